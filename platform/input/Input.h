@@ -1,0 +1,49 @@
+#pragma once
+// The frame's pointer and key state: mouse button 0 or the first touch, and the keyboard.
+// Positions are logical screen pixels (540 × 960 portrait), origin bottom-left, y up.
+// A backend (or the scenario runner) feeds events; the engine calls BeginFrame before that.
+
+#include <set>
+#include <string>
+
+#include "platform/runtime/Vector.h"
+
+namespace bl {
+
+enum class Key {
+    Unknown, Escape, Space, Return, Backspace, Tab, BackQuote, Up, Down, Left, Right,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9, Minus, Plus,
+};
+
+class Input {
+public:
+    // Pointer (mouse button 0 or the first touch).
+    bool GetMouseButtonDown(int button) const { return button == 0 && _down; }
+    bool GetMouseButton(int button) const { return button == 0 && _held; }
+    bool GetMouseButtonUp(int button) const { return button == 0 && _up; }
+    Vec2 MousePosition() const { return _position; }
+
+    bool GetKeyDown(Key key) const { return _keysDown.contains(key); }
+    bool GetKey(Key key) const { return _keysHeld.contains(key); }
+    // Text typed this frame (for the developer console).
+    const std::string& TextEntered() const { return _text; }
+
+    // Feeding, by a backend or a script.
+    void BeginFrame();
+    void PointerDown(Vec2 position);
+    void PointerMove(Vec2 position);
+    void PointerUp(Vec2 position);
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+    void Text(const std::string& utf8) { _text += utf8; }
+
+private:
+    bool _down = false, _held = false, _up = false;
+    Vec2 _position;
+    std::set<Key> _keysDown, _keysHeld;
+    std::string _text;
+};
+
+}  // namespace bl

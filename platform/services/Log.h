@@ -1,0 +1,66 @@
+#pragma once
+// The debug log: plain lines at three levels. Lines go to standard error and to every
+// attached sink; tests attach a sink to read what was reported. No behaviour depends on it.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bl {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(const LogLine&)>;
+
+    void Info(std::string_view text) { Write(LogLevel::Info, text); }
+    void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+    void Error(std::string_view text) { Write(LogLevel::Error, text); }
+    void Write(LogLevel level, std::string_view text);
+
+    // Returns an id for RemoveSink.
+    int AddSink(Sink sink);
+    void RemoveSink(int id);
+    // Whether lines are also printed to standard error (on by default; tests turn it off).
+    void SetEcho(bool echo) { _echo = echo; }
+    // The least level that is printed to standard error.
+    void SetEchoLevel(LogLevel level) { _echoLevel = level; }
+
+private:
+    struct Entry {
+        int id;
+        Sink sink;
+    };
+    std::vector<Entry> _sinks;
+    int _nextId = 1;
+    bool _echo = true;
+    LogLevel _echoLevel = LogLevel::Info;
+};
+
+// A sink that keeps every line, for tests.
+class LogCapture {
+public:
+    explicit LogCapture(Log& log);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return _lines; }
+    // Lines containing `text`.
+    int Count(std::string_view text) const;
+    int Count(LogLevel level) const;
+
+private:
+    Log& _log;
+    int _id;
+    std::vector<LogLine> _lines;
+};
+
+}  // namespace bl
