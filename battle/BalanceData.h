@@ -1,0 +1,41 @@
+#pragma once
+// The difficulty table as the game ships it in data/balance.json: one row per level.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/services/Log.h"
+
+// One difficulty row.
+struct LevelBalanceSave {
+    float EnemyAgression = 0;  // 0 … 1: chance that an enemy acts on a move at a non-player node
+    float EnemyToPlayerAgression = 0;  // 0 … 1: the same for a move at a player node
+    float EnemyReaction = 3;           // seconds between two AI moves, above 0
+    int EnemyStartUnits = 0;           // added to the base of 10 on each enemy start node
+    int EnemyGrowLevel = 0;            // carried in the row; nothing reads it
+    int EnemyCount = 0;                // carried in the row; nothing reads it
+    bool CanKillPlayer = false;        // whether the AI may attack the player's last node
+};
+
+// The table, in level order. Never empty once loaded.
+struct BalanceSave {
+    std::vector<LevelBalanceSave> Levels;
+};
+
+// Bounds the loader keeps rows within.
+inline constexpr float c_max_enemy_reaction = 600;  // seconds
+inline constexpr int c_max_enemy_start_units = 40;  // a start node holds at most 50 units
+
+// Reads and checks the table. `name` is how messages name the file. A probability outside
+// 0 … 1 or start units outside 0 … 40 are clamped with a warning; a row with a bad reaction, a
+// wrong type or a missing table is reported as an error and replaced by the row before it (the
+// default row for the first), so level numbers keep their rows. A table without rows yields a
+// single default row. Unknown fields are warned about (they are usually typos).
+BalanceSave ParseBalance(const nlohmann::json& json, const std::string& name, bl::Log& log);
+
+// Reads `file` (for example data/balance.json) with ParseBalance; an unreadable file is an error
+// and yields a single default row.
+BalanceSave LoadBalance(const std::filesystem::path& file, bl::Log& log);

@@ -1,0 +1,53 @@
+#pragma once
+// Stage layouts as the game ships them in data/stages/*.json: camera, start positions and the
+// state regions. Pure data: the stage manager turns a StageData into scene objects.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/Vector.h"
+#include "platform/services/Log.h"
+
+// One state region: where its node stands and the outline of the region around it.
+struct StateData {
+    bl::Vec2 Position;              // world position of the state's node, well inside the region
+    std::vector<bl::Vec2> Polygon;  // region outline in world units, relative to Position
+};
+
+// One map layout, in the shape of the game's stage record.
+struct StageData {
+    std::string File;                   // "stages/stage_01.json", for messages
+    float ScreenSize = 5;               // camera's orthographic half height, world units
+    bl::Vec3 CamaraPos;                 // camera position
+    bl::Vec3 CamaraAngle;               // camera rotation (Euler degrees), given to every node
+    bl::Vec3 MapScale{3, 3, 3};         // scale of the backdrop object
+    std::vector<StateData> States;      // the regions in their fixed order
+    std::vector<int> FractionPosition;  // [0] player's start state, [i] enemy i's start state
+    nlohmann::json Backdrop;            // vector sprite under the regions; null when absent
+};
+
+// Limits that keep validation cheap on hostile files.
+inline constexpr int c_max_states = 256;
+inline constexpr int c_max_polygon_points = 4096;
+// Least region area (world units squared) that counts as a real region.
+inline constexpr float c_min_polygon_area = 1e-4f;
+
+// Reads and checks one stage. `name` is how messages name the file. On failure returns nothing
+// and sets `error` to "<name>: <field>: <problem>".
+std::optional<StageData> ParseStage(const nlohmann::json& json, const std::string& name,
+                                    std::string& error);
+
+// Every *.json file of `dir` in file-name order. A file that does not parse or breaks a rule is
+// reported as an error naming its file and field, and skipped.
+std::vector<StageData> LoadStages(const std::filesystem::path& dir, bl::Log& log);
+
+// Whether the closed outline crosses or touches itself anywhere but at neighbouring corners.
+bool IsSelfIntersecting(const std::vector<bl::Vec2>& polygon);
+// Signed area of the closed outline: positive when counter-clockwise.
+float SignedArea(const std::vector<bl::Vec2>& polygon);
+// Whether `point` lies inside the closed outline (even-odd rule).
+bool ContainsPoint(const std::vector<bl::Vec2>& polygon, bl::Vec2 point);

@@ -1,0 +1,222 @@
+#include "skins/SkinData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+struct FieldError {
+    std::string field;
+    std::string problem;
+};
+
+// The sprite's shapes are checked by the renderer when it builds them; here only its frame.
+nlohmann::json ReadSprite(const nlohmann::json& obj, const char* key) {
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+        throw FieldError{key, "missing"};
+    }
+    if (!it->is_object() || !it->contains("shapes") || !(*it)["shapes"].is_array()) {
+        throw FieldError{key, "expected a sprite with a shapes array"};
+    }
+    const auto& shapes = (*it)["shapes"];
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (!shapes[i].is_object()) {
+            throw FieldError{std::string(key) + ".shapes[" + std::to_string(i) + "]",
+                             "expected an object"};
+        }
+    }
+    return *it;
+}
+
+// "#RRGGBB", "#RRGGBBAA" or [r, g, b] / [r, g, b, a] with parts in 0 … 1.
+bl::Color ReadColor(const nlohmann::json& obj, const char* key) {
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+        throw FieldError{key, "missing"};
+    }
+    if (it->is_string()) {
+        if (auto c = bl::Color::FromHex(it->get<std::string>())) {
+            return *c;
+        }
+        throw FieldError{key, "expected \"#RRGGBB\" or \"#RRGGBBAA\""};
+    }
+    if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
+        float parts[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i < it->size(); ++i) {
+            const auto& v = (*it)[i];
+            if (!v.is_number()) {
+                throw FieldError{key, "colour parts must be numbers"};
+            }
+            float p = static_cast<float>(v.get<double>());
+            if (!std::isfinite(p) || p < 0 || p > 1) {
+                throw FieldError{key, "colour parts must lie in 0 … 1"};
+            }
+            parts[i] = p;
+        }
+        return {parts[0], parts[1], parts[2], parts[3]};
+    }
+    throw FieldError{key, "expected \"#RRGGBB\" or [r, g, b, a]"};
+}
+
+std::string ReadString(const nlohmann::json& obj, const char* key) {
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+        throw FieldError{key, "missing"};
+    }
+    if (!it->is_string()) {
+        throw FieldError{key, "expected a file name"};
+    }
+    return it->get<std::string>();
+}
+
+std::string FolderName(const std::filesystem::path& dir) {
+    return dir.filename().empty() ? dir.parent_path().filename().string() : dir.filename().string();
+}
+
+std::optional<nlohmann::json> ReadJson(const std::filesystem::path& file, const std::string& name,
+                                       bl::Log& log) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        log.Error(name + ": cannot be read");
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    if (json.is_discarded()) {
+        log.Error(name + ": (root): not valid JSON");
+        return std::nullopt;
+    }
+    if (!json.is_object()) {
+        log.Error(name + ": (root): expected an object");
+        return std::nullopt;
+    }
+    return json;
+}
+
+// Runs `parse` on every *.json of `dir` in file-name order, keeping what parses.
+template <typename T>
+std::vector<T> LoadFolder(const std::filesystem::path& dir, bl::Log& log,
+                          const std::function<T(const nlohmann::json&)>& parse) {
+    std::vector<T> out;
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    if (ec) {
+        log.Error(dir.string() + ": cannot read the skin folder: " + ec.message());
+        return out;
+    }
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
+    for (const auto& file : files) {
+        const std::string name = FolderName(dir) + "/" + file.filename().string();
+        auto json = ReadJson(file, name, log);
+        if (!json) {
+            continue;
+        }
+        try {
+            T item = parse(*json);
+            item.File = file.filename().string();
+            out.push_back(std::move(item));
+        } catch (const FieldError& e) {
+            log.Error(name + ": " + e.field + ": " + e.problem);
+        }
+    }
+    return out;
+}
+
+BodySkinData ParseBody(const nlohmann::json& j) {
+    BodySkinData s;
+    s.Flag = ReadSprite(j, "Flag");
+    s.FractionColor = ReadColor(j, "FractionColor");
+    return s;
+}
+
+HatSkinData ParseHat(const nlohmann::json& j) {
+    HatSkinData s;
+    s.Hat = ReadSprite(j, "Hat");
+    return s;
+}
+
+FaceSkinData ParseFace(const nlohmann::json& j) {
+    FaceSkinData s;
+    s.Eye = ReadSprite(j, "Eye");
+    s.Mouth = ReadSprite(j, "Mouth");
+    return s;
+}
+
+template <typename T>
+int FindFile(const std::vector<T>& list, const nlohmann::json& j, const char* key) {
+    const std::string file = ReadString(j, key);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].File == file) {
+            return static_cast<int>(i);
+        }
+    }
+    throw FieldError{key, "no loaded skin named \"" + file + "\""};
+}
+
+}  // namespace
+
+std::vector<BodySkinData> LoadBodySkins(const std::filesystem::path& dir, bl::Log& log) {
+    return LoadFolder<BodySkinData>(dir, log, ParseBody);
+}
+
+std::vector<HatSkinData> LoadHatSkins(const std::filesystem::path& dir, bl::Log& log) {
+    return LoadFolder<HatSkinData>(dir, log, ParseHat);
+}
+
+std::vector<FaceSkinData> LoadFaceSkins(const std::filesystem::path& dir, bl::Log& log) {
+    return LoadFolder<FaceSkinData>(dir, log, ParseFace);
+}
+
+std::vector<SkinPackData> LoadSkinPacks(const std::filesystem::path& dir,
+                                        const std::vector<BodySkinData>& flags,
+                                        const std::vector<HatSkinData>& hats,
+                                        const std::vector<FaceSkinData>& faces, bl::Log& log) {
+    return LoadFolder<SkinPackData>(dir, log, [&](const nlohmann::json& j) {
+        SkinPackData p;
+        p.BodyPackSkin = FindFile(flags, j, "BodyPackSkin");
+        p.HatPackSkin = FindFile(hats, j, "HatPackSkin");
+        p.FacePackSkin = FindFile(faces, j, "FacePackSkin");
+        p.Cover = ReadSprite(j, "Cover");
+        return p;
+    });
+}
+
+std::optional<NeutralSkinData> LoadNeutralSkin(const std::filesystem::path& file, bl::Log& log) {
+    const std::string name = file.filename().string();
+    auto json = ReadJson(file, name, log);
+    if (!json) {
+        return std::nullopt;
+    }
+    try {
+        NeutralSkinData n;
+        n.Body = ParseBody(*json);
+        n.Hat = ParseHat(*json);
+        n.Face = ParseFace(*json);
+        n.Body.File = n.Hat.File = n.Face.File = name;
+        return n;
+    } catch (const FieldError& e) {
+        log.Error(name + ": " + e.field + ": " + e.problem);
+    }
+    return std::nullopt;
+}
+
+SkinCatalogData LoadSkinCatalog(const std::filesystem::path& skinsDir, bl::Log& log) {
+    SkinCatalogData c;
+    c.Flags = LoadBodySkins(skinsDir / "Bodes", log);
+    c.Hats = LoadHatSkins(skinsDir / "Hats", log);
+    c.Faces = LoadFaceSkins(skinsDir / "Faces", log);
+    c.Packs = LoadSkinPacks(skinsDir / "Packs", c.Flags, c.Hats, c.Faces, log);
+    c.Neutral = LoadNeutralSkin(skinsDir / "neutral.json", log);
+    return c;
+}
