@@ -15,7 +15,9 @@ void Input::PointerDown(Vec2 position) {
     _held = true;
 }
 
-void Input::PointerMove(Vec2 position) { _position = position; }
+void Input::PointerMove(Vec2 position) {
+    _position = position;
+}
 
 void Input::PointerUp(Vec2 position) {
     _position = position;
@@ -31,6 +33,8 @@ void Input::KeyDown(Key key) {
     _keysHeld.insert(key);
 }
 
-void Input::KeyUp(Key key) { _keysHeld.erase(key); }
+void Input::KeyUp(Key key) {
+    _keysHeld.erase(key);
+}
 
 }  // namespace bl

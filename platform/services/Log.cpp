@@ -30,7 +30,9 @@ void Log::RemoveSink(int id) {
 LogCapture::LogCapture(Log& log)
     : _log(log), _id(log.AddSink([this](const LogLine& line) { _lines.push_back(line); })) {}
 
-LogCapture::~LogCapture() { _log.RemoveSink(_id); }
+LogCapture::~LogCapture() {
+    _log.RemoveSink(_id);
+}
 
 int LogCapture::Count(std::string_view text) const {
     return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) {

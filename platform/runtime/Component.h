@@ -1,0 +1,103 @@
+#pragma once
+// Component: behaviour attached to a GameObject, called by the engine.
+//
+// Calls, as the engine makes them:
+//   Awake, OnEnable   when the component is added to (or its object first becomes) active;
+//                     for a template copy, after the whole tree has been built
+//   Start             once, just before the component's first Update (next frame if created
+//                     during Update)
+//   FixedUpdate       every fixed step of 0.02 s of game time, before the physics step
+//   OnTriggerEnter2D  after a fixed step, once per new contact of a collider on this object
+//   Update            every frame, then timed routines and delayed calls, then LateUpdate
+//   OnDisable         when the object is deactivated or the component disabled
+//   OnDestroy         at the end of the frame in which the object was destroyed
+// Update, FixedUpdate and LateUpdate run only while the object is active and the component
+// enabled. Deactivating the object stops its routines for good; disabling only the component
+// does not. Delayed calls (Invoke) survive deactivation until cancelled or destroyed.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/Routine.h"
+
+namespace bl {
+
+class Collider2D;
+class Engine;
+class GameObject;
+class Transform;
+class Time;
+class Input;
+class Random;
+class Log;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& GetGameObject() const { return *_object; }
+    bl::Transform& GetTransform() const;
+    Engine& GetEngine() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // The object is active in the hierarchy and this component is enabled.
+    bool IsActiveAndEnabled() const;
+    // The lifetime token of the owning object (for Handle and Event owners).
+    LifeWatch Life() const;
+
+    // Timed routines owned by this component. Starting one on an inactive object logs an
+    // error and starts nothing.
+    RoutineId StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+
+    // Delayed calls by method name: `call` runs once after `delay` seconds of game time (or
+    // then every `repeat` seconds). The name identifies the call for CancelInvoke/IsInvoking.
+    void Invoke(std::string_view method, double delay, std::function<void()> call);
+    void InvokeRepeating(std::string_view method, double delay, double repeat,
+                         std::function<void()> call);
+    void CancelInvoke(std::string_view method);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view method) const;
+    bool IsInvoking() const;
+
+    // Shortcuts to the engine's services.
+    bl::Time& GetTime() const;
+    bl::Input& GetInput() const;
+    bl::Random& GetRandom() const;
+    bl::Log& GetLog() const;
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+public:
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+
+    GameObject* _object = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _onEnableCalled = false;    // OnEnable ran and OnDisable has not yet
+    std::size_t _registryIndex = 0;  // position in the engine's update list
+};
+
+}  // namespace bl

@@ -1,0 +1,271 @@
+#include "platform/runtime/Engine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/physics/Physics2D.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/runtime/Backend.h"
+#include "platform/services/Services.h"
+
+namespace bl {
+
+Engine::Engine(bl::Backend& backend, EngineConfig config)
+    : _backend(backend),
+      _config(config),
+      _random(config.seed),
+      _physics(std::make_unique<Physics2D>(*this)),
+      _render(std::make_unique<RenderWorld>(*this)),
+      _services(std::make_unique<bl::Services>()) {
+    _time.Begin(_backend.RealTime());
+}
+
+Engine::~Engine() {
+    // Tear the world down the way a scene unload does, so components see OnDestroy.
+    for (auto& object : _objects) {
+        if (!object->_parent && !object->_destroyed) {
+            MarkDestroy(*object);
+            _destroyQueue.push_back(object.get());
+        }
+    }
+    EndOfFrame();
+}
+
+SchedulerClock Engine::Clock() const {
+    auto frame = static_cast<std::int64_t>(_time.FrameCount());
+    return {_inFrame ? frame : frame - 1, _time.TimeSinceStart(), _time.RealtimeSinceStartup()};
+}
+
+GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
+    int scene = parent ? parent->_sceneId : _scenes.ActiveSceneId();
+    _objects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), scene)));
+    GameObject& object = *_objects.back();
+    object._building = _buildDepth > 0;
+    if (parent) {
+        object.SetParent(parent, false);
+    }
+    return object;
+}
+
+GameObject& Engine::Instantiate(const Template& build, GameObject* parent, Vec3 position,
+                                Vec3 eulerAngles) {
+    ++_buildDepth;
+    GameObject& root = CreateObject("", parent);
+    root.GetTransform().LocalPosition = position;
+    root.GetTransform().LocalEulerAngles = eulerAngles;
+    try {
+        if (build) {
+            build(root);
+        }
+    } catch (...) {
+        --_buildDepth;
+        FinishBuild(root);
+        throw;
+    }
+    --_buildDepth;
+    if (_buildDepth == 0) {
+        FinishBuild(root);
+    }
+    return root;
+}
+
+void Engine::FinishBuild(GameObject& object) {
+    object._building = false;
+    if (object._activeInHierarchy && !object._destroyed) {
+        for (std::size_t i = 0; i < object._components.size(); ++i) {
+            AwakeAndEnable(*object._components[i]);
+        }
+    }
+    auto children = object._children;
+    for (GameObject* child : children) {
+        FinishBuild(*child);
+    }
+}
+
+void Engine::Register(Component& component) {
+    component._registryIndex = _components.size();
+    _components.push_back(&component);
+}
+
+void Engine::Guard(const char* what, Component& component, void (Component::*call)()) {
+    try {
+        (component.*call)();
+    } catch (const std::exception& e) {
+        _log.Error(std::string(what) + " of '" + component._object->Name + "' failed: " + e.what());
+    }
+}
+
+void Engine::AwakeAndEnable(Component& c) {
+    if (!c._awoken) {
+        c._awoken = true;
+        Guard("Awake", c, &Component::Awake);
+    }
+    // Awake may have deactivated the object or disabled the component.
+    if (c._enabled && !c._onEnableCalled && c._object->ActiveInHierarchy() &&
+        !c._object->_destroyed) {
+        c._onEnableCalled = true;
+        Guard("OnEnable", c, &Component::OnEnable);
+    }
+}
+
+void Engine::Disable(Component& c) {
+    if (c._onEnableCalled) {
+        c._onEnableCalled = false;
+        Guard("OnDisable", c, &Component::OnDisable);
+    }
+}
+
+template <class Call>
+void Engine::ForEachLive(Call call) {
+    // Components added during the pass wait for the next frame (they have not started).
+    std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c && c->_started && c->_enabled && c->_object->ActiveInHierarchy()) {
+            call(*c);
+        }
+    }
+}
+
+void Engine::RunStarts() {
+    // By index over a growing list: a Start may create components, which start this frame too.
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (c && !c->_started && c->_awoken && c->_enabled && c->_object->ActiveInHierarchy()) {
+            c->_started = true;
+            Guard("Start", *c, &Component::Start);
+        }
+    }
+}
+
+void Engine::RunFixedSteps() {
+    _fixedAccumulator += _time.DeltaTime();
+    int steps = 0;
+    while (_fixedAccumulator + 1e-9 >= c_fixed_delta_time && steps < _config.maxFixedSteps) {
+        _fixedAccumulator -= c_fixed_delta_time;
+        _fixedTime += c_fixed_delta_time;
+        ++steps;
+        _time.EnterFixedStep(_fixedTime);
+        ForEachLive([&](Component& c) { Guard("FixedUpdate", c, &Component::FixedUpdate); });
+        _physics->Step(c_fixed_delta_time);
+        _physics->DeliverContacts();
+        _time.LeaveFixedStep();
+    }
+    if (steps == _config.maxFixedSteps) {
+        _fixedAccumulator = std::min(_fixedAccumulator, c_fixed_delta_time);
+    }
+}
+
+void Engine::Frame() {
+    _inFrame = true;
+    _time.BeginFrame(_backend.RealTime(), _config.maxDeltaTime);
+    _input.BeginFrame();
+    _backend.PollInput(_input);
+    if (_backend.QuitRequested()) {
+        _quit = true;
+    }
+
+    RunStarts();
+    RunFixedSteps();
+    ForEachLive([&](Component& c) { Guard("Update", c, &Component::Update); });
+    _scheduler.Run(Clock());
+    ForEachLive([&](Component& c) { Guard("LateUpdate", c, &Component::LateUpdate); });
+
+    _drawList.Clear();
+    _render->Build(_drawList);
+    _backend.Present(_drawList);
+
+    EndOfFrame();
+    _scenes.EndOfFrame();
+    EndOfFrame();
+    _time.EndFrame();
+    _inFrame = false;
+}
+
+void Engine::MarkDestroy(GameObject& object) {
+    object._destroyPending = true;
+    for (GameObject* child : object._children) {
+        MarkDestroy(*child);
+    }
+}
+
+void Engine::Destroy(GameObject& object) {
+    if (object._destroyPending || object._destroyed) {
+        return;
+    }
+    MarkDestroy(object);
+    _destroyQueue.push_back(&object);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    if (object._parent) {
+        _log.Warning("DontDestroyOnLoad only works for root objects: " + object.Name);
+        return;
+    }
+    object.SetSceneRecursive(0);
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (auto& object : _objects) {
+        if (!object->_destroyed && object->ActiveInHierarchy() && object->Name == name) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+void Engine::UnloadScene(int sceneId) {
+    for (auto& object : _objects) {
+        if (!object->_parent && object->_sceneId == sceneId && !object->_destroyed) {
+            Destroy(*object);
+        }
+    }
+    EndOfFrame();
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    if (object._destroyed) {
+        return;
+    }
+    auto children = object._children;
+    for (GameObject* child : children) {
+        DestroyNow(*child);
+    }
+    for (auto& owned : object._components) {
+        Component& c = *owned;
+        Disable(c);
+        if (c._awoken) {
+            Guard("OnDestroy", c, &Component::OnDestroy);
+        }
+        _scheduler.Forget(c);
+        _components[c._registryIndex] = nullptr;
+    }
+    object._destroyed = true;
+    if (object._parent) {
+        std::erase(object._parent->_children, &object);
+        object._parent = nullptr;
+    }
+    // Every handle to the object or its components now reads as empty.
+    object._life.reset();
+}
+
+void Engine::EndOfFrame() {
+    if (_destroyQueue.empty()) {
+        return;
+    }
+    // OnDestroy may destroy more objects: drain until nothing is left.
+    while (!_destroyQueue.empty()) {
+        auto queue = std::move(_destroyQueue);
+        _destroyQueue.clear();
+        for (GameObject* object : queue) {
+            DestroyNow(*object);
+        }
+    }
+    std::erase(_components, nullptr);
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        _components[i]->_registryIndex = i;
+    }
+    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_destroyed; });
+}
+
+}  // namespace bl

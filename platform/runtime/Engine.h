@@ -1,0 +1,156 @@
+#pragma once
+// Engine: the world the game runs in. Owns the scene objects, the frame loop and the
+// engine services (time, input, random, log, physics, drawing, audio, scenes).
+//
+// One frame, in order:
+//   poll input → Start of new components → fixed steps (each: FixedUpdate, physics step,
+//   trigger contacts to both colliders) → Update → routines and delayed calls due →
+//   LateUpdate → draw → end of frame (destroys, background loads, scene switch).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+#include "platform/render/DrawList.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/Time.h"
+#include "platform/services/Log.h"
+
+namespace bl {
+
+class Backend;
+class Physics2D;
+class RenderWorld;
+class Services;
+
+// A builder of an object tree (a "prefab"): fills in the root it is given.
+using Template = std::function<void(GameObject& root)>;
+
+struct EngineConfig {
+    std::uint64_t seed = 1;
+    // A frame longer than this counts as this long (a stall must not fast-forward the game).
+    double maxDeltaTime = 0.25;
+    // At most this many fixed steps in one frame; the rest of the debt is dropped.
+    int maxFixedSteps = 12;
+};
+
+class Engine {
+public:
+    Engine(bl::Backend& backend, EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Runs one frame.
+    void Frame();
+
+    // A new active object with no components, in the active scene (or under `parent`).
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // A copy of a template under `parent` at a local position; its components get Awake and
+    // OnEnable after the whole tree is built.
+    GameObject& Instantiate(const Template& build, GameObject* parent = nullptr, Vec3 position = {},
+                            Vec3 eulerAngles = {});
+    // The object and its children go at the end of the frame.
+    void Destroy(GameObject& object);
+    // Moves a root object (and its children) to the scene kept across loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& object : _objects) {
+            if (object->_destroyed || (!includeInactive && !object->ActiveInHierarchy())) {
+                continue;
+            }
+            if (T* found = object->GetComponent<T>()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& object : _objects) {
+            if (object->_destroyed || (!includeInactive && !object->ActiveInHierarchy())) {
+                continue;
+            }
+            for (auto& c : object->Components()) {
+                if (auto* found = dynamic_cast<T*>(c.get())) {
+                    out.push_back(found);
+                }
+            }
+        }
+        return out;
+    }
+    // The first active object of this name, or nullptr.
+    GameObject* Find(std::string_view name) const;
+    std::size_t ObjectCount() const { return _objects.size(); }
+
+    bl::Time& Time() { return _time; }
+    bl::Input& Input() { return _input; }
+    bl::Random& Random() { return _random; }
+    bl::Log& Log() { return _log; }
+    bl::Scheduler& Scheduler() { return _scheduler; }
+    SceneManager& Scenes() { return _scenes; }
+    Physics2D& Physics() { return *_physics; }
+    RenderWorld& Render() { return *_render; }
+    bl::Backend& Backend() { return _backend; }
+    // Platform services (stores, device, resources …), set up by the application.
+    bl::Services& Services() { return *_services; }
+    // The frame drawn last.
+    const DrawList& LastFrame() const { return _drawList; }
+    SchedulerClock Clock() const;
+
+    // Destroys every object of a scene at once (scene switches only).
+    void UnloadScene(int sceneId);
+
+    // Whether Quit was asked for.
+    bool QuitRequested() const { return _quit; }
+    void Quit() { _quit = true; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void Register(Component& component);
+    void AwakeAndEnable(Component& component);
+    void Disable(Component& component);
+    void FinishBuild(GameObject& object);
+    void RunStarts();
+    void RunFixedSteps();
+    template <class Call>
+    void ForEachLive(Call call);
+    void Guard(const char* what, Component& component, void (Component::*call)());
+    void DestroyNow(GameObject& object);
+    void EndOfFrame();
+    void MarkDestroy(GameObject& object);
+
+    bl::Backend& _backend;
+    EngineConfig _config;
+    bl::Log _log;
+    bl::Time _time;
+    bl::Input _input;
+    bl::Random _random;
+    bl::Scheduler _scheduler{_log};
+    SceneManager _scenes{*this};
+    std::unique_ptr<Physics2D> _physics;
+    std::unique_ptr<RenderWorld> _render;
+    std::unique_ptr<bl::Services> _services;
+    DrawList _drawList;
+
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<Component*> _components;  // creation order; null once destroyed
+    std::vector<GameObject*> _destroyQueue;
+    double _fixedAccumulator = 0;
+    double _fixedTime = 0;
+    int _buildDepth = 0;
+    bool _quit = false;
+    bool _inFrame = false;
+};
+
+}  // namespace bl

@@ -1,0 +1,88 @@
+#pragma once
+// Runs the timed routines and delayed calls of every component, once per frame after Update.
+// Owned by the Engine; components reach it through their StartCoroutine/Invoke methods.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/Routine.h"
+
+namespace bl {
+
+class Component;
+class Log;
+
+// The clock the scheduler compares waits against.
+struct SchedulerClock {
+    // The frame now running; between frames, the one that ran last (-1 before the first).
+    std::int64_t frame = -1;
+    double time = 0;      // scaled game time
+    double realtime = 0;  // real time since start-up
+};
+
+class Scheduler {
+public:
+    explicit Scheduler(Log& log) : _log(log) {}
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Runs the routine's body up to its first wait, then keeps it until it ends or is stopped.
+    RoutineId Start(Component& owner, Routine routine, const SchedulerClock& now);
+    void Stop(const Component& owner, RoutineId id);
+    void StopAll(const Component& owner);
+    bool IsRunning(RoutineId id) const;
+    // Routines not yet ended.
+    std::size_t RoutineCount() const;
+
+    void Invoke(Component& owner, std::string_view method, double due, double repeat,
+                std::function<void()> call, const SchedulerClock& now);
+    void CancelInvoke(const Component& owner, std::string_view method);
+    void CancelAllInvokes(const Component& owner);
+    bool IsInvoking(const Component& owner, std::string_view method) const;
+    bool IsInvoking(const Component& owner) const;
+
+    // A destroyed component loses its routines and delayed calls.
+    void Forget(const Component& owner);
+
+    // Resumes every routine whose wait is over, then runs every delayed call that is due.
+    void Run(const SchedulerClock& now);
+
+private:
+    struct RoutineEntry {
+        unsigned long long id;
+        const Component* owner;
+        Routine::Handle handle;
+        RoutineWait wait;
+        std::int64_t waitFrame = -1;  // frame in which the wait began
+        double target = 0;            // time at which a timed wait is over
+        bool running = false;
+        bool stopped = false;
+    };
+    struct InvokeEntry {
+        const Component* owner;
+        std::string method;
+        double due;
+        double repeat;
+        std::function<void()> call;
+        std::int64_t frame;  // frame in which the call was scheduled
+        bool cancelled = false;
+    };
+
+    // Resumes the entry at `index` (by index: resuming may start more routines).
+    void Resume(std::size_t index, const SchedulerClock& now);
+    void Finish(RoutineEntry& entry);
+    bool Due(const RoutineEntry& entry, const SchedulerClock& now) const;
+    void Compact();
+
+    Log& _log;
+    std::vector<RoutineEntry> _routines;
+    std::vector<InvokeEntry> _invokes;
+    unsigned long long _nextId = 1;
+    int _runDepth = 0;
+};
+
+}  // namespace bl

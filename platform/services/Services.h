@@ -1,0 +1,4 @@
+#pragma once
+namespace bl {
+class Services {};
+}  // namespace bl
