@@ -32,7 +32,7 @@ enum class TextAlign { Left, Center, Right };
 
 struct TextItem {
     std::string text;
-    Vec2 position;  // the anchor point: left, centre or right end of the text's middle line
+    Vec2 position;    // the anchor point: left, centre or right end of the text's middle line
     float size = 24;  // font size in logical pixels
     Color color;
     TextAlign align = TextAlign::Center;
@@ -40,7 +40,14 @@ struct TextItem {
     Color outline = Color::Clear();  // drawn around the glyphs when its alpha is above 0
 };
 
-using DrawCommand = std::variant<GeometryBatch, TextItem>;
+// Restricts the commands after it to a screen rectangle (a scrolling list's viewport), until
+// the next ClipRect; one with `enabled` false lifts the restriction.
+struct ClipRect {
+    bool enabled = false;
+    Vec2 min, max;  // logical pixels
+};
+
+using DrawCommand = std::variant<GeometryBatch, TextItem, ClipRect>;
 
 struct DrawList {
     Color clear{0.1f, 0.1f, 0.15f, 1};
