@@ -1,0 +1,69 @@
+#pragma once
+// Animator: an animation controller with named triggers and integer parameters.
+//
+// A trigger plays the clip registered under its name on the animated object (a short change
+// of scale, offset, rotation and tint over time, relative to the object's rest pose); the
+// "Idle" integer picks one of the looping idle clips. Game code only sets triggers and
+// integers; templates register the clips. Every trigger is also raised as OnTrigger.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/AnimationCurve.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/Vector.h"
+
+namespace bl {
+
+class SpriteRenderer;
+
+// One clip: curves over [0, Duration] seconds; absent curves leave their channel at rest.
+struct AnimationClip {
+    float Duration = 0.3f;
+    bool Loop = false;
+    AnimationCurve ScaleX, ScaleY;  // multipliers of the rest scale (1 = rest)
+    AnimationCurve OffsetY;         // local units added to the rest position
+    AnimationCurve Rotation;        // degrees added to the rest angle
+    bool HasScale = false, HasOffset = false, HasRotation = false;
+};
+
+class Animator : public Component {
+public:
+    void SetTrigger(std::string_view name);
+    void SetInteger(std::string_view name, int value);
+    int GetInteger(std::string_view name) const;
+
+    // Template set-up: the clip a trigger plays, and the idle clips chosen by "Idle".
+    void AddClip(std::string name, AnimationClip clip);
+    void AddIdle(int index, AnimationClip clip);
+
+    Event<const std::string&> OnTrigger;
+    // The last trigger set (tests read it).
+    const std::string& LastTrigger() const { return _lastTrigger; }
+    int TriggerCount(std::string_view name) const;
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void Apply(const AnimationClip& clip, float t);
+    void Rest();
+
+    std::map<std::string, AnimationClip, std::less<>> _clips;
+    std::map<int, AnimationClip> _idles;
+    std::map<std::string, int, std::less<>> _integers;
+    std::map<std::string, int, std::less<>> _triggerCounts;
+    std::string _lastTrigger;
+    const AnimationClip* _playing = nullptr;
+    float _clipTime = 0;
+    float _idleTime = 0;
+    bool _restTaken = false;
+    Vec3 _restScale, _restPosition, _restAngles;
+};
+
+}  // namespace bl
