@@ -26,7 +26,33 @@ def r3(v):
 
 
 def pts(points):
-    return [[r3(x), r3(y)] for x, y in points]
+    """Rounded points without repeats or straight-through corners (so outlines stay simple)."""
+    out = []
+    for x, y in points:
+        p = [r3(x), r3(y)]
+        if not out or out[-1] != p:
+            out.append(p)
+    while len(out) > 1 and out[0] == out[-1]:
+        out.pop()
+    changed = True
+    while changed and len(out) > 3:
+        changed = False
+        for i in range(len(out)):
+            a, b, c = out[i - 1], out[i], out[(i + 1) % len(out)]
+            if abs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) < 1e-6:
+                out.pop(i)
+                changed = True
+                break
+    return out
+
+
+def line_pts(points):
+    out = []
+    for x, y in points:
+        p = [r3(x), r3(y)]
+        if not out or out[-1] != p:
+            out.append(p)
+    return out
 
 
 def circle_pts(cx, cy, r, n=64, a0=0.0, a1=2 * math.pi):
@@ -143,7 +169,7 @@ def rrect(cx, cy, w, h, rad, fill, outline=None, tint=False, width=0.35):
 
 
 def line(points, width, color, closed=False):
-    return {"line": pts(points), "width": r3(width), "color": color, "closed": closed, "tint": False}
+    return {"line": line_pts(points), "width": r3(width), "color": color, "closed": closed, "tint": False}
 
 
 def arc(cx, cy, r, a0, a1, n=16):
@@ -413,12 +439,12 @@ def h_wizard():
 
 
 def h_bow():
-    cx, cy = 2.2, 4.9
+    cx, cy = 2.2, 5.6
     left = [(cx, cy), (cx - 2.8, cy + 1.9), (cx - 3.1, cy - 0.1), (cx - 2.5, cy - 1.7)]
     right = [(cx, cy), (cx + 2.5, cy - 1.7), (cx + 3.1, cy - 0.1), (cx + 2.8, cy + 1.9)]
     return [
-        poly([(cx - 0.3, cy), (cx - 1.2, cy - 2.6), (cx - 0.3, cy - 2.2), (cx + 0.2, cy - 0.2)], "#E5678F", INK, width=0.3),
-        poly([(cx + 0.3, cy), (cx + 1.4, cy - 2.5), (cx + 0.5, cy - 2.3), (cx - 0.2, cy - 0.2)], "#E5678F", INK, width=0.3),
+        poly([(cx - 0.3, cy), (cx - 1.1, cy - 2.2), (cx - 0.3, cy - 1.9), (cx + 0.2, cy - 0.2)], "#E5678F", INK, width=0.3),
+        poly([(cx + 0.3, cy), (cx + 1.3, cy - 2.1), (cx + 0.5, cy - 1.9), (cx - 0.2, cy - 0.2)], "#E5678F", INK, width=0.3),
         poly(left, "#F28AB0", INK),
         poly(right, "#F28AB0", INK),
         circ(cx, cy, 0.85, "#E5678F", INK),
@@ -588,7 +614,7 @@ def transform(shapes, s, dx, dy):
             if "radius" in sh["rect"]:
                 sh["rect"]["radius"] = r3(sh["rect"]["radius"] * s)
         if "polygon" in sh:
-            sh["polygon"] = [p(v) for v in sh["polygon"]]
+            sh["polygon"] = pts([(v[0] * s + dx, v[1] * s + dy) for v in sh["polygon"]])
         if "line" in sh:
             sh["line"] = [p(v) for v in sh["line"]]
             sh["width"] = r3(sh["width"] * s)
@@ -632,7 +658,18 @@ def cover(flag_sprite, hat, eye, mouth, top, bottom):
 
 # ---------------------------------------------------------------- output
 
+def check_simple(path, obj):
+    from gen_stages import is_simple
+    for key, v in obj.items():
+        if isinstance(v, dict) and "shapes" in v:
+            for i, sh in enumerate(v["shapes"]):
+                if "polygon" in sh:
+                    p = [tuple(x) for x in sh["polygon"]]
+                    assert len(p) >= 3 and is_simple(p), f"{path}: {key}.shapes[{i}] is not simple"
+
+
 def write(path, obj):
+    check_simple(path, obj)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write("{\n")

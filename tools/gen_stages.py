@@ -458,6 +458,10 @@ def make_stage(index, n_states, n_enemies, seed):
         # Early stages: nobody starts next to the player.
         if min(hops[starts[0]][s] for s in starts[1:]) < (3 if n_states <= 12 else 2):
             continue
+        # Nodes neither crowded nor lonely.
+        nearest = [min(math.dist(seeds[c], seeds[o]) for o in land if o != c) for c in land]
+        if min(nearest) < 0.95 or max(nearest) > 1.5:
+            continue
         states = []
         ok = True
         for c in land:

@@ -1,0 +1,318 @@
+// The content the game ships in data/: it loads cleanly and keeps the rules the game relies on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "battle/BalanceData.h"
+#include "battle/StageData.h"
+#include "skins/SkinData.h"
+#include "tests/content/SpriteRules.h"
+
+namespace {
+
+const std::string c_data = BLOBLANDS_DATA;
+
+// Portrait 540 x 960: visible half width per unit of orthographic size, and the HUD strips.
+constexpr float c_half_width_per_size = 0.5625f;
+constexpr float c_hud_top = 0.12f, c_hud_bottom = 0.10f;
+
+struct Shipped {
+    bl::Log log;
+    std::vector<StageData> stages;
+    BalanceSave balance;
+    SkinCatalogData skins;
+    std::vector<bl::LogLine> lines;
+    Shipped() {
+        log.SetEcho(false);
+        bl::LogCapture capture(log);
+        stages = LoadStages(c_data + "/stages", log);
+        balance = LoadBalance(c_data + "/balance.json", log);
+        skins = LoadSkinCatalog(c_data + "/Resources/Skins", log);
+        lines = capture.Lines();
+    }
+};
+
+const Shipped& Data() {
+    static const Shipped s;
+    return s;
+}
+
+// Corners of the stage outlines on the 0.001 grid the data is written on.
+using Corner = std::pair<long, long>;
+Corner ToCorner(bl::Vec2 p) {
+    return {std::lround(p.x * 1000), std::lround(p.y * 1000)};
+}
+
+std::vector<bl::Vec2> WorldOutline(const StateData& s) {
+    std::vector<bl::Vec2> out;
+    for (auto p : s.Polygon) {
+        out.push_back(s.Position + p);
+    }
+    return out;
+}
+
+float ColorDistance(bl::Color a, bl::Color b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
+                     (a.b - b.b) * (a.b - b.b));
+}
+
+}  // namespace
+
+TEST(ShippedContent, LoadsWithoutAnyWarningOrError) {
+    for (const auto& line : Data().lines) {
+        ADD_FAILURE() << line.text;
+    }
+    EXPECT_GE(Data().stages.size(), 12u);
+}
+
+TEST(ShippedStages, SizesStartsAndSpacingSuitTheirPlaceInTheGame) {
+    for (size_t i = 0; i < Data().stages.size(); ++i) {
+        const StageData& s = Data().stages[i];
+        SCOPED_TRACE(s.File);
+        EXPECT_GE(s.States.size(), 8u);
+        EXPECT_LE(s.States.size(), 30u);
+        EXPECT_GE(s.FractionPosition.size(), 2u);
+        EXPECT_LE(s.FractionPosition.size(), 5u);
+        std::set<int> starts(s.FractionPosition.begin(), s.FractionPosition.end());
+        EXPECT_EQ(starts.size(), s.FractionPosition.size()) << "each fraction its own start";
+        if (i < 4) {
+            EXPECT_LE(s.States.size(), 10u) << "early stages are small";
+            EXPECT_EQ(s.FractionPosition.size(), 2u) << "early stages have one enemy";
+        }
+        if (i > 0) {
+            EXPECT_GE(s.States.size(), Data().stages[i - 1].States.size()) << "maps grow";
+        }
+        // Nodes are neither crowded nor lonely: each has its nearest neighbour 0.9 … 1.5 away.
+        for (size_t a = 0; a < s.States.size(); ++a) {
+            float nearest = 1e9f;
+            for (size_t b = 0; b < s.States.size(); ++b) {
+                if (a != b) {
+                    nearest = std::min(
+                        nearest, bl::Vec2::Distance(s.States[a].Position, s.States[b].Position));
+                }
+            }
+            EXPECT_GE(nearest, 0.9f) << "state " << a;
+            EXPECT_LE(nearest, 1.5f) << "state " << a;
+        }
+    }
+}
+
+TEST(ShippedStages, StatesTileTheIslandSharingBordersExactly) {
+    for (const StageData& s : Data().stages) {
+        SCOPED_TRACE(s.File);
+        // Every edge between two states appears once in each of them; the rest is coast.
+        std::map<std::pair<Corner, Corner>, int> edges;
+        std::vector<std::vector<bl::Vec2>> outlines;
+        for (const auto& state : s.States) {
+            outlines.push_back(WorldOutline(state));
+            const auto& o = outlines.back();
+            for (size_t k = 0; k < o.size(); ++k) {
+                Corner a = ToCorner(o[k]), b = ToCorner(o[(k + 1) % o.size()]);
+                ++edges[{std::min(a, b), std::max(a, b)}];
+            }
+        }
+        std::map<Corner, int> coastDegree;
+        int shared = 0;
+        for (const auto& [edge, count] : edges) {
+            ASSERT_LE(count, 2) << "an edge used by three states";
+            if (count == 1) {
+                ++coastDegree[edge.first];
+                ++coastDegree[edge.second];
+            } else {
+                ++shared;
+            }
+        }
+        EXPECT_GT(shared, 0);
+        // The coast is one closed loop: each coast corner joins exactly two coast edges, and
+        // walking it visits them all (a gap between states would make a second loop).
+        for (const auto& [corner, degree] : coastDegree) {
+            ASSERT_EQ(degree, 2) << "coast corner " << corner.first << "," << corner.second;
+        }
+        std::map<Corner, std::vector<Corner>> next;
+        for (const auto& [edge, count] : edges) {
+            if (count == 1) {
+                next[edge.first].push_back(edge.second);
+                next[edge.second].push_back(edge.first);
+            }
+        }
+        Corner start = next.begin()->first, prev = start, at = next[start][0];
+        size_t walked = 1;
+        while (at != start && walked <= next.size()) {
+            Corner step = next[at][0] == prev ? next[at][1] : next[at][0];
+            prev = at;
+            at = step;
+            ++walked;
+        }
+        EXPECT_EQ(walked, next.size()) << "the coast is a single loop";
+
+        // No overlaps: sample points over the map; none lies in two states.
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (const auto& o : outlines) {
+            for (auto p : o) {
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+        }
+        int overlaps = 0, inside = 0;
+        for (float y = minY + 0.0137f; y < maxY; y += 0.05f) {
+            for (float x = minX + 0.0171f; x < maxX; x += 0.05f) {
+                int holders = 0;
+                for (const auto& o : outlines) {
+                    holders += ContainsPoint(o, {x, y});
+                }
+                overlaps += holders > 1;
+                inside += holders == 1;
+            }
+        }
+        EXPECT_EQ(overlaps, 0);
+        EXPECT_GT(inside, 0);
+    }
+}
+
+TEST(ShippedStages, StartsAreSpreadOutAndNodesStandWellInsideTheirStates) {
+    for (size_t i = 0; i < Data().stages.size(); ++i) {
+        const StageData& s = Data().stages[i];
+        SCOPED_TRACE(s.File);
+        // Neighbours are states that share a corner.
+        std::vector<std::set<Corner>> corners;
+        for (const auto& state : s.States) {
+            std::set<Corner> c;
+            for (auto p : WorldOutline(state)) {
+                c.insert(ToCorner(p));
+            }
+            corners.push_back(std::move(c));
+        }
+        auto neighbours = [&](int a, int b) {
+            for (const auto& c : corners[a]) {
+                if (corners[b].count(c)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const int player = s.FractionPosition[0];
+        for (size_t f = 1; f < s.FractionPosition.size(); ++f) {
+            EXPECT_FALSE(neighbours(player, s.FractionPosition[f]))
+                << "enemy " << f << " starts next to the player";
+        }
+        // A ball of radius 0.25 at the node stays inside its own state.
+        for (size_t k = 0; k < s.States.size(); ++k) {
+            const auto& poly = s.States[k].Polygon;
+            for (size_t e = 0; e < poly.size(); ++e) {
+                bl::Vec2 a = poly[e], b = poly[(e + 1) % poly.size()];
+                bl::Vec2 ab = b - a;
+                float t = std::clamp(-bl::Vec2::Dot(a, ab) / ab.SqrMagnitude(), 0.0f, 1.0f);
+                ASSERT_GE((a + ab * t).Magnitude(), 0.3f) << "state " << k << " edge " << e;
+            }
+        }
+    }
+}
+
+TEST(ShippedStages, MapFitsTheScreenBetweenTheHudStrips) {
+    for (const StageData& s : Data().stages) {
+        SCOPED_TRACE(s.File);
+        const float halfW = s.ScreenSize * c_half_width_per_size;
+        const float top = s.CamaraPos.y + s.ScreenSize * (1 - 2 * c_hud_top);
+        const float bottom = s.CamaraPos.y - s.ScreenSize * (1 - 2 * c_hud_bottom);
+        for (const auto& state : s.States) {
+            for (auto p : WorldOutline(state)) {
+                EXPECT_LE(std::fabs(p.x - s.CamaraPos.x), halfW - 0.2f);
+                EXPECT_LE(p.y, top - 0.2f);
+                EXPECT_GE(p.y, bottom + 0.2f);
+            }
+        }
+        EXPECT_EQ(SpriteProblems(s.Backdrop), std::vector<std::string>{});
+    }
+}
+
+TEST(ShippedBalance, RampsGentlyFromForgivingToHardButFair) {
+    const auto& rows = Data().balance.Levels;
+    ASSERT_GE(rows.size(), 30u);
+    const auto& first = rows[0];
+    EXPECT_LE(first.EnemyAgression, 0.25f);
+    EXPECT_LE(first.EnemyToPlayerAgression, 0.1f);
+    EXPECT_GE(first.EnemyReaction, 4.0f);
+    EXPECT_EQ(first.EnemyStartUnits, 0);
+    EXPECT_FALSE(first.CanKillPlayer);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        EXPECT_GE(rows[i].EnemyAgression, rows[i - 1].EnemyAgression);
+        EXPECT_GE(rows[i].EnemyToPlayerAgression, rows[i - 1].EnemyToPlayerAgression);
+        EXPECT_LE(rows[i].EnemyReaction, rows[i - 1].EnemyReaction);
+        EXPECT_GE(rows[i].EnemyStartUnits, rows[i - 1].EnemyStartUnits);
+        EXPECT_LE(rows[i].EnemyAgression - rows[i - 1].EnemyAgression, 0.05f) << "no jumps";
+        EXPECT_LE(rows[i - 1].EnemyReaction - rows[i].EnemyReaction, 0.3f) << "no jumps";
+        EXPECT_GE(rows[i].EnemyReaction, 1.5f) << "still fair";
+    }
+    EXPECT_GE(rows[29].EnemyAgression, 0.6f) << "level 30 is hard";
+    EXPECT_TRUE(rows[29].CanKillPlayer);
+}
+
+TEST(ShippedSkins, CatalogueIsCompleteAndPacksReferToIt) {
+    const auto& c = Data().skins;
+    EXPECT_GE(c.Flags.size(), 12u);
+    EXPECT_GE(c.Hats.size(), 12u);
+    EXPECT_GE(c.Faces.size(), 12u);
+    EXPECT_GE(c.Packs.size(), 4u);
+    ASSERT_TRUE(c.Neutral);
+    std::set<int> packFlags;
+    for (const auto& p : c.Packs) {
+        EXPECT_GE(p.BodyPackSkin, 0);
+        EXPECT_GE(p.HatPackSkin, 1) << p.File << ": the first hat is everyone's from the start";
+        EXPECT_GE(p.FacePackSkin, 1) << p.File;
+        packFlags.insert(p.BodyPackSkin);
+    }
+    EXPECT_EQ(packFlags.size(), c.Packs.size()) << "every pack its own flag";
+}
+
+TEST(ShippedSkins, FlagColoursStayApartFromEachOtherAndFromNeutral) {
+    const auto& c = Data().skins;
+    ASSERT_TRUE(c.Neutral);
+    for (size_t a = 0; a < c.Flags.size(); ++a) {
+        EXPECT_GE(ColorDistance(c.Flags[a].FractionColor, c.Neutral->Body.FractionColor), 0.2f)
+            << c.Flags[a].File << " looks neutral";
+        for (size_t b = a + 1; b < c.Flags.size(); ++b) {
+            EXPECT_GE(ColorDistance(c.Flags[a].FractionColor, c.Flags[b].FractionColor), 0.2f)
+                << c.Flags[a].File << " vs " << c.Flags[b].File;
+        }
+    }
+}
+
+TEST(ShippedSkins, PicturesAreValidSpritesPlacedOnTheBall) {
+    const auto& c = Data().skins;
+    auto check = [](const nlohmann::json& sprite, const std::string& what) {
+        EXPECT_EQ(SpriteProblems(sprite), std::vector<std::string>{}) << what;
+        return SpriteBounds(sprite);
+    };
+    for (const auto& f : c.Flags) {
+        SpriteBox box = check(f.Flag, f.File);
+        // The body is the ball of radius 5 (its outline may reach a little past it).
+        EXPECT_NEAR(box.MinX, -5, 0.3f) << f.File;
+        EXPECT_NEAR(box.MaxX, 5, 0.3f) << f.File;
+        EXPECT_NEAR(box.MinY, -5, 0.3f) << f.File;
+        EXPECT_NEAR(box.MaxY, 5, 0.3f) << f.File;
+    }
+    for (const auto& h : c.Hats) {
+        SpriteBox box = check(h.Hat, h.File);
+        EXPECT_GT(box.MaxY, 6) << h.File << " sits on top of the ball";
+        EXPECT_GT(box.MinY, 2.5f) << h.File << " leaves the face free";
+        EXPECT_LT(std::max(-box.MinX, box.MaxX), 8) << h.File;
+    }
+    for (const auto& f : c.Faces) {
+        for (const auto* part : {&f.Eye, &f.Mouth}) {
+            SpriteBox box = check(*part, f.File);
+            ASSERT_FALSE(box.Empty()) << f.File;
+            EXPECT_LT(std::max({-box.MinX, box.MaxX, -box.MinY, box.MaxY}), 4.6f)
+                << f.File << " stays on the ball";
+        }
+    }
+    for (const auto& p : c.Packs) {
+        check(p.Cover, p.File);
+    }
+    check(c.Neutral->Body.Flag, "neutral flag");
+    check(c.Neutral->Face.Eye, "neutral eye");
+}

@@ -1,0 +1,129 @@
+// The stage loader against small broken fixtures and the outline geometry it relies on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "battle/StageData.h"
+
+namespace {
+
+const std::string c_fixtures = std::string(BLOBLANDS_TEST_FIXTURES) + "/stages";
+
+struct Quiet {
+    bl::Log log;
+    Quiet() { log.SetEcho(false); }
+};
+
+}  // namespace
+
+TEST(StageData, BrokenStagesAreReportedWithFileAndFieldAndSkipped) {
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"broken_json.json", "stages/broken_json.json: (root): not valid JSON"},
+        {"missing_screen_size.json", "stages/missing_screen_size.json: ScreenSize: missing"},
+        {"zero_screen_size.json", "stages/zero_screen_size.json: ScreenSize: must be above 0"},
+        {"two_states.json", "stages/two_states.json: States: needs at least 3 states"},
+        {"states_not_array.json", "stages/states_not_array.json: States: expected an array"},
+        {"start_out_of_range.json",
+         "stages/start_out_of_range.json: FractionPosition[1]: state index 5 out of range"},
+        {"start_negative.json",
+         "stages/start_negative.json: FractionPosition[1]: state index -1 out of range"},
+        {"starts_fill_every_state.json",
+         "stages/starts_fill_every_state.json: FractionPosition: needs fewer start positions "
+         "than states"},
+        {"bowtie.json", "stages/bowtie.json: States[1].polygon: self-intersecting"},
+        {"crossing_edge.json", "stages/crossing_edge.json: States[1].polygon: self-intersecting"},
+        {"flat_polygon.json", "stages/flat_polygon.json: States[0].polygon: degenerate (no area)"},
+        {"two_point_polygon.json",
+         "stages/two_point_polygon.json: States[2].polygon: needs at least 3 points"},
+        {"repeated_point.json",
+         "stages/repeated_point.json: States[1].polygon: repeated point at 1"},
+        {"position_outside.json",
+         "stages/position_outside.json: States[0].polygon: does not contain the state's "
+         "position"},
+        {"text_coordinate.json",
+         "stages/text_coordinate.json: States[0].polygon[1]: expected a number"},
+        {"infinite_position.json",
+         "stages/infinite_position.json: States[1].position: not a finite number"},
+    };
+    Quiet q;
+    bl::LogCapture capture(q.log);
+    auto stages = LoadStages(c_fixtures, q.log);
+
+    ASSERT_EQ(stages.size(), 1u) << "only the good fixture loads";
+    EXPECT_EQ(stages[0].File, "stages/00_good.json");
+    EXPECT_EQ(capture.Count(bl::LogLevel::Error), static_cast<int>(cases.size()));
+    for (const auto& c : cases) {
+        EXPECT_EQ(capture.Count(c.message), 1) << c.file << " should report: " << c.message;
+    }
+}
+
+TEST(StageData, GoodStageKeepsEveryField) {
+    Quiet q;
+    auto stages = LoadStages(c_fixtures, q.log);
+    ASSERT_FALSE(stages.empty());
+    const StageData& s = stages[0];
+    EXPECT_FLOAT_EQ(s.ScreenSize, 3);
+    EXPECT_EQ(s.CamaraPos, bl::Vec3(1, 0, -10));
+    EXPECT_EQ(s.MapScale, bl::Vec3(1, 1, 1));
+    EXPECT_EQ(s.FractionPosition, (std::vector<int>{0, 2}));
+    ASSERT_EQ(s.States.size(), 3u);
+    EXPECT_EQ(s.States[2].Position, bl::Vec2(2, 0));
+    EXPECT_EQ(s.States[2].Polygon.size(), 4u);
+    EXPECT_TRUE(s.Backdrop.is_null());
+}
+
+TEST(StageData, MissingOptionalFieldsTakeTheRecordDefaults) {
+    auto json = nlohmann::json::parse(R"({"ScreenSize": 2, "CamaraPos": [0, 0, -10],
+        "FractionPosition": [0],
+        "States": [{"position": [0, 0], "polygon": [[-1, -1], [1, -1], [0, 1]]},
+                   {"position": [5, 0], "polygon": [[-1, -1], [1, -1], [0, 1]]},
+                   {"position": [9, 0], "polygon": [[-1, -1], [1, -1], [0, 1]]}]})");
+    std::string error;
+    auto stage = ParseStage(json, "x.json", error);
+    ASSERT_TRUE(stage) << error;
+    EXPECT_EQ(stage->MapScale, bl::Vec3(3, 3, 3));
+    EXPECT_EQ(stage->CamaraAngle, bl::Vec3(0, 0, 0));
+}
+
+TEST(StageData, MissingFolderIsAnErrorNotACrash) {
+    Quiet q;
+    bl::LogCapture capture(q.log);
+    auto stages = LoadStages(c_fixtures + "/no_such_folder", q.log);
+    EXPECT_TRUE(stages.empty());
+    EXPECT_EQ(capture.Count(bl::LogLevel::Error), 1);
+}
+
+TEST(StageData, OutlineGeometry) {
+    struct Case {
+        const char* name;
+        std::vector<bl::Vec2> polygon;
+        bool selfIntersecting;
+    };
+    const std::vector<Case> cases = {
+        {"triangle", {{0, 0}, {1, 0}, {0, 1}}, false},
+        {"concave arrow", {{0, 0}, {2, 1}, {0, 2}, {1, 1}}, false},
+        {"bowtie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, true},
+        {"spike folding back on its edge", {{0, 0}, {2, 0}, {1, 0}, {1, 1}}, true},
+        {"corner touching another edge", {{0, 0}, {2, 0}, {2, 2}, {1, 0}, {0, 2}}, true},
+        {"figure eight through a shared corner",
+         {{0, 0}, {1, 1}, {2, 0}, {2, 2}, {1, 1}, {0, 2}},
+         true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSelfIntersecting(c.polygon), c.selfIntersecting) << c.name;
+    }
+    const std::vector<bl::Vec2> ccwSquare = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    EXPECT_FLOAT_EQ(SignedArea(ccwSquare), 4);
+    EXPECT_FLOAT_EQ(SignedArea({ccwSquare.rbegin(), ccwSquare.rend()}), -4);
+    EXPECT_TRUE(ContainsPoint(ccwSquare, {1, 1}));
+    EXPECT_FALSE(ContainsPoint(ccwSquare, {3, 1}));
+    EXPECT_FALSE(ContainsPoint({{0, 0}, {2, 1}, {0, 2}, {1, 1}}, {0.5f, 1}))
+        << "the notch of a concave outline is outside";
+}
