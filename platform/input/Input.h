@@ -3,8 +3,10 @@
 // Positions are logical screen pixels (540 × 960 portrait), origin bottom-left, y up.
 // A backend (or the scenario runner) feeds events; the engine calls BeginFrame before that.
 
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/Vector.h"
 
@@ -73,6 +75,10 @@ enum class Key {
     Minus,
     Plus,
 };
+
+// The key named "escape", "space", "return", "backquote", "a" … "z", "0" … "9", "f1" … "f12",
+// "up", "down", "left", "right", "minus", "plus", "tab", "backspace"; nothing for other names.
+std::optional<Key> KeyFromName(std::string_view name);
 
 class Input {
 public:

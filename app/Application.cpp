@@ -1,0 +1,218 @@
+#include "app/Application.h"
+
+#include <filesystem>
+#include <iostream>
+#include <random>
+
+#include "app/DemoScene.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/services/Services.h"
+
+namespace app {
+
+Application::Application(Options options) : _options(std::move(options)) {}
+
+Application::~Application() {
+    _engine.reset();
+    _backend.reset();
+}
+
+bool Application::Setup(std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(_options.dataDir, ec);
+    if (ec) {
+        error = "cannot create the data directory " + _options.dataDir + ": " + ec.message();
+        return false;
+    }
+    if (_options.headless) {
+        auto headless = std::make_unique<bl::HeadlessBackend>();
+        _headless = headless.get();
+        _backend = std::move(headless);
+    } else {
+        bl::SdlOptions sdl;
+        std::string why;
+        _backend = bl::SdlBackend::Create(sdl, _bootLog, why);
+        if (!_backend) {
+            error = "cannot open a window (" + why + "); run with --headless to play without one";
+            return false;
+        }
+    }
+    bl::EngineConfig config;
+    config.seed = _options.seedGiven ? _options.seed : std::random_device{}();
+    _engine = std::make_unique<bl::Engine>(*_backend, config);
+    if (!_options.trace.empty()) {
+        auto& trace = _engine->Services().GetTrace();
+        if (!trace.Open(_options.trace)) {
+            error = "cannot write the trace file " + _options.trace;
+            return false;
+        }
+    }
+    _engine->Services().GetTrace().SetClock([this] {
+        return std::pair{_engine->Time().FrameCount(), _engine->Time().TimeSinceStart()};
+    });
+    RegisterDemoScene(*_engine);
+    _engine->Scenes().LoadScene(c_demo_scene);
+    RegisterScenarioVerbs();
+    return true;
+}
+
+void Application::Step(int frames) {
+    for (int i = 0; i < frames && !_engine->QuitRequested(); ++i) {
+        if (_headless) {
+            _headless->Advance(c_headless_frame);
+        } else {
+            _backend->WaitForNextFrame();
+        }
+        _engine->Frame();
+    }
+}
+
+void Application::RegisterScenarioVerbs() {
+    auto pointer = [this](const ScenarioCommand& c) {
+        return bl::Vec2{static_cast<float>(c.Number(0)), static_cast<float>(c.Number(1))};
+    };
+    auto needHeadless = [this](const ScenarioCommand& c) -> bl::HeadlessBackend& {
+        if (!_headless) {
+            throw ScenarioError{"line " + std::to_string(c.line) + ": " + c.verb +
+                                ": scripted input needs --headless"};
+        }
+        return *_headless;
+    };
+    _runner.Register("frames", 1, 1, [this](const ScenarioCommand& c) { Step(c.Integer(0)); });
+    _runner.Register("seconds", 1, 1, [this](const ScenarioCommand& c) {
+        Step(static_cast<int>(std::ceil(c.Number(0) / c_headless_frame - 1e-9)));
+    });
+    _runner.Register("down", 2, 2, [=, this](const ScenarioCommand& c) {
+        needHeadless(c).QueuePointerDown(pointer(c));
+        Step(1);
+    });
+    _runner.Register("move", 2, 2, [=, this](const ScenarioCommand& c) {
+        needHeadless(c).QueuePointerMove(pointer(c));
+        Step(1);
+    });
+    _runner.Register("up", 2, 2, [=, this](const ScenarioCommand& c) {
+        needHeadless(c).QueuePointerUp(pointer(c));
+        Step(1);
+    });
+    _runner.Register("tap", 2, 2, [=, this](const ScenarioCommand& c) {
+        auto& backend = needHeadless(c);
+        backend.QueuePointerDown(pointer(c));
+        Step(1);
+        backend.QueuePointerUp(pointer(c));
+        Step(1);
+    });
+    _runner.Register("drag", 4, 5, [=, this](const ScenarioCommand& c) {
+        auto& backend = needHeadless(c);
+        bl::Vec2 from = pointer(c);
+        bl::Vec2 to{static_cast<float>(c.Number(2)), static_cast<float>(c.Number(3))};
+        int frames = c.args.size() > 4 ? c.Integer(4) : 10;
+        if (frames < 1) {
+            throw ScenarioError{"line " + std::to_string(c.line) +
+                                ": drag: frames must be 1 or more"};
+        }
+        backend.QueuePointerDown(from);
+        Step(1);
+        for (int i = 1; i <= frames; ++i) {
+            backend.QueuePointerMove(bl::Vec2::Lerp(from, to, static_cast<float>(i) / frames));
+            Step(1);
+        }
+        backend.QueuePointerUp(to);
+        Step(1);
+    });
+    _runner.Register("key", 1, 1, [=, this](const ScenarioCommand& c) {
+        auto key = bl::KeyFromName(c.args[0]);
+        if (!key) {
+            throw ScenarioError{"line " + std::to_string(c.line) + ": key: unknown key '" +
+                                c.args[0] + "'"};
+        }
+        auto& backend = needHeadless(c);
+        backend.QueueKeyDown(*key);
+        Step(1);
+        backend.QueueKeyUp(*key);
+        Step(1);
+    });
+    _runner.Register("text", 1, 1, [=, this](const ScenarioCommand& c) {
+        needHeadless(c).QueueText(c.args[0]);
+        Step(1);
+    });
+    _runner.Register("timescale", 1, 1, [this](const ScenarioCommand& c) {
+        _engine->Time().SetTimeScale(c.Number(0));
+    });
+    _runner.Register("screenshot", 1, 1, [this](const ScenarioCommand& c) {
+        std::string error;
+        std::string keep = _options.screenshot;
+        _options.screenshot = c.args[0];
+        bool ok = WriteScreenshot(error);
+        _options.screenshot = keep;
+        if (!ok) {
+            throw ScenarioError{"line " + std::to_string(c.line) + ": screenshot: " + error};
+        }
+    });
+}
+
+bool Application::WriteScreenshot(std::string& error) {
+    if (_options.screenshot.empty()) {
+        return true;
+    }
+    if (_headless) {
+        return bl::RenderDrawListToPng(_engine->LastFrame(), static_cast<int>(bl::c_screen_width),
+                                       static_cast<int>(bl::c_screen_height), _options.screenshot,
+                                       error);
+    }
+    return _backend->SaveScreenshot(_options.screenshot, error);
+}
+
+int Application::RunHeadless() {
+    if (!_options.script.empty()) {
+        std::string error;
+        auto scenario = Scenario::Load(_options.script, error);
+        if (!scenario || !_runner.Run(*scenario, error)) {
+            std::cerr << "bloblands: " << error << "\n";
+            return 1;
+        }
+    }
+    if (_options.frames) {
+        Step(*_options.frames);
+    }
+    return 0;
+}
+
+int Application::RunWindow() {
+    if (!_options.script.empty()) {
+        std::cerr << "bloblands: --script drives the headless runner; add --headless\n";
+        return 2;
+    }
+    if (_options.frames) {
+        Step(*_options.frames);
+        return 0;
+    }
+    while (!_engine->QuitRequested()) {
+        Step(1);
+    }
+    return 0;
+}
+
+int Application::Run() {
+    if (_options.headless && !_options.frames && _options.script.empty() && !_options.autoplay) {
+        std::cerr << "bloblands: --headless needs --frames N, --script FILE or --autoplay N\n";
+        return 2;
+    }
+    std::string error;
+    if (!Setup(error)) {
+        std::cerr << "bloblands: " << error << "\n";
+        return 1;
+    }
+    if (_options.autoplay) {
+        std::cout << "autoplay: no stages exist yet\n";
+        return 0;
+    }
+    int code = _headless ? RunHeadless() : RunWindow();
+    if (code == 0 && !WriteScreenshot(error)) {
+        std::cerr << "bloblands: cannot write the screenshot: " << error << "\n";
+        return 1;
+    }
+    return code;
+}
+
+}  // namespace app

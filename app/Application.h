@@ -1,0 +1,53 @@
+#pragma once
+// Application: what main() runs. Picks the backend, sets up the engine and the platform
+// services, registers the scenes and drives the frames: a window until it is closed, a fixed
+// number of frames, a scenario, or the autoplay bot.
+
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "app/Scenario.h"
+#include "platform/runtime/Engine.h"
+
+namespace bl {
+class HeadlessBackend;
+}
+
+namespace app {
+
+// Length of one headless frame: the game runs at 60 frames a second of its own clock.
+inline constexpr double c_headless_frame = 1.0 / 60;
+
+class Application {
+public:
+    explicit Application(Options options);
+    ~Application();
+
+    // Returns the process exit code.
+    int Run();
+
+    // For tests and the scenario verbs.
+    bl::Engine& GetEngine() { return *_engine; }
+    // The headless backend, or nullptr in a window.
+    bl::HeadlessBackend* Headless() { return _headless; }
+    // Runs `frames` frames (moving the headless clock by one frame before each).
+    void Step(int frames);
+    ScenarioRunner& Runner() { return _runner; }
+
+private:
+    bool Setup(std::string& error);
+    void RegisterScenarioVerbs();
+    int RunWindow();
+    int RunHeadless();
+    bool WriteScreenshot(std::string& error);
+
+    Options _options;
+    bl::Log _bootLog;  // for the backend, which exists before the engine
+    std::unique_ptr<bl::Backend> _backend;
+    bl::HeadlessBackend* _headless = nullptr;
+    std::unique_ptr<bl::Engine> _engine;
+    ScenarioRunner _runner;
+};
+
+}  // namespace app

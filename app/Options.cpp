@@ -1,0 +1,69 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+
+namespace app {
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return std::string(xdg) + "/bloblands";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::string(home) + "/.local/share/bloblands";
+    }
+    return {};
+}
+
+ParseResult ParseOptions(int argc, const char* const* argv) {
+    CLI::App cli{"Bloblands: send your blobs, take the map.", "bloblands"};
+    Options o;
+    int frames = 0, autoplay = 0;
+    cli.add_flag("--headless", o.headless, "Run without a window");
+    cli.add_option("--data-dir", o.dataDir, "Where progress and logs are kept")->type_name("DIR");
+    auto* seed =
+        cli.add_option("--seed", o.seed, "Seed of the shared random generator")->type_name("N");
+    auto* framesOpt = cli.add_option("--frames", frames, "Run N frames, then exit")
+                          ->type_name("N")
+                          ->check(CLI::Range(0, 1000000000));
+    auto* autoplayOpt = cli.add_option("--autoplay", autoplay, "Let the built-in bot play N stages")
+                            ->type_name("N")
+                            ->check(CLI::Range(1, 1000000));
+    cli.add_option("--script", o.script, "Run a scenario file")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--trace", o.trace, "Write a JSON line per notable event")->type_name("FILE");
+    cli.add_option("--screenshot", o.screenshot, "Write the last frame as PNG")->type_name("FILE");
+    cli.add_flag("--dev", o.developer, "Developer mode: the console opens with the ` key");
+    cli.set_version_flag("--version", std::string("bloblands ") + BLOBLANDS_VERSION);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return {std::nullopt, cli.exit(e)};
+    } catch (const CLI::CallForVersion& e) {
+        return {std::nullopt, cli.exit(e)};
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "bloblands: " << e.what() << "\nRun with --help for the options.\n";
+        return {std::nullopt, 2};
+    }
+    o.seedGiven = seed->count() > 0;
+    if (framesOpt->count() > 0) {
+        o.frames = frames;
+    }
+    if (autoplayOpt->count() > 0) {
+        o.autoplay = autoplay;
+    }
+    if (o.dataDir.empty()) {
+        o.dataDir = DefaultDataDir();
+        if (o.dataDir.empty()) {
+            std::cerr << "bloblands: no data directory: set HOME or XDG_DATA_HOME, or pass "
+                         "--data-dir DIR\n";
+            return {std::nullopt, 2};
+        }
+    }
+    return {o, 0};
+}
+
+}  // namespace app

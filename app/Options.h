@@ -1,0 +1,35 @@
+#pragma once
+// The command line of bloblands.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;  // stores and logs; default: the user's data directory
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::optional<int> frames;    // run this many frames, then exit
+    std::optional<int> autoplay;  // stages for the built-in player bot
+    std::string script;           // scenario file
+    std::string trace;            // JSON-lines trace output
+    std::string screenshot;       // PNG of the last frame
+    bool developer = false;       // developer mode (console)
+};
+
+// What parsing decided: run with the options, or exit at once with a code (help, version, or
+// a bad argument, which has already been reported on standard error).
+struct ParseResult {
+    std::optional<Options> options;
+    int exitCode = 0;
+};
+
+ParseResult ParseOptions(int argc, const char* const* argv);
+
+// $XDG_DATA_HOME/bloblands, else ~/.local/share/bloblands; empty when neither can be found.
+std::string DefaultDataDir();
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#include "platform/services/Trace.h"
+
+#include <cmath>
+
+namespace bl {
+
+bool Trace::Open(const std::string& path) {
+    _out.open(path, std::ios::out | std::ios::trunc);
+    return _out.is_open();
+}
+
+void Trace::Write(std::string_view event, const nlohmann::ordered_json& fields) {
+    if (!IsOpen()) {
+        return;
+    }
+    nlohmann::ordered_json line;
+    if (_clock) {
+        auto [frame, time] = _clock();
+        line["frame"] = frame;
+        // Milliseconds precision keeps traces stable and readable.
+        line["t"] = std::round(time * 1000) / 1000;
+    }
+    line["event"] = event;
+    if (fields.is_object()) {
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            line[it.key()] = it.value();
+        }
+    }
+    std::string text = line.dump();
+    if (_sink) {
+        _sink(text);
+    }
+    if (_out.is_open()) {
+        // One whole line per write: a killed process leaves no torn line behind the last.
+        text.push_back('\n');
+        _out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        _out.flush();
+    }
+}
+
+void Trace::Flush() {
+    if (_out.is_open()) {
+        _out.flush();
+    }
+}
+
+}  // namespace bl
