@@ -9,8 +9,9 @@
 
 #include "battle/BalanceData.h"
 #include "battle/StageData.h"
+#include "platform/render/Sprite.h"
 #include "skins/SkinData.h"
-#include "tests/content/SpriteRules.h"
+#include "tests/content/SpriteBounds.h"
 
 namespace {
 
@@ -58,6 +59,19 @@ std::vector<bl::Vec2> WorldOutline(const StateData& s) {
 float ColorDistance(bl::Color a, bl::Color b) {
     return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
                      (a.b - b.b) * (a.b - b.b));
+}
+
+// What the renderer reports when it builds the sprite; empty for a good one.
+std::vector<std::string> RendererProblems(const nlohmann::json& sprite, const std::string& name) {
+    bl::Log log;
+    log.SetEcho(false);
+    bl::LogCapture capture(log);
+    bl::Sprite::Parse(sprite, name, log);
+    std::vector<std::string> out;
+    for (const auto& line : capture.Lines()) {
+        out.push_back(line.text);
+    }
+    return out;
 }
 
 }  // namespace
@@ -225,7 +239,7 @@ TEST(ShippedStages, MapFitsTheScreenBetweenTheHudStrips) {
                 EXPECT_GE(p.y, bottom + 0.2f);
             }
         }
-        EXPECT_EQ(SpriteProblems(s.Backdrop), std::vector<std::string>{});
+        EXPECT_EQ(RendererProblems(s.Backdrop, s.File), std::vector<std::string>{});
     }
 }
 
@@ -285,7 +299,7 @@ TEST(ShippedSkins, FlagColoursStayApartFromEachOtherAndFromNeutral) {
 TEST(ShippedSkins, PicturesAreValidSpritesPlacedOnTheBall) {
     const auto& c = Data().skins;
     auto check = [](const nlohmann::json& sprite, const std::string& what) {
-        EXPECT_EQ(SpriteProblems(sprite), std::vector<std::string>{}) << what;
+        EXPECT_EQ(RendererProblems(sprite, what), std::vector<std::string>{});
         return SpriteBounds(sprite);
     };
     for (const auto& f : c.Flags) {

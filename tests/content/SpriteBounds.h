@@ -1,5 +1,5 @@
 #pragma once
-// Checks a vector sprite against the rules of docs/sprites.md, for the content tests.
+// The extent of a vector sprite (docs/sprites.md), for the content tests.
 
 #include <string>
 #include <vector>
@@ -11,7 +11,5 @@ struct SpriteBox {
     bool Empty() const { return MinX > MaxX; }
 };
 
-// Every rule the sprite breaks, as "shapes[3].fill: ..."; empty for a good sprite.
-std::vector<std::string> SpriteProblems(const nlohmann::json& sprite);
 // The box around every shape of the sprite (outlines and line widths included).
 SpriteBox SpriteBounds(const nlohmann::json& sprite);
