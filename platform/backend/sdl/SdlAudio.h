@@ -1,0 +1,61 @@
+#pragma once
+// Sound output through SDL2_mixer: one mixer channel per voice. Clips are converted once
+// to the mixer's own format and kept for the life of the device.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioDevice.h"
+
+struct Mix_Chunk;
+
+namespace bl {
+
+class Log;
+
+// Plays nothing: what the game gets when the machine has no sound output.
+class NullAudio final : public AudioDevice {
+public:
+    int Play(std::shared_ptr<const AudioSamples>, float, bool) override { return 0; }
+    void Stop(int) override {}
+    bool IsPlaying(int) const override { return false; }
+    void SetVolume(int, float) override {}
+};
+
+class SdlAudio final : public AudioDevice {
+public:
+    // Opens the mixer; nullptr (after one warning on `log`) when there is no audio device.
+    static std::unique_ptr<SdlAudio> Open(Log& log);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    int Play(std::shared_ptr<const AudioSamples> clip, float volume, bool loop) override;
+    void Stop(int voice) override;
+    bool IsPlaying(int voice) const override;
+    void SetVolume(int voice, float volume) override;
+
+private:
+    struct Converted {
+        std::shared_ptr<const AudioSamples> source;  // keeps the key's address from being reused
+        std::vector<std::uint8_t> bytes;             // owned here: Mix_QuickLoad_RAW does not copy
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    SdlAudio(Log& log, int rate, std::uint16_t format, int channels);
+    Mix_Chunk* Chunk(const std::shared_ptr<const AudioSamples>& clip);
+    // The channel playing `voice`, or -1 once the voice has ended or its channel was reused.
+    int ChannelOf(int voice) const;
+
+    Log& _log;
+    int _rate;
+    std::uint16_t _format;
+    int _channels;
+    std::map<const AudioSamples*, Converted> _chunks;
+    std::vector<int> _voiceOnChannel;  // voice id per mixer channel, 0 for none
+    int _nextVoice = 1;
+};
+
+}  // namespace bl

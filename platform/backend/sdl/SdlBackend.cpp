@@ -1,0 +1,445 @@
+// Sections: renderer choice · window creation · input · presenting and pacing · screenshots.
+
+#include "platform/backend/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "platform/backend/sdl/SdlAudio.h"
+#include "platform/backend/sdl/SdlPainter.h"
+#include "platform/services/Log.h"
+
+namespace bl {
+
+struct SdlBackend::State {
+    Log* log = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlPainter> painter;
+    std::unique_ptr<SdlAudio> audio;
+    NullAudio nullAudio;
+    bool vsync = true, presentWaits = false;
+    bool quit = false, focus = true;
+    std::optional<SDL_FingerID> finger;  // the first finger down, while it stays down
+    DrawList last;                       // the frame on screen, for screenshots
+    Uint64 start = 0, lastPresent = 0;
+    double framePeriod = 1.0 / 60;
+
+    ~State() {
+        painter.reset();
+        audio.reset();
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        TTF_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    Vec2 WindowToLogical(float x, float y) const {
+        int ww = 1, wh = 1, pw = 1, ph = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+        return painter->CurrentLetterbox().ToLogical(x * pw / std::max(ww, 1),
+                                                     y * ph / std::max(wh, 1));
+    }
+};
+
+// ---- renderer choice -------------------------------------------------------------------------
+
+namespace {
+
+// A GL that rasterises on the CPU (Mesa's llvmpipe under Xvfb) is slower than SDL's own
+// software renderer writing to the window surface.
+bool IsSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0)
+        return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE)
+        return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString)
+        return false;
+    constexpr unsigned int c_gl_renderer = 0x1F01;
+    const unsigned char* name = getString(c_gl_renderer);
+    if (!name)
+        return false;
+    std::string text(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"}) {
+        if (text.find(soft) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// No screen at all (the dummy driver of tests): nothing to accelerate. Xvfb itself is found
+// by IsSoftwareGl, as its only GL is Mesa's CPU rasteriser.
+bool HasNoScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") == 0;
+}
+
+Key KeyFrom(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) {
+        return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12) {
+        return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+    }
+    switch (k) {
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKQUOTE:
+            return Key::BackQuote;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return Key::Minus;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+            return Key::Plus;
+        default:
+            return Key::Unknown;
+    }
+}
+
+bool SavePng(SDL_Renderer* renderer, const std::string& path, std::string& error) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        error = std::string("cannot read the frame: ") + SDL_GetError();
+        return false;
+    }
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!shot) {
+        error = std::string("cannot read the frame: ") + SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                   shot->pitch) == 0;
+    if (!ok) {
+        error = std::string("cannot read the frame: ") + SDL_GetError();
+    } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + IMG_GetError();
+        ok = false;
+    }
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+}  // namespace
+
+// ---- window creation -------------------------------------------------------------------------
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& log,
+                                               std::string& error) {
+    FontFiles fonts = FontFiles::Find(error);
+    if (fonts.regular.empty())
+        return nullptr;
+    // A touch must not also arrive as a mouse click, nor a click as a touch.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto state = std::make_unique<State>();
+    state->log = &log;
+    state->vsync = options.vsync;
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        return nullptr;
+    }
+
+    auto open = [&](bool software) -> bool {
+        if (state->renderer)
+            SDL_DestroyRenderer(state->renderer);
+        if (state->window)
+            SDL_DestroyWindow(state->window);
+        state->renderer = nullptr;
+        // Off: the software renderer's frames go to the X server without a GL upload.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
+        state->window =
+            SDL_CreateWindow("Bloblands", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(options.windowWidth, 1), std::max(options.windowHeight, 1),
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!state->window)
+            return false;
+        Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+        if (!software && options.vsync)
+            flags |= SDL_RENDERER_PRESENTVSYNC;
+        state->renderer = SDL_CreateRenderer(state->window, -1, flags);
+        return state->renderer != nullptr;
+    };
+    bool software = options.renderer == RendererChoice::Software ||
+                    (options.renderer == RendererChoice::Auto && HasNoScreen());
+    bool opened = open(software);
+    if (opened && !software && options.renderer == RendererChoice::Auto &&
+        IsSoftwareGl(state->renderer)) {
+        software = true;
+        opened = open(true);
+    }
+    if (!opened && !software) {
+        software = true;
+        opened = open(true);
+    }
+    if (!opened) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(state->window, 135, 240);
+    SDL_RendererInfo info;
+    state->presentWaits = SDL_GetRendererInfo(state->renderer, &info) == 0 &&
+                          (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(state->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        state->framePeriod = 1.0 / mode.refresh_rate;
+    }
+    state->painter = std::make_unique<SdlPainter>(state->renderer, fonts, log);
+    if (options.audio)
+        state->audio = SdlAudio::Open(log);
+    SDL_StartTextInput();
+    state->start = state->lastPresent = SDL_GetPerformanceCounter();
+    log.Info(std::string("window renderer: ") + info.name);
+    return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(state)));
+}
+
+SdlBackend::SdlBackend(std::unique_ptr<State> state) : _state(std::move(state)) {}
+SdlBackend::~SdlBackend() = default;
+
+std::string SdlBackend::RendererName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(_state->renderer, &info) == 0 ? info.name : "unknown";
+}
+
+double SdlBackend::RealTime() {
+    return static_cast<double>(SDL_GetPerformanceCounter() - _state->start) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// ---- input -----------------------------------------------------------------------------------
+
+void SdlBackend::PollInput(Input& input) {
+    State& s = *_state;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                s.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    s.focus = false;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    s.focus = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                s.focus = false;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                s.focus = true;
+                break;
+            case SDL_APP_TERMINATING:
+                s.quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    input.PointerDown(s.WindowToLogical(static_cast<float>(e.button.x),
+                                                        static_cast<float>(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    input.PointerUp(s.WindowToLogical(static_cast<float>(e.button.x),
+                                                      static_cast<float>(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && !s.finger) {
+                    input.PointerMove(s.WindowToLogical(static_cast<float>(e.motion.x),
+                                                        static_cast<float>(e.motion.y)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                if (e.type == SDL_FINGERDOWN && !s.finger)
+                    s.finger = e.tfinger.fingerId;
+                if (!s.finger || *s.finger != e.tfinger.fingerId)
+                    break;
+                int ww = 1, wh = 1;
+                SDL_GetWindowSize(s.window, &ww, &wh);
+                Vec2 at = s.WindowToLogical(e.tfinger.x * static_cast<float>(ww),
+                                            e.tfinger.y * static_cast<float>(wh));
+                if (e.type == SDL_FINGERDOWN) {
+                    input.PointerDown(at);
+                } else if (e.type == SDL_FINGERMOTION) {
+                    input.PointerMove(at);
+                } else {
+                    input.PointerUp(at);
+                    s.finger.reset();
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (!e.key.repeat)
+                    input.KeyDown(KeyFrom(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP:
+                input.KeyUp(KeyFrom(e.key.keysym.sym));
+                break;
+            case SDL_TEXTINPUT:
+                input.Text(e.text.text);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool SdlBackend::QuitRequested() const {
+    return _state->quit;
+}
+bool SdlBackend::HasFocus() const {
+    return _state->focus;
+}
+
+AudioDevice& SdlBackend::Audio() {
+    if (_state->audio)
+        return *_state->audio;
+    return _state->nullAudio;
+}
+
+// ---- presenting and pacing -------------------------------------------------------------------
+
+void SdlBackend::Present(const DrawList& frame) {
+    _state->painter->Draw(frame);
+    SDL_RenderPresent(_state->renderer);
+    _state->last = frame;
+}
+
+void SdlBackend::WaitForNextFrame() {
+    State& s = *_state;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    if (s.vsync && !s.presentWaits) {
+        // No vsync from the renderer: sleep out the rest of the display's frame.
+        double elapsed =
+            static_cast<double>(SDL_GetPerformanceCounter() - s.lastPresent) / frequency;
+        double remaining = s.framePeriod - elapsed;
+        if (remaining > 0.001)
+            SDL_Delay(static_cast<Uint32>(remaining * 1000));
+    }
+    s.lastPresent = SDL_GetPerformanceCounter();
+}
+
+// ---- screenshots -----------------------------------------------------------------------------
+
+bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
+    // What was presented is gone from the back buffer; draw the kept frame again to read it.
+    _state->painter->Draw(_state->last);
+    return SavePng(_state->renderer, path, error);
+}
+
+std::uint32_t Image::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+}
+
+namespace {
+
+// Runs `use` on a software renderer drawing into a fresh width × height surface.
+template <typename Use>
+bool WithOffscreenRenderer(const DrawList& list, int width, int height, std::string& error,
+                           Use use) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        error = "an offscreen frame needs a size from 1 to 16384 pixels a side";
+        return false;
+    }
+    FontFiles fonts = FontFiles::Find(error);
+    if (fonts.regular.empty())
+        return false;
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        return false;
+    }
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    bool ok = false;
+    if (!renderer) {
+        error = std::string("cannot make an offscreen renderer: ") + SDL_GetError();
+    } else {
+        Log log;
+        log.SetEcho(false);
+        LogCapture capture(log);
+        {
+            SdlPainter painter(renderer, fonts, log);
+            painter.Draw(list);
+            ok = use(renderer);
+        }
+        SDL_DestroyRenderer(renderer);
+        if (ok && capture.Count(LogLevel::Error) > 0) {
+            error = capture.Lines().front().text;
+            ok = false;
+        }
+    }
+    if (target)
+        SDL_FreeSurface(target);
+    TTF_Quit();
+    return ok;
+}
+
+}  // namespace
+
+bool RenderDrawList(const DrawList& list, int width, int height, Image& image, std::string& error) {
+    return WithOffscreenRenderer(list, width, height, error, [&](SDL_Renderer* renderer) {
+        image.width = width;
+        image.height = height;
+        image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        // RGBA8888 is a packed format: 0xRRGGBBAA in each pixel's native integer.
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, image.pixels.data(),
+                                 width * 4) != 0) {
+            error = std::string("cannot read the frame: ") + SDL_GetError();
+            return false;
+        }
+        return true;
+    });
+}
+
+bool RenderDrawListToPng(const DrawList& list, int width, int height, const std::string& path,
+                         std::string& error) {
+    return WithOffscreenRenderer(list, width, height, error, [&](SDL_Renderer* renderer) {
+        return SavePng(renderer, path, error);
+    });
+}
+
+}  // namespace bl

@@ -1,0 +1,87 @@
+#pragma once
+// The real window: SDL2 drawing, mouse, touch and keys, SDL2_mixer sound. The logical
+// 540 × 960 portrait screen is scaled to the window's drawable pixels (high-DPI aware) and
+// letterboxed between black bars.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Backend.h"
+
+namespace bl {
+
+class Log;
+
+enum class RendererChoice {
+    Auto,         // accelerated on a real display; SDL's software renderer on Xvfb or a software GL
+    Accelerated,  // the GPU renderer, falling back to software if there is none
+    Software,     // SDL's software renderer writing straight to the window's surface
+};
+
+// Where the logical screen lands in an output of pixels (y down), between black bars.
+struct Letterbox {
+    float scale = 1, offsetX = 0, offsetY = 0;
+
+    // The largest whole view of the logical screen that fits, centred.
+    static Letterbox Fit(int outputWidth, int outputHeight);
+    // Logical (y up) to output pixels (y down), and back.
+    Vec2 ToPixels(Vec2 logical) const;
+    Vec2 ToLogical(float pixelX, float pixelY) const;
+};
+
+struct SdlOptions {
+    int windowWidth = 540;  // window size in screen coordinates
+    int windowHeight = 960;
+    RendererChoice renderer = RendererChoice::Auto;
+    bool vsync = true;  // pace frames to the display
+    bool audio = true;  // false: the null sound device, without trying the machine's
+};
+
+class SdlBackend final : public Backend {
+public:
+    // Opens the "Bloblands" window; nullptr with the reason in `error` when it cannot.
+    static std::unique_ptr<SdlBackend> Create(const SdlOptions& options, Log& log,
+                                              std::string& error);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    double RealTime() override;
+    void PollInput(Input& input) override;
+    void Present(const DrawList& frame) override;
+    bool QuitRequested() const override;
+    bool HasFocus() const override;
+    AudioDevice& Audio() override;
+    bool SaveScreenshot(const std::string& path, std::string& error) override;
+    void WaitForNextFrame() override;
+
+    // The SDL renderer in use ("software", "opengl", …).
+    std::string RendererName() const;
+
+    struct State;
+
+private:
+    explicit SdlBackend(std::unique_ptr<State> state);
+    std::unique_ptr<State> _state;
+};
+
+// A picture in memory: rows from the top, one 0xRRGGBBAA value a pixel.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t At(int x, int y) const;  // 0 outside the picture
+};
+
+// Draws `list` into a `width` × `height` picture with an offscreen software renderer (no window,
+// no display needed). False with the reason in `error` when it cannot.
+bool RenderDrawList(const DrawList& list, int width, int height, Image& image, std::string& error);
+
+// Draws `list` into a `width` × `height` PNG with an offscreen software renderer: needs no
+// window and no display. False with the reason in `error` when it cannot.
+bool RenderDrawListToPng(const DrawList& list, int width, int height, const std::string& path,
+                         std::string& error);
+
+}  // namespace bl
