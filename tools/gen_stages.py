@@ -20,10 +20,11 @@ import os
 import random
 import sys
 
-# (states, enemy fractions) per stage, in level order.
+# (states, enemy fractions, island shape) per stage, in level order.
 STAGES = [
-    (8, 1), (9, 1), (10, 1), (10, 1), (12, 2), (13, 2), (14, 2), (16, 2),
-    (17, 3), (19, 3), (21, 3), (23, 3), (25, 4), (27, 4), (30, 4),
+    (8, 1, "oval"), (9, 1, "bean"), (10, 1, "boot"), (10, 1, "twin"), (12, 2, "clover"),
+    (13, 2, "oval"), (14, 2, "bean"), (16, 2, "twin"), (17, 3, "clover"), (19, 3, "boot"),
+    (21, 3, "oval"), (23, 3, "twin"), (25, 4, "bean"), (27, 4, "clover"), (30, 4, "boot"),
 ]
 
 SPACING = 1.0        # Poisson-disc distance between seeds (world units)
@@ -219,19 +220,49 @@ class Retry(Exception):
     pass
 
 
-def island_score_fn(rng, a, b):
-    """A noisy oval: score < 1 inside. Low harmonics give lobes and bays."""
-    harmonics = [(k, rng.uniform(0.05, 0.16) / (k ** 0.6), rng.uniform(0, 2 * math.pi))
-                 for k in range(2, 6)]
-    tilt = rng.uniform(-0.25, 0.25)
+# Island outlines as unions of noisy ovals (centre x, centre y, half width, half height) in a
+# unit frame about 1.3 wide and 2 tall; the frame is scaled to the land area a stage needs.
+SHAPES = {
+    "oval": [(0, 0, 0.62, 1.0)],
+    "twin": [(-0.16, 0.5, 0.55, 0.52), (0.16, -0.5, 0.55, 0.52)],
+    "bean": [(-0.22, 0.58, 0.45, 0.45), (0.2, 0.0, 0.46, 0.48), (-0.22, -0.58, 0.45, 0.45)],
+    "clover": [(0, 0.45, 0.52, 0.55), (-0.36, -0.4, 0.45, 0.5), (0.36, -0.4, 0.45, 0.5)],
+    "boot": [(-0.08, 0.22, 0.58, 0.8), (0.42, -0.72, 0.34, 0.3)],
+}
+
+
+def island_score_fn(rng, shape, scale):
+    """Score < 1 inside the noisy island. Low harmonics give lobes and bays."""
+    blobs = []
+    tilt = rng.uniform(-0.2, 0.2)
+    flip = rng.choice((-1, 1))
+    for cx, cy, a, b in SHAPES[shape]:
+        harmonics = [(k, rng.uniform(0.04, 0.13) / (k ** 0.6), rng.uniform(0, 2 * math.pi))
+                     for k in range(2, 6)]
+        blobs.append((flip * cx * scale, cy * scale, a * scale, b * scale, harmonics))
 
     def score(p):
         x = p[0] * math.cos(tilt) + p[1] * math.sin(tilt)
         y = -p[0] * math.sin(tilt) + p[1] * math.cos(tilt)
-        th = math.atan2(y / b, x / a)
-        r = 1 + sum(amp * math.sin(k * th + ph) for k, amp, ph in harmonics)
-        return math.hypot(x / a, y / b) / r
+        best = 1e9
+        for cx, cy, a, b, harmonics in blobs:
+            dx, dy = (x - cx) / a, (y - cy) / b
+            th = math.atan2(dy, dx)
+            r = 1 + sum(amp * math.sin(k * th + ph) for k, amp, ph in harmonics)
+            best = min(best, math.hypot(dx, dy) / r)
+        return best
     return score
+
+
+def shape_area(shape):
+    """Area of the unit-frame shape, by counting grid points."""
+    step, n = 0.02, 0
+    for i in range(-100, 101):
+        for j in range(-75, 76):
+            x, y = j * step, i * step
+            if any(((x - cx) / a) ** 2 + ((y - cy) / b) ** 2 < 1 for cx, cy, a, b in SHAPES[shape]):
+                n += 1
+    return n * step * step
 
 
 def noisy_edge(rng, A, B, s1, s2, coast):
@@ -271,13 +302,11 @@ def noisy_edge(rng, A, B, s1, s2, coast):
     return []
 
 
-def build_island(rng, n_states, n_enemies, shape_rng):
-    aspect = shape_rng.uniform(0.56, 0.68)
+def build_island(rng, n_states, shape, shape_rng):
     land_area = n_states * SPACING * SPACING * 0.92
-    b = math.sqrt(land_area / (math.pi * aspect))
-    a = b * aspect
-    score = island_score_fn(shape_rng, a, b)
-    fw, fh = 2 * a + 6 * SPACING, 2 * b + 6 * SPACING
+    scale = math.sqrt(land_area / shape_area(shape))
+    score = island_score_fn(shape_rng, shape, scale)
+    fw, fh = 1.6 * scale + 6 * SPACING, 2.2 * scale + 6 * SPACING
     seeds = poisson_disc(rng, fw, fh, SPACING)
     box = (-fw / 2 - 1, -fh / 2 - 1, fw / 2 + 1, fh / 2 + 1)
     reach = 4 * SPACING
@@ -446,12 +475,12 @@ OCEANS = [("#4FB3D9", "#2B7FB8"), ("#56BCD6", "#2C86A8"), ("#5AA9E0", "#3171B5")
           ("#4DB8C9", "#267E9E")]
 
 
-def make_stage(index, n_states, n_enemies, seed):
+def make_stage(index, n_states, n_enemies, shape, seed):
     for attempt in range(200):
         rng = random.Random(f"stage-{seed}-{index}-{attempt}")
         shape_rng = random.Random(f"shape-{seed}-{index}-{attempt}")
         try:
-            seeds, land, outlines, coast, nbrs = build_island(rng, n_states, n_enemies, shape_rng)
+            seeds, land, outlines, coast, nbrs = build_island(rng, n_states, shape, shape_rng)
         except Retry:
             continue
         starts, hops = pick_starts(land, seeds, nbrs, n_enemies)
@@ -534,14 +563,14 @@ def main():
     ap.add_argument("--seed", type=int, default=7)
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    for i, (n, e) in enumerate(STAGES):
-        stage = make_stage(i, n, e, args.seed)
+    for i, (n, e, shape) in enumerate(STAGES):
+        stage = make_stage(i, n, e, shape, args.seed)
         path = os.path.join(args.out, f"stage_{i + 1:02d}.json")
         with open(path, "w") as f:
             f.write(dump(stage))
         pos = [s["position"] for s in stage["States"]]
         nn = [min(math.dist(p, o) for o in pos if o is not p) for p in pos]
-        print(f"{path}: {n} states, {e} enemies, ScreenSize {stage['ScreenSize']}, "
+        print(f"{path}: {n} states, {e} enemies, {shape}, ScreenSize {stage['ScreenSize']}, "
               f"nearest node {min(nn):.2f} … {max(nn):.2f}", file=sys.stderr)
 
 
