@@ -109,6 +109,7 @@ StageData ParseStageOrThrow(const nlohmann::json& j) {
     if (states.size() > static_cast<size_t>(c_max_states)) {
         throw FieldError{"States", "more than " + std::to_string(c_max_states) + " states"};
     }
+    size_t totalPoints = 0;
     for (size_t i = 0; i < states.size(); ++i) {
         const std::string at = "States[" + std::to_string(i) + "]";
         const auto& s = states[i];
@@ -128,6 +129,12 @@ StageData ParseStageOrThrow(const nlohmann::json& j) {
         if (poly.size() > static_cast<size_t>(c_max_polygon_points)) {
             throw FieldError{polyField,
                              "more than " + std::to_string(c_max_polygon_points) + " points"};
+        }
+        // The crossing test is quadratic in the points: a cap keeps a hostile file from hanging.
+        totalPoints += poly.size();
+        if (totalPoints > static_cast<size_t>(c_max_stage_points)) {
+            throw FieldError{polyField, "the stage has more than " +
+                                            std::to_string(c_max_stage_points) + " points"};
         }
         for (size_t k = 0; k < poly.size(); ++k) {
             state.Polygon.push_back(ReadVec2(poly[k], polyField + "[" + std::to_string(k) + "]"));

@@ -32,7 +32,8 @@ struct StageData {
 
 // Limits that keep validation cheap on hostile files.
 inline constexpr int c_max_states = 256;
-inline constexpr int c_max_polygon_points = 4096;
+inline constexpr int c_max_polygon_points = 2048;
+inline constexpr int c_max_stage_points = 16384;
 // Least region area (world units squared) that counts as a real region.
 inline constexpr float c_min_polygon_area = 1e-4f;
 

@@ -288,8 +288,8 @@ FLAGS = [
     ("jade", "#009E73", lambda c: p_diagonal(2.0, WHITE, math.radians(35), edge="#F0E442")),
     ("lemon", "#F0E442", lambda c: p_rays(12, shade(c, 1.45)) + p_disc(0, -1.2, 1.6, shade(c, 1.45))),
     ("orchid", "#CC79A7", lambda c: p_dots(WHITE, 0.62)),
-    ("amber", "#E69F00", lambda c: p_hoist("#2A2238", 0.0) + p_hoist(WHITE, -1.2)
-     + p_star(-3.6, 0.0, 0.75, "#E69F00")),
+    ("amber", "#E69F00", lambda c: p_hoist(shade(c, 0.75), -0.6) + p_hoist(WHITE, -1.6)
+     + p_star(-3.75, 0.0, 0.62, c)),
     ("ocean", "#0072B2", lambda c: p_bands([(2.6, 6, "#56B4E9"), (-6, -2.8, "#56B4E9")])
      + p_star(2.6, 3.7, 0.55, WHITE) + p_star(-2.0, -3.7, 0.55, WHITE)),
     ("wine", "#882255", lambda c: p_saltire(1.5, "#F2C6D8")),
@@ -529,10 +529,9 @@ def f_angry():
     eyes = []
     for s in (-1, 1):
         x = s * EX
-        eyes += [ell(x, EY - 0.1, 0.95, 0.95, "#FFFFFF", INK, width=0.3), circ(x - s * 0.1, EY - 0.3, 0.5, INK),
-                 poly([(x - 1.3, EY + 0.45 + (0.6 if s < 0 else 0)), (x + 1.3, EY + 0.45 + (0.6 if s > 0 else 0)),
-                       (x + 1.3, EY + 1.6), (x - 1.3, EY + 1.6)], "#00000000"),
-                 line([(x - s * 1.2, EY + 1.5), (x + s * 0.9, EY + 0.7)], 0.5, INK)]
+        eyes += [ell(x, EY - 0.1, 0.95, 0.95, "#FFFFFF", INK, width=0.3), circ(x - s * 0.15, EY - 0.3, 0.5, INK),
+                 circ(x - s * 0.15 - 0.18, EY - 0.1, 0.17, "#FFFFFF"),
+                 line([(x + s * 1.25, EY + 1.45), (x - s * 0.85, EY + 0.75)], 0.5, INK)]
     return eyes, [line([(-1.1, -1.9), (-0.5, -1.4), (0.5, -1.4), (1.1, -1.9)], 0.42, INK)]
 
 
@@ -573,9 +572,6 @@ def f_joy():
 def f_grumpy():
     def e(x, y):
         return [ell(x, y - 0.2, 0.95, 0.85, "#FFFFFF", INK, width=0.3), circ(x, y - 0.45, 0.45, INK),
-                poly([(x - 1.05, y - 0.15), (x + 1.05, y - 0.15)] + [(x + 0.95 * math.cos(a), y - 0.2 + 0.85 * math.sin(a))
-                                                                   for a in [i * math.pi / 10 for i in range(1, 10)]],
-                     "#00000000"),
                 line([(x - 1.1, y - 0.1), (x + 1.1, y - 0.1)], 0.38, INK)]
     return both(e), [line([(-1.2, -1.6), (-0.6, -1.3), (0, -1.6), (0.6, -1.3), (1.2, -1.6)], 0.38, INK)]
 
@@ -647,8 +643,8 @@ def cover(flag_sprite, hat, eye, mouth, top, bottom):
                           ccw(rect_pts(-6.5, -6.5, 6.5, 6.5)))
         shapes.append(poly(ray, "#FFFFFF22"))
     ball = flag_sprite["shapes"] + eye["shapes"] + mouth["shapes"] + hat["shapes"]
-    shapes.append(ell(0, -5.0, 3.6, 0.7, "#00000033"))
-    shapes += transform(ball, 0.82, 0, -1.0)
+    shapes.append(ell(0, -5.4, 3.2, 0.6, "#00000033"))
+    shapes += transform(ball, 0.72, 0, -1.7)
     for x, y, r in [(-5.0, 5.0, 0.6), (5.1, 4.2, 0.45), (-5.3, -3.2, 0.4), (4.8, -4.6, 0.55)]:
         shapes.append(poly(star_pts(x, y, r, 4, 0.35), "#FFFFFFDD"))
     for sh in shapes:

@@ -111,11 +111,13 @@ class Svg:
             dx, dy = x2 - x1, y2 - y1
             ll = dx * dx + dy * dy or 1.0
             ts = [((px - x1) * dx + (py - y1) * dy) / ll for px, py in poly]
-            lo, hi, bands = min(ts), max(ts), 32
+            lo, hi, bands = min(ts), max(ts), 48
             c1, c2 = parse_hex(sh["fill"]), parse_hex(g["to"])
+            # Opaque bands overlap a little to hide seams; see-through ones must not double up.
+            overlap = 1.15 if c1[3] == 255 and c2[3] == 255 else 1.0
             for b in range(bands):
                 t0 = lo + (hi - lo) * b / bands
-                t1 = lo + (hi - lo) * (b + 1.15) / bands
+                t1 = lo + (hi - lo) * (b + overlap) / bands
                 tm = min(1.0, max(0.0, (t0 + t1) / 2))
                 mix = "#" + "".join(f"{round(c1[i] + (c2[i] - c1[i]) * tm):02X}" for i in range(4))
                 part = clip_band(poly, (x1, y1), (dx, dy), ll, t0, t1)

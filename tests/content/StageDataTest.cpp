@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -126,4 +127,35 @@ TEST(StageData, OutlineGeometry) {
     EXPECT_FALSE(ContainsPoint(ccwSquare, {3, 1}));
     EXPECT_FALSE(ContainsPoint({{0, 0}, {2, 1}, {0, 2}, {1, 1}}, {0.5f, 1}))
         << "the notch of a concave outline is outside";
+}
+
+TEST(StageData, HugeOutlinesAreRefusedBeforeTheCostlyChecks) {
+    auto circle = [](int points) {
+        nlohmann::json poly = nlohmann::json::array();
+        for (int i = 0; i < points; ++i) {
+            double a = 2 * 3.14159265358979 * i / points;
+            poly.push_back({0.4 * std::cos(a), 0.4 * std::sin(a)});
+        }
+        return poly;
+    };
+    struct Case {
+        int states, pointsEach;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {3, c_max_polygon_points + 1, "big.json: States[0].polygon: more than 2048 points"},
+        {9, 2000, "big.json: States[8].polygon: the stage has more than 16384 points"},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json stage = {{"ScreenSize", 5},
+                                {"CamaraPos", {0, 0, -10}},
+                                {"FractionPosition", {0}},
+                                {"States", nlohmann::json::array()}};
+        for (int i = 0; i < c.states; ++i) {
+            stage["States"].push_back({{"position", {i, 0}}, {"polygon", circle(c.pointsEach)}});
+        }
+        std::string error;
+        EXPECT_FALSE(ParseStage(stage, "big.json", error));
+        EXPECT_EQ(error, c.message);
+    }
 }
