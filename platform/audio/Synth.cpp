@@ -1,0 +1,306 @@
+#include "platform/audio/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/services/Log.h"
+
+namespace bl {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double c_min_frequency = 20, c_max_frequency = 20000;
+constexpr int c_max_depth = 8;
+
+struct SynthError {
+    std::string field, problem;
+};
+
+enum class Wave { Sine, Square, Triangle, Noise };
+
+struct Tone {
+    Wave wave = Wave::Sine;
+    double from = 440, to = 440;  // Hz at the start and at the end (a linear sweep)
+    double duration = 0.1, attack = 0.005, decay = 0.05;  // seconds
+    double volume = 1;
+};
+
+std::string Join(const std::string& path, const std::string& field) {
+    return path.empty() ? field : path + "." + field;
+}
+
+double Number(const json& j, const std::string& field, double least, double most) {
+    if (!j.is_number())
+        throw SynthError{field, "must be a number"};
+    double v = j.get<double>();
+    if (!std::isfinite(v) || v < least || v > most) {
+        std::ostringstream range;
+        range << "must be from " << least << " to " << most;
+        throw SynthError{field, range.str()};
+    }
+    return v;
+}
+
+double Frequency(const json& j, const std::string& field) {
+    if (j.is_string()) {
+        double f = Synth::NoteFrequency(j.get<std::string>());
+        if (f == 0)
+            throw SynthError{field, "is not a note name like \"A4\" or \"C#5\""};
+        if (f < c_min_frequency || f > c_max_frequency)
+            throw SynthError{field, "is out of hearing"};
+        return f;
+    }
+    return Number(j, field, c_min_frequency, c_max_frequency);
+}
+
+void OnlyKeys(const json& object, std::initializer_list<std::string_view> allowed,
+              const std::string& path) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) {
+            throw SynthError{Join(path, it.key()), "is not a field here"};
+        }
+    }
+}
+
+// Renders into `out` starting at sample `at` (mixing with what is there); returns the end.
+class Renderer {
+public:
+    explicit Renderer(std::vector<float>& out) : _out(out) {}
+
+    size_t Item(const json& item, const std::string& path, size_t at, int depth) {
+        if (!item.is_object())
+            throw SynthError{path.empty() ? "clip" : path, "must be an object"};
+        if (depth > c_max_depth)
+            throw SynthError{path, "nests too deep"};
+        bool isTone = item.contains("wave"), isSequence = item.contains("sequence"),
+             isMix = item.contains("mix"), isRest = item.contains("rest");
+        if (isTone + isSequence + isMix + isRest != 1) {
+            throw SynthError{path.empty() ? "clip" : path,
+                             "must be exactly one of a tone (\"wave\"), \"sequence\", \"mix\" or "
+                             "\"rest\""};
+        }
+        double gain = 1;
+        if (isRest) {
+            OnlyKeys(item, {"rest"}, path);
+            return Reserve(
+                at, Samples(Number(item["rest"], Join(path, "rest"), 0, c_synth_max_seconds)));
+        }
+        if (isTone)
+            return ToneAt(ReadTone(item, path), at);
+        OnlyKeys(item, {isMix ? "mix" : "sequence", "volume", "repeat"}, path);
+        if (item.contains("volume"))
+            gain = Number(item["volume"], Join(path, "volume"), 0, 1);
+        int repeat = 1;
+        if (item.contains("repeat")) {
+            repeat = static_cast<int>(Number(item["repeat"], Join(path, "repeat"), 1, 64));
+        }
+        const char* key = isMix ? "mix" : "sequence";
+        const json& parts = item[key];
+        if (!parts.is_array() || parts.empty()) {
+            throw SynthError{Join(path, key), "must be a list of tones or clips"};
+        }
+        // A nested clip is rendered on its own, then scaled by its volume and added in.
+        std::vector<float> own;
+        Renderer inner(own);
+        size_t end = 0;
+        for (int r = 0; r < repeat; ++r) {
+            size_t start = end;
+            for (size_t i = 0; i < parts.size(); ++i) {
+                std::string part = Join(path, key) + "[" + std::to_string(i) + "]";
+                size_t partEnd = inner.Item(parts[i], part, isMix ? start : end, depth + 1);
+                end = std::max(end, partEnd);
+                if (!isMix)
+                    end = partEnd;
+            }
+        }
+        size_t last = Reserve(at, own.size());
+        for (size_t i = 0; i < own.size(); ++i)
+            _out[at + i] += static_cast<float>(own[i] * gain);
+        return std::max(last, at + end);
+    }
+
+private:
+    static size_t Samples(double seconds) {
+        return static_cast<size_t>(std::llround(seconds * c_audio_rate));
+    }
+
+    size_t Reserve(size_t at, size_t count) {
+        size_t end = at + count;
+        if (end > Samples(c_synth_max_seconds)) {
+            std::ostringstream text;
+            text << "makes the clip longer than " << c_synth_max_seconds << " s";
+            throw SynthError{"clip", text.str()};
+        }
+        if (_out.size() < end)
+            _out.resize(end, 0.0f);
+        return end;
+    }
+
+    static Tone ReadTone(const json& j, const std::string& path) {
+        OnlyKeys(j, {"wave", "from", "to", "duration", "attack", "decay", "volume"}, path);
+        Tone t;
+        const json& wave = j["wave"];
+        static constexpr std::pair<const char*, Wave> c_waves[] = {{"sine", Wave::Sine},
+                                                                   {"square", Wave::Square},
+                                                                   {"triangle", Wave::Triangle},
+                                                                   {"noise", Wave::Noise}};
+        bool known = false;
+        for (auto [name, w] : c_waves) {
+            if (wave.is_string() && wave.get<std::string>() == name) {
+                t.wave = w;
+                known = true;
+            }
+        }
+        if (!known)
+            throw SynthError{Join(path, "wave"), "must be sine, square, triangle or noise"};
+        if (!j.contains("from"))
+            throw SynthError{Join(path, "from"), "is missing"};
+        t.from = Frequency(j["from"], Join(path, "from"));
+        t.to = j.contains("to") ? Frequency(j["to"], Join(path, "to")) : t.from;
+        if (!j.contains("duration"))
+            throw SynthError{Join(path, "duration"), "is missing"};
+        t.duration = Number(j["duration"], Join(path, "duration"), 0.001, c_synth_max_seconds);
+        if (j.contains("attack"))
+            t.attack = Number(j["attack"], Join(path, "attack"), 0, 10);
+        if (j.contains("decay"))
+            t.decay = Number(j["decay"], Join(path, "decay"), 0, 10);
+        if (j.contains("volume"))
+            t.volume = Number(j["volume"], Join(path, "volume"), 0, 1);
+        return t;
+    }
+
+    size_t ToneAt(const Tone& t, size_t at) {
+        size_t count = Samples(t.duration);
+        size_t end = Reserve(at, count);
+        const double rate = c_audio_rate;
+        // Attack and decay share the tone when they are longer than it together.
+        double attack = t.attack, decay = t.decay;
+        if (attack + decay > t.duration) {
+            double k = t.duration / (attack + decay);
+            attack *= k;
+            decay *= k;
+        }
+        double phase = 0;  // in cycles
+        // Noise is a fixed-seed generator held for one cycle of the tone's frequency, so a lower
+        // frequency sounds rougher and every run sounds the same.
+        std::uint32_t noise = 0x9E3779B9u;
+        double held = 0;
+        for (size_t i = 0; i < count; ++i) {
+            double time = static_cast<double>(i) / rate;
+            double progress =
+                count > 1 ? static_cast<double>(i) / static_cast<double>(count - 1) : 0;
+            double frequency = t.from + (t.to - t.from) * progress;
+            double value = 0;
+            switch (t.wave) {
+                case Wave::Sine:
+                    value = std::sin(2 * std::numbers::pi * phase);
+                    break;
+                case Wave::Square:
+                    value = phase < 0.5 ? 1 : -1;
+                    break;
+                case Wave::Triangle:
+                    value = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+                    break;
+                case Wave::Noise:
+                    value = held;
+                    break;
+            }
+            double envelope = 1;
+            if (attack > 0 && time < attack)
+                envelope = time / attack;
+            double left = t.duration - time;
+            if (decay > 0 && left < decay)
+                envelope = std::min(envelope, std::max(left, 0.0) / decay);
+            _out[at + i] += static_cast<float>(value * envelope * t.volume);
+            phase += frequency / rate;
+            if (phase >= 1) {
+                phase -= std::floor(phase);
+                noise ^= noise << 13;
+                noise ^= noise >> 17;
+                noise ^= noise << 5;
+                held = static_cast<double>(noise) / 2147483647.5 - 1;
+            }
+        }
+        return end;
+    }
+
+    std::vector<float>& _out;
+};
+
+}  // namespace
+
+double Synth::NoteFrequency(std::string_view note) {
+    if (note.size() < 2)
+        return 0;
+    static constexpr int c_semitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
+    char letter = note[0];
+    if (letter < 'A' || letter > 'G')
+        return 0;
+    int semitone = c_semitones[letter - 'A'];
+    size_t i = 1;
+    if (note[i] == '#') {
+        ++semitone;
+        ++i;
+    } else if (note[i] == 'b') {
+        --semitone;
+        ++i;
+    }
+    if (i + 1 != note.size() || note[i] < '0' || note[i] > '9')
+        return 0;
+    int octave = note[i] - '0';
+    int fromA4 = (octave - 4) * 12 + semitone - 9;
+    return 440.0 * std::pow(2.0, fromA4 / 12.0);
+}
+
+namespace {
+
+std::shared_ptr<AudioSamples> Render(const nlohmann::json& json, std::string_view name, Log& log) {
+    auto clip = std::make_shared<AudioSamples>();
+    clip->name = std::string(name);
+    try {
+        Renderer renderer(clip->samples);
+        renderer.Item(json, "", 0, 0);
+    } catch (const SynthError& e) {
+        log.Error(clip->name + ": " + e.field + ": " + e.problem);
+        clip->samples.clear();
+        return clip;
+    }
+    // Parts played together may add up past full scale.
+    for (float& s : clip->samples)
+        s = std::clamp(s, -1.0f, 1.0f);
+    return clip;
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioSamples> Synth::Parse(const nlohmann::json& json, std::string_view name,
+                                                 Log& log) {
+    return Render(json, name, log);
+}
+
+std::shared_ptr<const AudioSamples> Synth::Load(const std::filesystem::path& path, Log& log) {
+    std::ifstream file(path, std::ios::binary);
+    nlohmann::json json;
+    if (file)
+        json = nlohmann::json::parse(file, nullptr, false);
+    if (!file || json.is_discarded()) {
+        log.Error(path.string() + (file ? ": is not valid JSON" : ": cannot be read"));
+        auto empty = std::make_shared<AudioSamples>();
+        empty->name = path.stem().string();
+        return empty;
+    }
+    auto clip = Render(json, path.string(), log);
+    clip->name = path.stem().string();
+    return clip;
+}
+
+}  // namespace bl

@@ -1,0 +1,224 @@
+#include "platform/audio/Synth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "platform/backend/sdl/SdlAudio.h"
+#include "platform/services/Log.h"
+
+namespace bl {
+namespace {
+
+using nlohmann::json;
+
+class SynthTest : public ::testing::Test {
+protected:
+    SynthTest() { log.SetEcho(false); }
+    std::shared_ptr<const AudioSamples> Make(const std::string& text) {
+        return Synth::Parse(json::parse(text), "test", log);
+    }
+    Log log;
+    LogCapture capture{log};
+};
+
+// Upward zero crossings in samples [from, to).
+int Cycles(const std::vector<float>& s, size_t from, size_t to) {
+    int n = 0;
+    for (size_t i = std::max<size_t>(from, 1); i < to && i < s.size(); ++i) {
+        if (s[i - 1] < 0 && s[i] >= 0)
+            ++n;
+    }
+    return n;
+}
+
+float Peak(const std::vector<float>& s, size_t from, size_t to) {
+    float p = 0;
+    for (size_t i = from; i < to && i < s.size(); ++i)
+        p = std::max(p, std::abs(s[i]));
+    return p;
+}
+
+TEST_F(SynthTest, ToneHasItsLengthPitchAndVolume) {
+    struct Case {
+        const char* wave;
+        float wantPeak;
+    };
+    for (Case c : std::vector<Case>{{"sine", 0.5f}, {"square", 0.5f}, {"triangle", 0.5f}}) {
+        SCOPED_TRACE(c.wave);
+        auto clip =
+            Make(std::string(R"({"wave": ")") + c.wave +
+                 R"(", "from": 441, "duration": 0.5, "attack": 0, "decay": 0, "volume": 0.5})");
+        ASSERT_EQ(clip->samples.size(), 22050u);
+        EXPECT_NEAR(Cycles(clip->samples, 0, clip->samples.size()), 220, 2);
+        EXPECT_NEAR(Peak(clip->samples, 0, clip->samples.size()), c.wantPeak, 0.01f);
+    }
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0);
+}
+
+TEST_F(SynthTest, SweepEnvelopeAndNotes) {
+    auto sweep = Make(R"({"wave": "sine", "from": 200, "to": 2000, "duration": 1, "attack": 0.1,
+                          "decay": 0.2})");
+    const auto& s = sweep->samples;
+    ASSERT_EQ(s.size(), 44100u);
+    // Average pitch over the first and last tenth: about 290 Hz and 1910 Hz.
+    EXPECT_NEAR(Cycles(s, 0, 4410), 29, 3);
+    EXPECT_NEAR(Cycles(s, 39690, 44100), 191, 3);
+    EXPECT_LT(Peak(s, 0, 200), 0.05f);                // fading in
+    EXPECT_GT(Peak(s, 4410, 8820), 0.99f);            // full after the attack
+    EXPECT_LT(Peak(s, 44000, 44100), 0.02f);          // faded out
+    EXPECT_NEAR(Peak(s, 39690, 39800), 0.5f, 0.05f);  // halfway through the decay
+
+    EXPECT_NEAR(Synth::NoteFrequency("A4"), 440, 1e-9);
+    EXPECT_NEAR(Synth::NoteFrequency("C5"), 523.251, 1e-3);
+    EXPECT_NEAR(Synth::NoteFrequency("C#5"), Synth::NoteFrequency("Db5"), 1e-9);
+    EXPECT_NEAR(Synth::NoteFrequency("A2"), 110, 1e-9);
+    for (const char* bad : {"H4", "A", "A44", "a4", "A#"})
+        EXPECT_EQ(Synth::NoteFrequency(bad), 0) << bad;
+}
+
+TEST_F(SynthTest, SequencesFollowMixesStackAndRepeatsRepeat) {
+    auto seq = Make(R"({"sequence": [
+        {"wave": "sine", "from": 440, "duration": 0.1},
+        {"rest": 0.05},
+        {"wave": "sine", "from": 440, "duration": 0.2}], "repeat": 2})");
+    EXPECT_EQ(seq->samples.size(), static_cast<size_t>(2 * (4410 + 2205 + 8820)));
+    EXPECT_EQ(Peak(seq->samples, 4500, 6500), 0.0f);  // the rest is silent
+
+    auto mix = Make(R"({"mix": [
+        {"wave": "square", "from": 100, "duration": 0.3, "attack": 0, "decay": 0, "volume": 0.8},
+        {"sequence": [{"rest": 0.1}, {"wave": "square", "from": 100, "duration": 0.3,
+                       "attack": 0, "decay": 0, "volume": 0.8}]}]})");
+    EXPECT_EQ(mix->samples.size(), 17640u);  // the later part ends at 0.4 s
+    EXPECT_NEAR(Peak(mix->samples, 0, 4400), 0.8f, 1e-4f);
+    EXPECT_EQ(Peak(mix->samples, 4410, 13230), 1.0f);  // 1.6 together, clipped to full scale
+
+    auto quiet = Make(R"({"sequence": [{"wave": "square", "from": 100, "duration": 0.1,
+                          "attack": 0, "decay": 0}], "volume": 0.25})");
+    EXPECT_NEAR(Peak(quiet->samples, 0, 4410), 0.25f, 1e-4f);
+}
+
+TEST_F(SynthTest, NoiseIsTheSameEveryRun) {
+    const char* text =
+        R"({"wave": "noise", "from": 4000, "duration": 0.1, "attack": 0, "decay": 0})";
+    auto a = Make(text), b = Make(text);
+    ASSERT_EQ(a->samples, b->samples);
+    double energy = 0;
+    for (float v : a->samples)
+        energy += v * v;
+    EXPECT_GT(energy / a->samples.size(), 0.1);
+    EXPECT_LE(Peak(a->samples, 0, a->samples.size()), 1.0f);
+}
+
+TEST_F(SynthTest, BadDescriptionNamesTheFieldAndGivesSilence) {
+    struct Case {
+        std::string text, wantField;
+    };
+    const std::vector<Case> cases = {
+        {R"({"wave": "saw", "from": 440, "duration": 1})", "wave"},
+        {R"({"wave": "sine", "duration": 1})", "from"},
+        {R"({"wave": "sine", "from": 440})", "duration"},
+        {R"({"wave": "sine", "from": 440, "duration": -1})", "duration"},
+        {R"({"wave": "sine", "from": 90000, "duration": 1})", "from"},
+        {R"({"wave": "sine", "from": "Z9", "duration": 1})", "from"},
+        {R"({"wave": "sine", "from": 440, "duration": 1, "volume": 2})", "volume"},
+        {R"({"wave": "sine", "from": 440, "duration": 1, "pitch": 2})", "pitch"},
+        {R"({"sequence": [{"wave": "sine", "from": 440, "duration": 1}, {"wave": 3}]})",
+         "sequence[1].wave"},
+        {R"({"mix": []})", "mix"},
+        {R"({"mix": [{"sequence": [{"rest": "x"}]}]})", "mix[0].sequence[0].rest"},
+        {R"({"sequence": [{"wave": "sine", "from": 440, "duration": 1}], "mix": []})", "clip"},
+        {R"({"sequence": [{"wave": "sine", "from": 440, "duration": 20}], "repeat": 2})", "clip"},
+        {R"([1, 2])", "clip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LogCapture lines(log);
+        auto clip = Synth::Parse(json::parse(c.text), "sounds/pop.json", log);
+        EXPECT_TRUE(clip->samples.empty());
+        ASSERT_EQ(lines.Lines().size(), 1u);
+        EXPECT_EQ(lines.Lines()[0].text.rfind("sounds/pop.json: " + c.wantField + ": ", 0), 0u)
+            << lines.Lines()[0].text;
+    }
+}
+
+TEST_F(SynthTest, EveryExampleInTheSoundGuideRenders) {
+    std::ifstream doc(std::filesystem::path(BLOBLANDS_DATA) / "../docs/sounds.md");
+    ASSERT_TRUE(doc);
+    std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
+    std::regex block("```json\\n([\\s\\S]*?)```");
+    int examples = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), block);
+         it != std::sregex_iterator(); ++it) {
+        auto clip = Make((*it)[1].str());
+        EXPECT_FALSE(clip->samples.empty()) << (*it)[1].str();
+        ++examples;
+    }
+    EXPECT_GE(examples, 5);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0);
+}
+
+TEST_F(SynthTest, LoadNamesTheClipAfterItsFile) {
+    auto dir = std::filesystem::temp_directory_path() / "bl_synth_test";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "click.json") << R"({"wave": "square", "from": 1800, "duration": 0.02})";
+    auto clip = Synth::Load(dir / "click.json", log);
+    EXPECT_EQ(clip->name, "click");
+    EXPECT_EQ(clip->samples.size(), 882u);
+    auto missing = Synth::Load(dir / "gone.json", log);
+    EXPECT_TRUE(missing->samples.empty());
+    EXPECT_EQ(capture.Count("gone.json: cannot be read"), 1);
+    std::filesystem::remove_all(dir);
+}
+
+// The mixer device on SDL's dummy audio driver (set for every test program).
+TEST(SdlAudio, VoicesPlayStopAndEnd) {
+    Log log;
+    log.SetEcho(false);
+    auto audio = SdlAudio::Open(log);
+    if (!audio)
+        GTEST_SKIP() << "no audio driver";
+    auto longClip = std::make_shared<AudioSamples>();
+    longClip->name = "long";
+    longClip->samples.assign(c_audio_rate * 5, 0.1f);
+    int a = audio->Play(longClip, 0.5f, false);
+    int b = audio->Play(longClip, 2.0f, true);
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(audio->IsPlaying(a));
+    EXPECT_TRUE(audio->IsPlaying(b));
+    audio->SetVolume(b, std::nanf(""));
+    audio->Stop(a);
+    EXPECT_FALSE(audio->IsPlaying(a));
+    EXPECT_TRUE(audio->IsPlaying(b));
+    audio->Stop(a);  // stopping twice, or a voice never handed out, is harmless
+    audio->Stop(12345);
+    EXPECT_FALSE(audio->IsPlaying(12345));
+    EXPECT_EQ(audio->Play(nullptr, 1, false), 0);
+    EXPECT_EQ(audio->Play(std::make_shared<AudioSamples>(), 1, false), 0);
+}
+
+TEST(SdlAudio, NoDeviceGivesNothingAndOneWarning) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Log log;
+    log.SetEcho(false);
+    LogCapture capture(log);
+    EXPECT_EQ(SdlAudio::Open(log), nullptr);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
+    if (previous) {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+}
+
+}  // namespace
+}  // namespace bl
