@@ -3,6 +3,7 @@
 
 Vector sprites (docs/sprites.md) become SVG, which ImageMagick's `convert` rasterises.
   python3 tools/preview.py stage data/stages/stage_01.json out.png [--hud]
+  python3 tools/preview.py stages out.png           (every stage, small, on one sheet)
   python3 tools/preview.py skins out.png            (flags, hats, faces and packs on one sheet)
   python3 tools/preview.py sprite FILE.json KEY out.png
 Run from the repo root; needs /usr/bin/convert.
@@ -269,6 +270,15 @@ def skins_sheet(out):
 def main():
     if len(sys.argv) >= 4 and sys.argv[1] == "stage":
         stage_preview(sys.argv[2], sys.argv[3], "--hud" in sys.argv)
+    elif len(sys.argv) >= 3 and sys.argv[1] == "stages":
+        files = sorted(glob.glob("data/stages/*.json"))
+        with tempfile.TemporaryDirectory() as tmp:
+            shots = []
+            for i, f in enumerate(files):
+                shots.append(os.path.join(tmp, f"{i:03d}.png"))
+                stage_preview(f, shots[-1], hud=True)
+            subprocess.run(["montage", *shots, "-tile", "5x", "-geometry", "216x384+4+4",
+                            "-background", "#EEF3F7", sys.argv[2]], check=True)
     elif len(sys.argv) >= 3 and sys.argv[1] == "skins":
         skins_sheet(sys.argv[2])
     elif len(sys.argv) >= 5 and sys.argv[1] == "sprite":
