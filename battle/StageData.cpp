@@ -218,6 +218,9 @@ bool IsSelfIntersecting(const std::vector<bl::Vec2>& polygon) {
 }
 
 bool ContainsPoint(const std::vector<bl::Vec2>& polygon, bl::Vec2 point) {
+    if (polygon.size() < 3) {
+        return false;
+    }
     bool inside = false;
     for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
         bl::Vec2 a = polygon[i], b = polygon[j];
