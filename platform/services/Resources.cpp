@@ -1,0 +1,71 @@
+#include "platform/services/Resources.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/store/AtomicFile.h"
+
+namespace bl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder name stays inside the root when it is relative and never steps up.
+bool StaysInside(std::string_view folder) {
+    if (folder.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    const fs::path path(folder);
+    if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) {
+        return false;
+    }
+    return std::none_of(path.begin(), path.end(),
+                        [](const fs::path& part) { return part == ".."; });
+}
+
+}  // namespace
+
+Resources::Resources(fs::path root, Log& log) : _root(std::move(root)), _log(log) {}
+
+std::vector<fs::path> Resources::List(std::string_view folder) const {
+    std::vector<fs::path> files;
+    if (!StaysInside(folder)) {
+        _log.Warning("Resources: refused folder \"" + std::string(folder) +
+                     "\", which leaves the resource root");
+        return files;
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(_root / fs::path(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code typeError;
+        if (it->path().extension() == ".json" && it->is_regular_file(typeError)) {
+            files.push_back(it->path());
+        }
+    }
+    // Byte order of the names: std::string compares as unsigned bytes, whatever the locale.
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return a.filename().string() < b.filename().string();
+    });
+    return files;
+}
+
+std::vector<ResourceFile> Resources::LoadAll(std::string_view folder) const {
+    std::vector<ResourceFile> loaded;
+    for (const fs::path& path : List(folder)) {
+        const FileRead read = ReadFile(path);
+        if (!read.Contents) {
+            _log.Warning("Resources: skipped " + path.string() + ": " + read.Error);
+            continue;
+        }
+        nlohmann::json json = nlohmann::json::parse(*read.Contents, nullptr, false);
+        if (json.is_discarded()) {
+            _log.Warning("Resources: skipped " + path.string() + ": not valid JSON");
+            continue;
+        }
+        loaded.push_back({path.stem().string(), path, std::move(json)});
+    }
+    return loaded;
+}
+
+}  // namespace bl

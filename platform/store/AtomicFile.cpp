@@ -1,0 +1,202 @@
+#include "platform/store/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace bl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Temporary files are "<target name><c_temp_infix>XXXXXX" in the target's folder.
+constexpr std::string_view c_temp_infix = ".tmp-";
+
+std::string ErrnoText(std::string_view what, int error) {
+    return std::string(what) + ": " + std::strerror(error);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : _fd(fd) {}
+    ~FileDescriptor() {
+        if (_fd >= 0) {
+            ::close(_fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return _fd; }
+    // Closes now and reports the result (a close can report a deferred write error).
+    bool Close() {
+        const int fd = _fd;
+        _fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int _fd;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+fs::path FolderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+}  // namespace
+
+FileRead ReadFile(const fs::path& path) {
+    FileRead result;
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            result.Missing = true;
+        } else {
+            result.Error = ErrnoText("cannot open", error);
+        }
+        return result;
+    }
+    std::string contents;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            result.Error = ErrnoText("cannot read", error);
+            return result;
+        }
+        if (got == 0) {
+            break;
+        }
+        contents.append(buffer, static_cast<std::size_t>(got));
+    }
+    result.Contents = std::move(contents);
+    return result;
+}
+
+FileWrite WriteFileAtomically(const fs::path& path, std::string_view contents) {
+    FileWrite result;
+    const fs::path folder = FolderOf(path);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        result.Error = "cannot create folder " + folder.string() + ": " + ec.message();
+        return result;
+    }
+    std::string temp = (folder / path.filename()).string();
+    temp += c_temp_infix;
+    temp += "XXXXXX";
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.Get() < 0) {
+        const int error = errno;
+        result.Error = ErrnoText("cannot create temporary file " + temp, error);
+        return result;
+    }
+    // mkostemp makes the file private (0600); give it the usual mode of a data file.
+    ::fchmod(fd.Get(), 0644);
+    auto fail = [&](const char* what) {
+        const int error = errno;
+        result.Error = ErrnoText(std::string(what) + " " + temp, error);
+        ::unlink(temp.c_str());
+        return result;
+    };
+    if (!WriteAll(fd.Get(), contents)) {
+        return fail("cannot write");
+    }
+    if (::fsync(fd.Get()) != 0) {
+        return fail("cannot flush");
+    }
+    if (!fd.Close()) {
+        return fail("cannot close");
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        return fail("cannot rename into place");
+    }
+    // The rename is durable only once the folder entry is on disk. The new contents are in
+    // place either way, so a failure here is not reported as a failed write.
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) {
+        ::fsync(dir.Get());
+    }
+    result.Ok = true;
+    return result;
+}
+
+void RemoveStaleTempFiles(const fs::path& path) {
+    const std::string prefix = path.filename().string() + std::string(c_temp_infix);
+    std::error_code ec;
+    for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+std::optional<fs::path> MoveAside(const fs::path& path, std::string_view tag, std::string* error) {
+    constexpr int c_max_tries = 10000;
+    for (int n = 1; n <= c_max_tries; ++n) {
+        const fs::path aside = path.string() + "." + std::string(tag) + "-" + std::to_string(n);
+        // link() refuses an existing name, so an older aside copy is never replaced, even by a
+        // racing process; rename() alone would overwrite it.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            if (::unlink(path.c_str()) != 0) {
+                const int unlinkError = errno;
+                ::unlink(aside.c_str());
+                if (error != nullptr) {
+                    *error = ErrnoText("cannot remove " + path.string(), unlinkError);
+                }
+                return std::nullopt;
+            }
+            return aside;
+        }
+        const int linkError = errno;
+        if (linkError == EEXIST) {
+            continue;
+        }
+        // A file system without hard links (or a folder in place of the file): fall back to a
+        // rename onto a name checked to be free.
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(aside, ec))) {
+            continue;
+        }
+        if (::rename(path.c_str(), aside.c_str()) == 0) {
+            return aside;
+        }
+        const int renameError = errno;
+        if (error != nullptr) {
+            *error =
+                ErrnoText("cannot rename " + path.string() + " to " + aside.string(), renameError);
+        }
+        return std::nullopt;
+    }
+    if (error != nullptr) {
+        *error = "no free name to keep " + path.string() + " aside";
+    }
+    return std::nullopt;
+}
+
+}  // namespace bl

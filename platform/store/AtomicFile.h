@@ -1,0 +1,37 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes for the stores: a write goes to a
+// temporary file beside the target, is flushed to disk and renamed over the target, so the
+// target always holds either the old or the new contents, never a torn mix.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bl {
+
+struct FileRead {
+    std::optional<std::string> Contents;  // the file's bytes, when it was read
+    bool Missing = false;                 // true when there is no such file (not a failure)
+    std::string Error;                    // why the read failed; empty when read or missing
+};
+
+struct FileWrite {
+    bool Ok = false;    // true when the target now holds the new contents
+    std::string Error;  // why the write failed
+    explicit operator bool() const { return Ok; }
+};
+
+// Reads a whole file.
+FileRead ReadFile(const std::filesystem::path& path);
+// Replaces `path` with `contents` atomically (temp file, fsync, rename, fsync of the folder);
+// creates the folder if missing. On failure the old file is untouched.
+FileWrite WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
+// Removes temporary files left beside `path` by writes that died before their rename.
+void RemoveStaleTempFiles(const std::filesystem::path& path);
+// Renames `path` to "<path>.<tag>-N" with the least N that names no existing file; the
+// new name, or nullopt (with `error` set) when it could not be moved.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
+                                               std::string_view tag, std::string* error);
+
+}  // namespace bl
