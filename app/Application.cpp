@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -30,6 +31,13 @@ bool Application::Setup(std::string& error) {
         _headless = headless.get();
         _backend = std::move(headless);
     } else {
+        // Without a display SDL would fall back to an invisible offscreen window: say so instead.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
+            error = "no display (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless to "
+                    "play without a window";
+            return false;
+        }
         bl::SdlOptions sdl;
         std::string why;
         _backend = bl::SdlBackend::Create(sdl, _bootLog, why);

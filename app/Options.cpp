@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <limits>
 #include <cstdlib>
 #include <iostream>
 
@@ -16,6 +18,26 @@ std::string DefaultDataDir() {
     return {};
 }
 
+namespace {
+// A whole number within [low, high], with a message that says which rule a value broke.
+CLI::Validator WholeNumber(long long low, long long high) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            long long value = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (ec != std::errc() || end != text.data() + text.size()) {
+                return "'" + text + "' is not a whole number";
+            }
+            if (value < low || value > high) {
+                return "'" + text + "' is outside " + std::to_string(low) + " … " +
+                       std::to_string(high);
+            }
+            return {};
+        },
+        "N");
+}
+}  // namespace
+
 ParseResult ParseOptions(int argc, const char* const* argv) {
     CLI::App cli{"Bloblands: send your blobs, take the map.", "bloblands"};
     Options o;
@@ -23,13 +45,15 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_flag("--headless", o.headless, "Run without a window");
     cli.add_option("--data-dir", o.dataDir, "Where progress and logs are kept")->type_name("DIR");
     auto* seed =
-        cli.add_option("--seed", o.seed, "Seed of the shared random generator")->type_name("N");
+        cli.add_option("--seed", o.seed, "Seed of the shared random generator")
+            ->type_name("N")
+            ->check(WholeNumber(0, std::numeric_limits<long long>::max()));
     auto* framesOpt = cli.add_option("--frames", frames, "Run N frames, then exit")
                           ->type_name("N")
-                          ->check(CLI::Range(0, 1000000000));
+                          ->check(WholeNumber(0, 1000000000));
     auto* autoplayOpt = cli.add_option("--autoplay", autoplay, "Let the built-in bot play N stages")
                             ->type_name("N")
-                            ->check(CLI::Range(1, 1000000));
+                            ->check(WholeNumber(1, 1000000));
     cli.add_option("--script", o.script, "Run a scenario file")
         ->type_name("FILE")
         ->check(CLI::ExistingFile);

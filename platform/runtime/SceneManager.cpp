@@ -1,6 +1,7 @@
 #include "platform/runtime/SceneManager.h"
 
 #include "platform/runtime/Engine.h"
+#include "platform/services/Services.h"
 
 namespace bl {
 
@@ -54,6 +55,7 @@ void SceneManager::Switch(const std::string& name) {
     _activeName = name;
     Builder builder = _builders.at(name);
     builder(_engine);
+    _engine.Services().GetTrace().Write("scene_loaded", {{"scene", name}});
 }
 
 }  // namespace bl
