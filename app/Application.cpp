@@ -34,8 +34,9 @@ bool Application::Setup(std::string& error) {
         // Without a display SDL would fall back to an invisible offscreen window: say so instead.
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
-            error = "no display (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless to "
-                    "play without a window";
+            error =
+                "no display (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless to "
+                "play without a window";
             return false;
         }
         bl::SdlOptions sdl;
@@ -49,6 +50,9 @@ bool Application::Setup(std::string& error) {
     bl::EngineConfig config;
     config.seed = _options.seedGiven ? _options.seed : std::random_device{}();
     _engine = std::make_unique<bl::Engine>(*_backend, config);
+    const char* content = std::getenv("BLOBLANDS_CONTENT");
+    _engine->Services().Open(_options.dataDir,
+                             content && *content ? content : BLOBLANDS_SOURCE_DATA);
     if (!_options.trace.empty()) {
         auto& trace = _engine->Services().GetTrace();
         if (!trace.Open(_options.trace)) {

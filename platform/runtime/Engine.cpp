@@ -16,7 +16,7 @@ Engine::Engine(bl::Backend& backend, EngineConfig config)
       _random(config.seed),
       _physics(std::make_unique<Physics2D>(*this)),
       _render(std::make_unique<RenderWorld>(*this)),
-      _services(std::make_unique<bl::Services>()) {
+      _services(std::make_unique<bl::Services>(_log)) {
     _time.Begin(_backend.RealTime());
 }
 

@@ -1,16 +1,49 @@
 #pragma once
-// The platform services a game reaches through its engine (Engine::Services()).
+// The platform services a game reaches through its engine (Engine::Services()): the two
+// stores, the device, haptics, the resource folders and the trace. The stores and resources
+// exist once Open has been called with the data and content folders (the application and
+// the test fixture do so before any scene is built).
 
+#include <filesystem>
+#include <memory>
+
+#include "platform/services/Device.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/Resources.h"
 #include "platform/services/Trace.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
 
 namespace bl {
 
 class Services {
 public:
+    explicit Services(Log& log) : _log(log), _device(log) {}
+
+    // Opens the stores in `dataDir` and the resource folders under `contentDir`/Resources.
+    void Open(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir);
+    bool IsOpen() const { return _prefs != nullptr; }
+    const std::filesystem::path& DataDir() const { return _dataDir; }
+    const std::filesystem::path& ContentDir() const { return _contentDir; }
+
+    // The stores and resources; calling these before Open is a programming error.
+    PlayerPrefs& Prefs();
+    bl::SaveFile& Save();
+    bl::Resources& Resources();
+
+    bl::Device& Device() { return _device; }
+    bl::Haptics& Haptics() { return _haptics; }
     bl::Trace& GetTrace() { return _trace; }
 
 private:
+    Log& _log;
+    bl::Device _device;
+    bl::Haptics _haptics;
     bl::Trace _trace;
+    std::filesystem::path _dataDir, _contentDir;
+    std::unique_ptr<PlayerPrefs> _prefs;
+    std::unique_ptr<bl::SaveFile> _save;
+    std::unique_ptr<bl::Resources> _resources;
 };
 
 }  // namespace bl

@@ -1,0 +1,47 @@
+#include "platform/services/Services.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace bl {
+
+namespace {
+[[noreturn]] void NotOpen(const char* what) {
+    std::fprintf(stderr, "fatal: %s used before Services::Open\n", what);
+    std::abort();
+}
+}  // namespace
+
+void Services::Open(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir) {
+    _dataDir = dataDir;
+    _contentDir = contentDir;
+    // A second Open (a test reopening its folder) saves what the first one held first.
+    _prefs.reset();
+    _save.reset();
+    _prefs = std::make_unique<PlayerPrefs>(dataDir, _log);
+    _save = std::make_unique<bl::SaveFile>(dataDir, _log);
+    _resources = std::make_unique<bl::Resources>(contentDir / "Resources", _log);
+}
+
+PlayerPrefs& Services::Prefs() {
+    if (!_prefs) {
+        NotOpen("the preferences store");
+    }
+    return *_prefs;
+}
+
+bl::SaveFile& Services::Save() {
+    if (!_save) {
+        NotOpen("the save file");
+    }
+    return *_save;
+}
+
+bl::Resources& Services::Resources() {
+    if (!_resources) {
+        NotOpen("the resource folders");
+    }
+    return *_resources;
+}
+
+}  // namespace bl
