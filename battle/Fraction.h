@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/render/Sprite.h"
+#include "platform/runtime/Event.h"
 #include "platform/runtime/Vector.h"
 
 namespace bl {
@@ -71,6 +72,8 @@ public:
     virtual void TakeUnit(IUnit& unit) = 0;
     virtual void SendUnitsTo(INode& node) = 0;
     virtual void FractionChange(int fraction) = 0;
+    // Raised with the new fraction on every capture (the node's OnFractionChange).
+    virtual bl::Event<int>& FractionChanged() = 0;
 };
 
 class IUnit : public IFracyionObject, public IPaintable {
