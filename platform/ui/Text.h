@@ -1,0 +1,25 @@
+#pragma once
+// Text: a line of text placed on the middle line of the object's rectangle, at its left edge,
+// centre or right edge. The colour is the graphic's Color.
+
+#include <string>
+
+#include "platform/ui/Graphic.h"
+
+namespace bl::ui {
+
+class Text : public Graphic {
+public:
+    Text() { Color = {0.2f, 0.2f, 0.2f, 1}; }
+
+    std::string String;
+    float FontSize = 28;  // logical pixels
+    TextAlign Alignment = TextAlign::Center;
+    bool Bold = false;
+    // Drawn around the glyphs when its alpha is above 0.
+    bl::Color Outline = bl::Color::Clear();
+
+    void Populate(UiPaint& paint) const override;
+};
+
+}  // namespace bl::ui
