@@ -1,0 +1,88 @@
+#include "platform/store/AtomicFile.h"
+#include "tests/store/StoreTestSupport.h"
+
+namespace bl::test {
+namespace {
+
+TEST(AtomicFileTest, WriteCreatesTheFolderAndReplacesTheFileLeavingNoTemporaryFile) {
+    TempDir dir;
+    const auto path = dir.Path() / "deep" / "er" / "save.json";
+    ASSERT_TRUE(WriteFileAtomically(path, "first"));
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("se\0cond", 7)));
+    const FileRead read = ReadFile(path);
+    ASSERT_TRUE(read.Contents);
+    EXPECT_EQ(*read.Contents, std::string("se\0cond", 7));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"deep"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(AtomicFileTest, AFailedWriteReportsWhyAndLeavesTheOldFile) {
+    TempDir dir;
+    dir.Write("save.json", "old");
+    dir.Write("notafolder", "x");
+    const FileWrite blocked = WriteFileAtomically(dir.Path() / "notafolder" / "save.json", "new");
+    EXPECT_FALSE(blocked);
+    EXPECT_FALSE(blocked.Error.empty());
+
+    // A folder in the target's place cannot be renamed over: the write fails, nothing leaks.
+    std::filesystem::create_directory(dir.Path() / "taken");
+    const FileWrite onFolder = WriteFileAtomically(dir.Path() / "taken", "new");
+    EXPECT_FALSE(onFolder);
+    EXPECT_NE(onFolder.Error.find("rename"), std::string::npos) << onFolder.Error;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"notafolder", "save.json", "taken"}));
+    EXPECT_EQ(dir.Read("save.json"), "old");
+}
+
+TEST(AtomicFileTest, ReadTellsAMissingFileFromAnUnreadableOne) {
+    TempDir dir;
+    const FileRead missing = ReadFile(dir.Path() / "absent.json");
+    EXPECT_TRUE(missing.Missing);
+    EXPECT_FALSE(missing.Contents);
+    EXPECT_TRUE(missing.Error.empty());
+
+    const FileRead folder = ReadFile(dir.Path());
+    EXPECT_FALSE(folder.Missing);
+    EXPECT_FALSE(folder.Contents);
+    EXPECT_FALSE(folder.Error.empty());
+
+    dir.Write("empty.json", "");
+    const FileRead empty = ReadFile(dir.Path() / "empty.json");
+    ASSERT_TRUE(empty.Contents);
+    EXPECT_EQ(*empty.Contents, "");
+}
+
+TEST(AtomicFileTest, MoveAsideTakesTheLeastFreeNameAndOverwritesNothing) {
+    TempDir dir;
+    dir.Write("save.json.corrupt-1", "one");
+    dir.Write("save.json.corrupt-3", "three");
+    dir.Write("save.json", "bad");
+    std::string error;
+    const auto aside = MoveAside(dir.Path() / "save.json", "corrupt", &error);
+    ASSERT_TRUE(aside) << error;
+    EXPECT_EQ(*aside, dir.Path() / "save.json.corrupt-2");
+    EXPECT_EQ(dir.Read("save.json.corrupt-1"), "one");
+    EXPECT_EQ(dir.Read("save.json.corrupt-2"), "bad");
+    EXPECT_EQ(dir.Read("save.json.corrupt-3"), "three");
+    EXPECT_FALSE(dir.Exists("save.json"));
+
+    EXPECT_FALSE(MoveAside(dir.Path() / "save.json", "corrupt", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(AtomicFileTest, OnlyThisFilesLeftoverTemporaryFilesAreRemoved) {
+    TempDir dir;
+    for (const char* name :
+         {"save.json", "save.json.tmp-a1B2c3", "save.json.tmp-zzzzzz", "prefs.json.tmp-a1B2c3",
+          "save.json.tmp-", "save.json.tmp-toolong1", "save.json.corrupt-1"}) {
+        dir.Write(name, "x");
+    }
+    RemoveStaleTempFiles(dir.Path() / "save.json");
+    EXPECT_EQ(dir.Names(),
+              (std::vector<std::string>{"prefs.json.tmp-a1B2c3", "save.json", "save.json.corrupt-1",
+                                        "save.json.tmp-", "save.json.tmp-toolong1"}));
+}
+
+}  // namespace
+}  // namespace bl::test

@@ -1,0 +1,187 @@
+// Both stores treat an unreadable file alike: kept aside under a fresh name, reported once,
+// defaults used, and the next save writes a good file without touching the aside copy.
+
+#include <functional>
+
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
+#include "tests/store/StoreTestSupport.h"
+
+namespace bl::test {
+namespace {
+
+struct StoreKind {
+    std::string file;
+    // Opens the store in `dir`, answers whether key "A" is there, then sets "B" = 1 and saves.
+    std::function<bool(const std::filesystem::path& dir, Log& log)> openCheckAndSave;
+    // Reads "B" from a fresh instance (0 when absent).
+    std::function<int(const std::filesystem::path& dir, Log& log)> readB;
+};
+
+const std::vector<StoreKind>& Kinds() {
+    static const std::vector<StoreKind> kinds = {
+        {"prefs.json",
+         [](const std::filesystem::path& d, Log& log) {
+             PlayerPrefs prefs(d, log);
+             const bool hasA = prefs.HasKey("A");
+             prefs.SetInt("B", 1);
+             prefs.Save();
+             return hasA;
+         },
+         [](const std::filesystem::path& d, Log& log) { return PlayerPrefs(d, log).GetInt("B"); }},
+        {"save.json",
+         [](const std::filesystem::path& d, Log& log) {
+             SaveFile save(d, log);
+             const bool hasA = save.HasKey("A");
+             save.Set("B", 1);
+             save.Save();
+             return hasA;
+         },
+         [](const std::filesystem::path& d, Log& log) { return SaveFile(d, log).Get("B", 0); }},
+    };
+    return kinds;
+}
+
+std::string Document(const std::string& keys) {
+    return R"({"version": 1, "keys": )" + keys + "}";
+}
+
+struct CorruptCase {
+    std::string what;
+    std::string contents;
+    std::string store;  // "" for both stores, else the one file it is unreadable for
+};
+
+const std::vector<CorruptCase> c_corrupt_cases = {
+    {"garbage", std::string("\x00\xff garbage \x01", 13), ""},
+    {"empty", "", ""},
+    {"whitespace", " \n", ""},
+    {"truncated", Document(R"({"A": {"int": 5}, "C": {"int")").substr(0, 40), ""},
+    {"torn in the middle of a value", R"({"version": 1, "keys": {"A": {"int": 12)", ""},
+    {"array at the top", "[1, 2, 3]", ""},
+    {"no version", R"({"keys": {"A": {"int": 5}}})", ""},
+    {"unknown version", R"({"version": 2, "keys": {"A": {"int": 5}}})", ""},
+    {"keys not an object", R"({"version": 1, "keys": [["A", 5]]})", ""},
+    {"untyped value", Document(R"({"A": 5})"), ""},
+    {"two types for one key", Document(R"({"A": {"int": 5, "float": 1.0}})"), ""},
+    {"no type", Document(R"({"A": {}})"), ""},
+    {"int as text", Document(R"({"A": {"int": "5"}})"), ""},
+    {"int above 32 bits", Document(R"({"A": {"int": 2147483648}})"), ""},
+    {"int below 32 bits", Document(R"({"A": {"int": -2147483649}})"), ""},
+    {"int with a fraction", Document(R"({"A": {"int": 1.5}})"), ""},
+    {"float beyond float range", Document(R"({"A": {"float": 1e300}})"), ""},
+    {"float as other text", Document(R"({"A": {"float": "fast"}})"), ""},
+    {"unknown type", Document(R"({"A": {"double": 1.0}})"), ""},
+    {"a bad entry after a good one", Document(R"({"A": {"int": 1}, "Z": {"int": null}})"), ""},
+    {"string in the save file", Document(R"({"A": {"string": "x"}})"), "save.json"},
+    {"string not text", Document(R"({"A": {"string": 7}})"), "prefs.json"},
+    {"bool in the preferences", Document(R"({"A": {"bool": true}})"), "prefs.json"},
+    {"bool as a number", Document(R"({"A": {"bool": 1}})"), "save.json"},
+    {"impossible date", Document(R"({"A": {"datetime": "02/30/2026 00:00:00"}})"), "save.json"},
+    {"date in another format", Document(R"({"A": {"datetime": "2026-12-22T22:08:11"}})"),
+     "save.json"},
+    {"list with text", Document(R"({"A": {"ints": [1, "2"]}})"), "save.json"},
+    {"list not a list", Document(R"({"A": {"ints": 3}})"), "save.json"},
+};
+
+TEST(StoreCorruptionTest, AnUnreadableFileIsKeptAsideReportedOnceAndDefaultsAreUsed) {
+    for (const StoreKind& kind : Kinds()) {
+        for (const CorruptCase& c : c_corrupt_cases) {
+            if (!c.store.empty() && c.store != kind.file) {
+                continue;
+            }
+            SCOPED_TRACE(kind.file + ": " + c.what);
+            TempDir dir;
+            Log log;
+            log.SetEcho(false);
+            LogCapture captured(log);
+            dir.Write(kind.file, c.contents);
+
+            EXPECT_FALSE(kind.openCheckAndSave(dir.Path(), log));
+            EXPECT_EQ(dir.Read(kind.file + ".corrupt-1"), c.contents);
+            ASSERT_EQ(captured.Count(LogLevel::Warning), 1);
+            const std::string& warning = captured.Lines().front().text;
+            EXPECT_NE(warning.find((dir.Path() / kind.file).string()), std::string::npos);
+            EXPECT_NE(warning.find(kind.file + ".corrupt-1"), std::string::npos);
+
+            // The new file is good: read without any further report, the aside copy untouched.
+            EXPECT_EQ(kind.readB(dir.Path(), log), 1);
+            EXPECT_EQ(captured.Lines().size(), 1u);
+            EXPECT_EQ(dir.Names(), (std::vector<std::string>{kind.file, kind.file + ".corrupt-1"}));
+        }
+    }
+}
+
+TEST(StoreCorruptionTest, TheReasonIsNamedInTheReport) {
+    struct Case {
+        std::string contents;
+        std::string reason;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", "empty file"},
+             {"{nope", "not valid JSON"},
+             {Document(R"({"Money": {"int": "lots"}})"), "entry \"Money\": not a 32-bit integer"},
+         }) {
+        TempDir dir;
+        Log log;
+        log.SetEcho(false);
+        LogCapture captured(log);
+        dir.Write("prefs.json", c.contents);
+        PlayerPrefs prefs(dir.Path(), log);
+        EXPECT_EQ(captured.Count(c.reason), 1) << c.contents;
+    }
+}
+
+TEST(StoreCorruptionTest, ASecondUnreadableFileDoesNotOverwriteTheFirstAsideCopy) {
+    for (const StoreKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.file);
+        TempDir dir;
+        Log log;
+        log.SetEcho(false);
+        LogCapture captured(log);
+
+        dir.Write(kind.file, "first bad file");
+        kind.openCheckAndSave(dir.Path(), log);
+        dir.Write(kind.file, "second bad file");
+        kind.openCheckAndSave(dir.Path(), log);
+        // An aside copy made by hand (or by another tool) is not replaced either.
+        dir.Write(kind.file + ".corrupt-3", "someone's copy");
+        dir.Write(kind.file, "third bad file");
+        kind.openCheckAndSave(dir.Path(), log);
+        dir.Write(kind.file, "fourth bad file");
+        kind.openCheckAndSave(dir.Path(), log);
+
+        EXPECT_EQ(dir.Read(kind.file + ".corrupt-1"), "first bad file");
+        EXPECT_EQ(dir.Read(kind.file + ".corrupt-2"), "second bad file");
+        EXPECT_EQ(dir.Read(kind.file + ".corrupt-3"), "someone's copy");
+        EXPECT_EQ(dir.Read(kind.file + ".corrupt-4"), "third bad file");
+        EXPECT_EQ(dir.Read(kind.file + ".corrupt-5"), "fourth bad file");
+        EXPECT_EQ(captured.Count(LogLevel::Warning), 4);
+        EXPECT_EQ(kind.readB(dir.Path(), log), 1);
+    }
+}
+
+TEST(StoreCorruptionTest, AWriteThatDiedBeforeItsRenameLeavesTheLastGoodData) {
+    for (const StoreKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.file);
+        TempDir dir;
+        Log log;
+        log.SetEcho(false);
+        LogCapture captured(log);
+        kind.openCheckAndSave(dir.Path(), log);
+        const std::string good = dir.Read(kind.file);
+
+        // What a write killed halfway leaves: a torn temporary file; the target never replaced.
+        dir.Write(kind.file + ".tmp-Xy12Zq", good.substr(0, good.size() / 2));
+        // Not a leftover of this store: kept.
+        dir.Write(kind.file + ".tmp-notes", "mine");
+
+        EXPECT_EQ(kind.readB(dir.Path(), log), 1);
+        EXPECT_EQ(captured.Lines().size(), 0u);
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{kind.file, kind.file + ".tmp-notes"}));
+        EXPECT_EQ(dir.Read(kind.file), good);
+    }
+}
+
+}  // namespace
+}  // namespace bl::test
