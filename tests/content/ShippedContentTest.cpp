@@ -330,3 +330,17 @@ TEST(ShippedSkins, PicturesAreValidSpritesPlacedOnTheBall) {
     check(c.Neutral->Body.Flag, "neutral flag");
     check(c.Neutral->Face.Eye, "neutral eye");
 }
+
+TEST(ShippedStages, EveryRegionBuildsAsARendererSprite) {
+    for (const StageData& s : Data().stages) {
+        for (size_t i = 0; i < s.States.size(); ++i) {
+            nlohmann::json points = nlohmann::json::array();
+            for (auto p : s.States[i].Polygon) {
+                points.push_back({p.x, p.y});
+            }
+            nlohmann::json sprite = {{"shapes", {{{"polygon", points}, {"fill", "#FFFFFF"}}}}};
+            const std::string name = s.File + " state " + std::to_string(i);
+            EXPECT_EQ(RendererProblems(sprite, name), std::vector<std::string>{});
+        }
+    }
+}
