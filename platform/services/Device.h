@@ -30,6 +30,9 @@ public:
     using Opener = std::function<bool(const std::string& url)>;
 
     explicit Device(Log& log);
+    // Not copyable: the manual clock's reader refers to this device.
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
 
     // The local date and time from the current clock (the system's local time by default).
     DateTime Now() const;
