@@ -1,13 +1,107 @@
 #pragma once
-// placeholder, replaced below
+// Physics2D: the engine's 2D physics world (Box2D underneath, zero gravity, no sleeping).
+//
+// Called by the engine in every fixed step: Step (bodies follow moved transforms, the world
+// steps, moving bodies write their positions back) and then DeliverContacts (new trigger
+// contacts of the step, to both colliders, ordered by the colliders' creation). Owns the layer
+// collision matrix. Game code reaches it through Engine::Physics().
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/Vector.h"
+
+class b2Body;
+class b2World;
+
 namespace bl {
+
+class Collider2D;
 class Engine;
+class GameObject;
+
+// One physics body and the object it follows: what the step syncs. Owned by a Rigidbody2D
+// or by a collider that has no rigidbody.
+struct PhysicsBody {
+    b2Body* Body = nullptr;
+    GameObject* Object = nullptr;
+    Vec2 SyncedPosition;      // the object's world position when last synced
+    float SyncedDegrees = 0;  // the object's world z angle when last synced
+    float BodyRadians = 0;    // the body's angle when last synced
+    bool Moves = false;       // dynamic or kinematic: written back after the step
+    std::size_t SyncIndex = c_not_synced;
+    static constexpr std::size_t c_not_synced = static_cast<std::size_t>(-1);
+};
+
 class Physics2D {
 public:
-    explicit Physics2D(Engine& engine) : _engine(engine) {}
-    void Step(double) {}
-    void DeliverContacts() {}
+    explicit Physics2D(Engine& engine);
+    ~Physics2D();
+    Physics2D(const Physics2D&) = delete;
+    Physics2D& operator=(const Physics2D&) = delete;
+
+    // Whether colliders on layers a and b (0 … 31) touch; every pair does by default.
+    void SetLayerCollision(int a, int b, bool collide);
+    bool GetLayerCollision(int a, int b) const;
+    // The mask of layers that layer `layer` touches.
+    std::uint32_t LayerMask(int layer) const;
+
+    // One fixed step of `dt` seconds: push moved transforms, step, pull moving bodies.
+    void Step(double dt);
+    // Hands each trigger contact that began in the last step to both colliders.
+    void DeliverContacts();
+
+    // The first collider (lowest creation serial) whose shape holds `point` and whose layer
+    // bit is in `mask`; nullptr when none.
+    Collider2D* OverlapPoint(Vec2 point, std::uint32_t mask = 0xFFFFFFFFu) const;
+
+    // Counters: bodies in the world, Box2D contacts alive, trigger contacts delivered so far.
+    int BodyCount() const;
+    int ContactCount() const;
+    std::uint64_t DeliveredContacts() const { return _delivered; }
+
+    // --- for Rigidbody2D and Collider2D ---
+    b2World& World() { return *_world; }
+    Engine& GetEngine() { return _engine; }
+    // Creates `body`'s Box2D body at its object's placement.
+    void CreateBody(PhysicsBody& body, int type, bool enabled, Vec2 velocity);
+    void DestroyBody(PhysicsBody& body);
+    // Enables or disables a body; an enabled one jumps to its object's placement first.
+    void SetBodyEnabled(PhysicsBody& body, bool enabled);
+    // A collider leaves for good: contacts that name it are dropped.
+    void Forget(const Collider2D& collider);
+
 private:
-    [[maybe_unused]] Engine& _engine;
+    class Filter;
+    class Listener;
+    struct Pending {
+        Collider2D* A;
+        Collider2D* B;
+        std::uint64_t SerialA, SerialB;
+    };
+    void Track(PhysicsBody& body);
+    void Untrack(PhysicsBody& body);
+    void Began(Collider2D* a, Collider2D* b, bool single);
+    void Ended(Collider2D* a, Collider2D* b);
+    void Deliver(Collider2D& receiver, Collider2D& other, std::size_t entry);
+    void RefilterAll();
+
+    Engine& _engine;
+    std::unique_ptr<b2World> _world;
+    std::unique_ptr<Listener> _listener;
+    std::unique_ptr<Filter> _filter;
+    std::array<std::uint32_t, 32> _matrix;
+    std::vector<PhysicsBody*> _synced;  // dense: bodies whose objects the step syncs
+    std::vector<Pending> _pending;      // begun in the current step
+    std::vector<Pending> _delivering;   // being handed out
+    // Touching fixture pairs per collider pair, for colliders made of several fixtures.
+    std::map<std::pair<std::uint64_t, std::uint64_t>, int> _multiTouch;
+    std::uint64_t _delivered = 0;
 };
+
 }  // namespace bl

@@ -1,0 +1,98 @@
+#pragma once
+// Colliders: the shapes of an object under 2D physics. A collider rides on the Rigidbody2D of
+// its object (else of the nearest parent); with none, it gets a static body of its own.
+// Its category is the bit 1 << GameObject::Layer and its mask comes from the layer matrix,
+// both read at every enable (and by RefreshFilter). Sizes take the object's lossy scale at
+// enable. Trigger colliders report OnTriggerEnter2D to the components of both objects.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/Physics2D.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Vector.h"
+
+class b2Fixture;
+
+namespace bl {
+
+class Rigidbody2D;
+class ShapeBuilder;
+
+class Collider2D : public Component {
+public:
+    Collider2D();
+
+    // A trigger reports contacts and lets bodies pass through.
+    bool IsTrigger = false;
+    // The shape's centre in the object's local space.
+    Vec2 Offset;
+
+    // The rigidbody it rides on, or nullptr (a static body of its own, or not enabled).
+    Rigidbody2D* AttachedRigidbody() const { return _rigidbody; }
+    // Re-reads the object's layer and the layer matrix.
+    void RefreshFilter();
+    // Whether the world point lies inside one of its shapes.
+    bool OverlapPoint(Vec2 point) const;
+    // A number that grows with creation order; contacts are delivered sorted by it.
+    std::uint64_t Serial() const { return _serial; }
+    // How many Box2D fixtures make the shape (several for a concave polygon).
+    std::size_t FixtureCount() const { return _fixtures.size(); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    // Describes the shape in the object's local space (before scale).
+    virtual void BuildShape(ShapeBuilder& builder) const = 0;
+
+private:
+    friend class Rigidbody2D;
+    friend class Physics2D;
+    void Attach();
+    void Detach();
+    // The rigidbody's body is going away: forget the fixtures it takes along.
+    void BodyGone();
+
+    std::uint64_t _serial;
+    std::uint32_t _category = 0;  // 1 << layer
+    std::uint32_t _mask = 0;      // layers it touches
+    Rigidbody2D* _rigidbody = nullptr;
+    PhysicsBody* _body = nullptr;
+    PhysicsBody _ownBody;  // a static body of its own (no rigidbody)
+    std::vector<b2Fixture*> _fixtures;
+};
+
+class CircleCollider2D : public Collider2D {
+public:
+    explicit CircleCollider2D(float radius = 0.5f) : Radius(radius) {}
+    float Radius;
+
+protected:
+    void BuildShape(ShapeBuilder& builder) const override;
+};
+
+class BoxCollider2D : public Collider2D {
+public:
+    explicit BoxCollider2D(Vec2 size = {1, 1}) : Size(size) {}
+    Vec2 Size;
+
+protected:
+    void BuildShape(ShapeBuilder& builder) const override;
+};
+
+// A polygon outline (convex or not, either winding); a concave one is split into triangles.
+class PolygonCollider2D : public Collider2D {
+public:
+    PolygonCollider2D() = default;
+    explicit PolygonCollider2D(std::vector<Vec2> points) : Points(std::move(points)) {}
+    std::vector<Vec2> Points;
+
+protected:
+    void BuildShape(ShapeBuilder& builder) const override;
+};
+
+// The convex pieces of an outline (each of 3 … 8 points); empty for a degenerate outline.
+std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& outline);
+
+}  // namespace bl

@@ -1,0 +1,118 @@
+#include "platform/physics/Rigidbody2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+
+#include "platform/physics/Collider2D.h"
+#include "platform/runtime/Engine.h"
+
+namespace bl {
+
+namespace {
+
+b2BodyType ToBox2D(RigidbodyType2D type) {
+    switch (type) {
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            break;
+    }
+    return b2_dynamicBody;
+}
+
+}  // namespace
+
+PhysicsBody& Rigidbody2D::EnsureBody() {
+    if (!_body.Body) {
+        _body.Object = &GetGameObject();
+        GetEngine().Physics().CreateBody(_body, ToBox2D(_type), IsActiveAndEnabled(), _velocity);
+    }
+    return _body;
+}
+
+void Rigidbody2D::OnEnable() {
+    if (!_body.Body) {
+        EnsureBody();
+    } else {
+        GetEngine().Physics().SetBodyEnabled(_body, true);
+    }
+    // Colliders enabled on this object before the rigidbody existed sit on static bodies of
+    // their own: move them onto this body.
+    for (auto& owned : GetGameObject().Components()) {
+        auto* collider = dynamic_cast<Collider2D*>(owned.get());
+        if (collider && collider->_body && !collider->_rigidbody) {
+            collider->Detach();
+            collider->Attach();
+        }
+    }
+}
+
+void Rigidbody2D::OnDisable() {
+    if (_body.Body) {
+        _velocity = Velocity();
+        GetEngine().Physics().SetBodyEnabled(_body, false);
+    }
+}
+
+void Rigidbody2D::OnDestroy() {
+    GetEngine().Physics().DestroyBody(_body);
+    auto colliders = std::move(_colliders);
+    _colliders.clear();
+    for (Collider2D* collider : colliders) {
+        collider->BodyGone();
+    }
+}
+
+void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
+    _type = type;
+    if (_body.Body) {
+        _body.Body->SetType(ToBox2D(type));
+        _body.Moves = type != RigidbodyType2D::Static;
+        if (_body.Moves) {
+            _body.Body->SetLinearVelocity(b2Vec2(_velocity.x, _velocity.y));
+        }
+    }
+}
+
+Vec2 Rigidbody2D::Velocity() const {
+    if (!_body.Body) {
+        return _velocity;
+    }
+    const b2Vec2& v = _body.Body->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void Rigidbody2D::SetVelocity(Vec2 velocity) {
+    _velocity = velocity;
+    if (_body.Body) {
+        _body.Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+    }
+}
+
+Vec2 Rigidbody2D::Position() const {
+    if (!_body.Body) {
+        return GetTransform().Position().xy();
+    }
+    const b2Vec2& p = _body.Body->GetPosition();
+    return {p.x, p.y};
+}
+
+void Rigidbody2D::SetPosition(Vec2 position) {
+    if (!_body.Body) {
+        Transform& t = GetTransform();
+        t.SetPosition(Vec3(position, t.Position().z));
+        return;
+    }
+    _body.Body->SetTransform(b2Vec2(position.x, position.y), _body.Body->GetAngle());
+    if (!_body.Moves || !_body.Body->IsEnabled()) {
+        // The step writes back only moving, enabled bodies: the others take the object along now.
+        Transform& t = GetTransform();
+        t.SetPosition(Vec3(position, t.Position().z));
+        _body.SyncedPosition = t.Position().xy();
+    }
+}
+
+}  // namespace bl
