@@ -664,7 +664,6 @@ void Sprite::AppendTo(GeometryBatch& batch, const SpriteTransform& t, Color tint
         return Vec2{sign * (t.d * n.x - t.b * n.y), sign * (-t.c * n.x + t.a * n.y)}.Normalized();
     };
     auto base = static_cast<std::uint32_t>(batch.vertices.size());
-    batch.vertices.reserve(batch.vertices.size() + _vertices.size());
     for (const SpriteVertex& v : _vertices) {
         Vec2 p = t.Apply(v.position);
         if (v.IsFringe()) {
@@ -676,7 +675,6 @@ void Sprite::AppendTo(GeometryBatch& batch, const SpriteTransform& t, Color tint
         }
         batch.vertices.push_back({p, v.tinted ? v.color * tint : v.color});
     }
-    batch.indices.reserve(batch.indices.size() + _indices.size());
     for (std::uint32_t i : _indices)
         batch.indices.push_back(base + i);
 }
