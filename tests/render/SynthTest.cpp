@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <optional>
 
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/services/Log.h"
@@ -151,13 +151,17 @@ TEST_F(SynthTest, EveryExampleInTheSoundGuideRenders) {
     std::ifstream doc(std::filesystem::path(BLOBLANDS_DATA) / "../docs/sounds.md");
     ASSERT_TRUE(doc);
     std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
-    std::regex block("```json\\n([\\s\\S]*?)```");
     int examples = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), block);
-         it != std::sregex_iterator(); ++it) {
-        auto clip = Make((*it)[1].str());
-        EXPECT_FALSE(clip->samples.empty()) << (*it)[1].str();
+    const std::string open = "```json\n", close = "```";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        at += open.size();
+        size_t end = text.find(close, at);
+        ASSERT_NE(end, std::string::npos);
+        std::string example = text.substr(at, end - at);
+        auto clip = Make(example);
+        EXPECT_FALSE(clip->samples.empty()) << example;
         ++examples;
+        at = end + close.size();
     }
     EXPECT_GE(examples, 5);
     EXPECT_EQ(capture.Count(LogLevel::Error), 0);
@@ -176,8 +180,31 @@ TEST_F(SynthTest, LoadNamesTheClipAfterItsFile) {
     std::filesystem::remove_all(dir);
 }
 
-// The mixer device on SDL's dummy audio driver (set for every test program).
+// Sets an environment variable for the life of the object.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const char* value) : _name(name) {
+        const char* old = std::getenv(name);
+        if (old)
+            _old = old;
+        setenv(name, value, 1);
+    }
+    ~EnvOverride() {
+        if (_old) {
+            setenv(_name, _old->c_str(), 1);
+        } else {
+            unsetenv(_name);
+        }
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+// The mixer device on SDL's dummy audio driver, which plays in real time into nothing.
 TEST(SdlAudio, VoicesPlayStopAndEnd) {
+    EnvOverride driver("SDL_AUDIODRIVER", "dummy");
     Log log;
     log.SetEcho(false);
     auto audio = SdlAudio::Open(log);
@@ -205,19 +232,12 @@ TEST(SdlAudio, VoicesPlayStopAndEnd) {
 }
 
 TEST(SdlAudio, NoDeviceGivesNothingAndOneWarning) {
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EnvOverride driver("SDL_AUDIODRIVER", "no-such-driver");
     Log log;
     log.SetEcho(false);
     LogCapture capture(log);
     EXPECT_EQ(SdlAudio::Open(log), nullptr);
     EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
-    if (previous) {
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    } else {
-        unsetenv("SDL_AUDIODRIVER");
-    }
 }
 
 }  // namespace

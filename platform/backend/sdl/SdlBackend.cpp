@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlPainter.h"
+#include "platform/render/Sprite.h"
 #include "platform/services/Log.h"
 
 namespace bl {
@@ -155,6 +158,45 @@ bool SavePng(SDL_Renderer* renderer, const std::string& path, std::string& error
 
 }  // namespace
 
+namespace {
+
+// Median time to draw and present a frame of 1500 small circles and 30 labels.
+double CalibrationSeconds(SdlBackend::State& state) {
+    DrawList frame;
+    Sprite dot = Sprite::Circle(6, Color::White(), 13);
+    for (int b = 0; b < 3; ++b) {
+        GeometryBatch batch;
+        for (int i = 0; i < 500; ++i) {
+            Vec2 at{static_cast<float>((i * 37 + b * 11) % 540),
+                    static_cast<float>((i * 53) % 960)};
+            dot.AppendTo(batch, SpriteTransform::TRS(at, 0, {1, 1}), Color{0.9f, 0.3f, 0.4f, 1});
+        }
+        frame.commands.push_back(std::move(batch));
+    }
+    for (int t = 0; t < 30; ++t) {
+        frame.commands.push_back(TextItem{std::to_string(t * 13),
+                                          {18.0f * t, 480},
+                                          20,
+                                          Color::White(),
+                                          TextAlign::Center,
+                                          t % 2 == 0,
+                                          Color::Clear()});
+    }
+    std::vector<double> times;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    for (int i = 0; i < 4; ++i) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        state.painter->Draw(frame);
+        SDL_RenderPresent(state.renderer);
+        if (i > 0)  // the first frame fills caches
+            times.push_back(static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+}  // namespace
+
 // ---- window creation -------------------------------------------------------------------------
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& log,
@@ -178,7 +220,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
         return nullptr;
     }
 
-    auto open = [&](bool software) -> bool {
+    auto open = [&](bool software, bool vsync) -> bool {
+        state->painter.reset();
         if (state->renderer)
             SDL_DestroyRenderer(state->renderer);
         if (state->window)
@@ -193,22 +236,35 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
         if (!state->window)
             return false;
         Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-        if (!software && options.vsync)
+        if (!software && vsync)
             flags |= SDL_RENDERER_PRESENTVSYNC;
         state->renderer = SDL_CreateRenderer(state->window, -1, flags);
-        return state->renderer != nullptr;
+        if (!state->renderer)
+            return false;
+        state->painter = std::make_unique<SdlPainter>(state->renderer, fonts, log);
+        return true;
     };
     bool software = options.renderer == RendererChoice::Software ||
                     (options.renderer == RendererChoice::Auto && HasNoScreen());
-    bool opened = open(software);
+    bool opened = open(software, options.vsync);
     if (opened && !software && options.renderer == RendererChoice::Auto &&
         IsSoftwareGl(state->renderer)) {
-        software = true;
-        opened = open(true);
+        // Which of the two CPU renderers is faster depends on the machine (llvmpipe uses
+        // every core, SDL's software renderer one): time both on a frame like the game's.
+        open(false, false);
+        double gl = CalibrationSeconds(*state);
+        if (open(true, false)) {
+            double sw = CalibrationSeconds(*state);
+            software = sw < gl;
+            log.Info("software GL found: a test frame takes " + std::to_string(gl * 1000) +
+                     " ms with it, " + std::to_string(sw * 1000) +
+                     " ms with SDL's software renderer");
+        }
+        opened = software || open(false, options.vsync);
     }
     if (!opened && !software) {
         software = true;
-        opened = open(true);
+        opened = open(true, false);
     }
     if (!opened) {
         error = std::string("cannot open the window: ") + SDL_GetError();
@@ -223,7 +279,6 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
         state->framePeriod = 1.0 / mode.refresh_rate;
     }
-    state->painter = std::make_unique<SdlPainter>(state->renderer, fonts, log);
     if (options.audio)
         state->audio = SdlAudio::Open(log);
     SDL_StartTextInput();
