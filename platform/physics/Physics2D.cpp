@@ -202,6 +202,13 @@ void Physics2D::SetBodyEnabled(PhysicsBody& body, bool enabled) {
 void Physics2D::Step(double dt) {
     // Objects that code moved since the last sync take their bodies along.
     for (PhysicsBody* body : _synced) {
+        // IsTrigger is a plain field: a change after enable takes effect here.
+        for (b2Fixture* f = body->Body->GetFixtureList(); f; f = f->GetNext()) {
+            bool trigger = ColliderOf(f)->IsTrigger;
+            if (f->IsSensor() != trigger) {
+                f->SetSensor(trigger);
+            }
+        }
         Vec2 position;
         float degrees;
         WorldPose(*body->Object, position, degrees);

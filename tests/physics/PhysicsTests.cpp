@@ -1,0 +1,392 @@
+// 2D physics as the battle relies on it: trigger contacts to both colliders once per meeting,
+// layers, a stable delivery order, bodies moving their objects, inactive objects, point picks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "tests/fixtures/HeadlessWorld.h"
+
+namespace bl {
+namespace {
+
+using test::HeadlessWorld;
+using Contacts = std::vector<std::string>;
+
+// Notes "<own name><-<other name>" for every trigger contact it receives.
+class ContactLog : public Component {
+public:
+    explicit ContactLog(Contacts& out) : _out(out) {}
+    std::function<void(Collider2D&)> OnContact;
+    void OnTriggerEnter2D(Collider2D& other) override {
+        _out.push_back(GetGameObject().Name + "<-" + other.GetGameObject().Name);
+        if (OnContact) {
+            OnContact(other);
+        }
+    }
+
+private:
+    Contacts& _out;
+};
+
+// One frame is one fixed step.
+constexpr double c_step = 0.02;
+
+struct Ball {
+    GameObject* Object;
+    Rigidbody2D* Body;
+    CircleCollider2D* Collider;
+    ContactLog* Log;
+};
+
+Ball MakeBall(Engine& engine, Contacts& log, std::string name, Vec2 at, int layer = 0,
+              float radius = 0.1f, bool active = true) {
+    GameObject& o = engine.CreateObject(std::move(name));
+    o.SetActive(active);
+    o.Layer = layer;
+    o.GetTransform().LocalPosition = Vec3(at);
+    auto& body = o.AddComponent<Rigidbody2D>();
+    auto& collider = o.AddComponent<CircleCollider2D>(radius);
+    collider.IsTrigger = true;
+    auto& contacts = o.AddComponent<ContactLog>(log);
+    return {&o, &body, &collider, &contacts};
+}
+
+TEST(Physics, TriggerContactReachesBothOncePerMeeting) {
+    HeadlessWorld world(c_step);
+    Contacts log;
+    Ball a = MakeBall(world.GetEngine(), log, "a", {0, 0});
+    Ball b = MakeBall(world.GetEngine(), log, "b", {0.15f, 0});
+    world.Step();
+    EXPECT_EQ(log, (Contacts{"a<-b", "b<-a"}));
+
+    world.Step(20);  // still overlapping: nothing new
+    EXPECT_EQ(log.size(), 2u);
+
+    b.Object->GetTransform().LocalPosition = {3, 0, 0};
+    world.Step(3);
+    b.Object->GetTransform().LocalPosition = {0.1f, 0.05f, 0};
+    world.Step(3);
+    EXPECT_EQ(log, (Contacts{"a<-b", "b<-a", "a<-b", "b<-a"}));
+    EXPECT_EQ(world.GetEngine().Physics().DeliveredContacts(), 2u);
+    (void)a;
+}
+
+TEST(Physics, SolidCollidersReportNoTriggerContact) {
+    HeadlessWorld world(c_step);
+    Contacts log;
+    Ball a = MakeBall(world.GetEngine(), log, "a", {0, 0});
+    Ball b = MakeBall(world.GetEngine(), log, "b", {0.15f, 0});
+    a.Collider->IsTrigger = b.Collider->IsTrigger = false;
+    a.Object->SetActive(false);  // the shape is rebuilt at enable, now solid
+    b.Object->SetActive(false);
+    a.Object->SetActive(true);
+    b.Object->SetActive(true);
+    world.Step(3);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(Physics, LayerMatrixDecidesWhichLayersMeet) {
+    struct Case {
+        int LayerA, LayerB;
+        bool Collide;  // matrix entry for the two layers
+        bool Expect;
+    } cases[] = {
+        {0, 0, true, true},   {1, 2, true, true},     {1, 2, false, false},
+        {3, 3, false, false}, {20, 21, false, false}, {20, 21, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.LayerA) + "/" + std::to_string(c.LayerB));
+        HeadlessWorld world(c_step);
+        Physics2D& physics = world.GetEngine().Physics();
+        physics.SetLayerCollision(c.LayerA, c.LayerB, c.Collide);
+        EXPECT_EQ(physics.GetLayerCollision(c.LayerB, c.LayerA), c.Collide);
+        Contacts log;
+        MakeBall(world.GetEngine(), log, "a", {0, 0}, c.LayerA);
+        MakeBall(world.GetEngine(), log, "b", {0.1f, 0}, c.LayerB);
+        world.Step(2);
+        EXPECT_EQ(log.size(), c.Expect ? 2u : 0u);
+    }
+}
+
+TEST(Physics, LayerIsReadAgainWhenTheObjectComesBack) {
+    // Two teams that touch only each other; a pooled ball changes team while inactive.
+    HeadlessWorld world(c_step);
+    Physics2D& physics = world.GetEngine().Physics();
+    physics.SetLayerCollision(10, 10, false);
+    physics.SetLayerCollision(11, 11, false);
+    Contacts log;
+    Ball a = MakeBall(world.GetEngine(), log, "a", {0, 0}, 10);
+    Ball b = MakeBall(world.GetEngine(), log, "b", {0.1f, 0}, 10);
+    world.Step(2);
+    EXPECT_TRUE(log.empty());
+
+    b.Object->SetActive(false);
+    b.Object->Layer = 11;
+    b.Object->SetActive(true);
+    world.Step(2);
+    EXPECT_EQ(log, (Contacts{"a<-b", "b<-a"}));
+
+    // RefreshFilter applies a layer change without a reactivation.
+    log.clear();
+    b.Object->GetTransform().LocalPosition = {5, 0, 0};
+    world.Step(2);
+    b.Object->Layer = 10;
+    b.Collider->RefreshFilter();
+    b.Object->GetTransform().LocalPosition = {0.1f, 0, 0};
+    world.Step(2);
+    EXPECT_TRUE(log.empty());
+    (void)a;
+}
+
+// Balls created in name order; `activation` says in which order their bodies reach Box2D.
+Contacts ContactsOf(const std::vector<int>& activation) {
+    HeadlessWorld world(c_step);
+    Contacts log;
+    std::vector<Ball> balls;
+    for (int i = 0; i < 4; ++i) {
+        // All four overlap one another.
+        balls.push_back(MakeBall(world.GetEngine(), log, "u" + std::to_string(i),
+                                 {0.02f * static_cast<float>(i), 0}, 0, 0.1f, false));
+    }
+    for (int i : activation) {
+        balls[static_cast<std::size_t>(i)].Object->SetActive(true);
+    }
+    world.Step();
+    return log;
+}
+
+TEST(Physics, DeliveryOrderFollowsCreationNotBox2D) {
+    Contacts forward = ContactsOf({0, 1, 2, 3});
+    ASSERT_EQ(forward.size(), 12u);  // six pairs, both sides
+    EXPECT_EQ(forward[0], "u0<-u1");
+    EXPECT_EQ(forward[1], "u1<-u0");
+    EXPECT_EQ(forward[11], "u3<-u2");
+    EXPECT_EQ(ContactsOf({3, 2, 1, 0}), forward);
+    EXPECT_EQ(ContactsOf({2, 0, 3, 1}), forward);
+    EXPECT_EQ(ContactsOf({0, 1, 2, 3}), forward);
+}
+
+TEST(Physics, BodyWithVelocityMovesItsObject) {
+    struct Case {
+        RigidbodyType2D Type;
+        Vec2 Expect;  // after one second at (3, -2) from (1, 1)
+    } cases[] = {
+        {RigidbodyType2D::Dynamic, {4, -1}},
+        {RigidbodyType2D::Kinematic, {4, -1}},
+        {RigidbodyType2D::Static, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Type));
+        HeadlessWorld world(c_step);
+        Contacts log;
+        Ball ball = MakeBall(world.GetEngine(), log, "a", {1, 1});
+        ball.Body->SetBodyType(c.Type);
+        ball.Body->SetVelocity({3, -2});
+        world.Step(50);
+        Vec3 p = ball.Object->GetTransform().Position();
+        EXPECT_NEAR(p.x, c.Expect.x, 1e-3);
+        EXPECT_NEAR(p.y, c.Expect.y, 1e-3);
+        EXPECT_NEAR(ball.Body->Position().x, c.Expect.x, 1e-3);
+        EXPECT_EQ(ball.Body->GravityScale(), 0.0f);
+    }
+}
+
+TEST(Physics, MovedTransformAndSetPositionMoveTheBody) {
+    HeadlessWorld world(c_step);
+    Contacts log;
+    Ball ball = MakeBall(world.GetEngine(), log, "a", {0, 0});
+    world.Step();
+    ball.Object->GetTransform().LocalPosition = {2, 3, 0.5f};
+    world.Step();
+    EXPECT_NEAR(ball.Body->Position().x, 2, 1e-5);
+    EXPECT_NEAR(ball.Body->Position().y, 3, 1e-5);
+
+    ball.Body->SetPosition({-1, -1});
+    EXPECT_EQ(ball.Body->Position(), (Vec2{-1, -1}));
+    world.Step();
+    EXPECT_EQ(ball.Object->GetTransform().Position(), (Vec3{-1, -1, 0.5f}));
+}
+
+TEST(Physics, ChildColliderRidesOnParentBody) {
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    GameObject& parent = engine.CreateObject("parent");
+    parent.GetTransform().LocalPosition = {1, 0, 0};
+    auto& body = parent.AddComponent<Rigidbody2D>();
+    GameObject& child = engine.CreateObject("child", &parent);
+    child.GetTransform().LocalPosition = {0.5f, 0, 0};
+    auto& circle = child.AddComponent<CircleCollider2D>(0.2f);
+    EXPECT_EQ(circle.AttachedRigidbody(), &body);
+    EXPECT_EQ(engine.Physics().BodyCount(), 1);
+    body.SetVelocity({1, 0});
+    world.Step(50);
+    EXPECT_NEAR(child.GetTransform().Position().x, 2.5f, 1e-3);
+    EXPECT_TRUE(circle.OverlapPoint({2.6f, 0}));
+    EXPECT_FALSE(circle.OverlapPoint({1.6f, 0}));
+}
+
+TEST(Physics, ColliderAddedBeforeRigidbodyMovesOntoIt) {
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    GameObject& o = engine.CreateObject("late");
+    auto& circle = o.AddComponent<CircleCollider2D>(0.2f);
+    EXPECT_EQ(circle.AttachedRigidbody(), nullptr);
+    EXPECT_EQ(engine.Physics().BodyCount(), 1);  // a static body of its own
+    auto& body = o.AddComponent<Rigidbody2D>();
+    EXPECT_EQ(circle.AttachedRigidbody(), &body);
+    EXPECT_EQ(engine.Physics().BodyCount(), 1);
+    body.SetVelocity({0, 1});
+    world.Step(50);
+    EXPECT_TRUE(circle.OverlapPoint({0, 1}));
+}
+
+TEST(Physics, InactiveObjectNeitherTouchesNorMoves) {
+    HeadlessWorld world(c_step);
+    Contacts log;
+    Ball a = MakeBall(world.GetEngine(), log, "a", {0, 0});
+    Ball b = MakeBall(world.GetEngine(), log, "b", {1, 0});
+    b.Body->SetVelocity({-1, 0});
+    b.Object->SetActive(false);
+    world.Step(100);  // b would have crossed a twice over
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(b.Object->GetTransform().Position(), (Vec3{1, 0, 0}));
+    EXPECT_EQ(world.GetEngine().Physics().OverlapPoint({1, 0}), nullptr);
+
+    // Back at a new place (as a pooled unit is), it starts there and keeps its velocity.
+    b.Object->GetTransform().LocalPosition = {0.5f, 0, 0};
+    b.Object->SetActive(true);
+    world.Step(25);
+    EXPECT_EQ(log, (Contacts{"a<-b", "b<-a"}));
+    EXPECT_NEAR(b.Object->GetTransform().Position().x, 0, 1e-3);
+    (void)a;
+}
+
+TEST(Physics, OverlapPointRespectsMaskAndPicksTheFirstCreated) {
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    auto node = [&](const char* name, Vec2 at, float radius) -> Collider2D& {
+        GameObject& o = engine.CreateObject(name);
+        o.Layer = 8;
+        o.GetTransform().LocalPosition = Vec3(at);
+        return o.AddComponent<CircleCollider2D>(radius);
+    };
+    Collider2D& first = node("first", {0, 0}, 1);
+    Collider2D& second = node("second", {0.5f, 0}, 1);
+    Contacts log;
+    Ball unit = MakeBall(engine, log, "unit", {0, 0}, 0, 0.1f);
+    world.Step();
+    Physics2D& physics = engine.Physics();
+    EXPECT_EQ(physics.OverlapPoint({0, 0}, 256), &first);
+    EXPECT_EQ(physics.OverlapPoint({1.3f, 0}, 256), &second);
+    EXPECT_EQ(physics.OverlapPoint({0, 0}, 1), unit.Collider);
+    EXPECT_EQ(physics.OverlapPoint({0, 0}, 0), nullptr);
+    EXPECT_EQ(physics.OverlapPoint({5, 5}, 0xFFFFFFFFu), nullptr);
+    EXPECT_EQ(physics.OverlapPoint({0, 0}), &first);
+}
+
+TEST(Physics, ShapesTakeTheLossyScaleAtEnable) {
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    GameObject& parent = engine.CreateObject("parent");
+    parent.GetTransform().LocalScale = {2, 2, 1};
+    GameObject& o = engine.CreateObject("scaled", &parent);
+    o.GetTransform().LocalScale = {1, 0.5f, 1};
+    auto& circle = o.AddComponent<CircleCollider2D>(0.5f);  // largest axis: 2 → radius 1
+    auto& box = o.AddComponent<BoxCollider2D>(Vec2{1, 1});  // 2 × 1
+    EXPECT_TRUE(circle.OverlapPoint({0, 0.95f}));
+    EXPECT_FALSE(circle.OverlapPoint({0, 1.05f}));
+    EXPECT_TRUE(box.OverlapPoint({0.95f, 0.45f}));
+    EXPECT_FALSE(box.OverlapPoint({0.5f, 0.55f}));
+}
+
+TEST(Physics, ConcavePolygonIsSplitIntoConvexPieces) {
+    // An L: the notch at the top right is outside.
+    std::vector<Vec2> ell{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    EXPECT_GT(ConvexPieces(ell).size(), 1u);
+    std::vector<Vec2> clockwise(ell.rbegin(), ell.rend());
+    EXPECT_EQ(ConvexPieces(clockwise).size(), ConvexPieces(ell).size());
+    EXPECT_TRUE(ConvexPieces({{0, 0}, {1, 1}, {2, 2}}).empty());  // no area
+    EXPECT_TRUE(ConvexPieces({{0, 0}, {1, 0}}).empty());
+    // A convex outline of more points than Box2D takes in one piece.
+    std::vector<Vec2> round;
+    for (int i = 0; i < 20; ++i) {
+        float a = static_cast<float>(i) * 2 * 3.14159265f / 20;
+        round.push_back({std::cos(a), std::sin(a)});
+    }
+    for (const auto& piece : ConvexPieces(round)) {
+        EXPECT_LE(piece.size(), 8u);
+    }
+
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    GameObject& region = engine.CreateObject("region");
+    region.GetTransform().LocalPosition = {10, 0, 0};
+    auto& polygon = region.AddComponent<PolygonCollider2D>(ell);
+    polygon.IsTrigger = true;
+    Contacts log;
+    region.AddComponent<ContactLog>(log);
+    EXPECT_GT(polygon.FixtureCount(), 1u);
+    EXPECT_TRUE(polygon.OverlapPoint({10.5f, 1.5f}));
+    EXPECT_TRUE(polygon.OverlapPoint({11.5f, 0.5f}));
+    EXPECT_FALSE(polygon.OverlapPoint({11.5f, 1.5f}));
+
+    // A ball across the inner corner touches several pieces: still one contact.
+    MakeBall(engine, log, "ball", {10.5f, 0.5f}, 0, 0.8f);
+    world.Step(3);
+    EXPECT_EQ(log, (Contacts{"region<-ball", "ball<-region"}));
+}
+
+TEST(Physics, HandlersMayDestroyOrDeactivateEitherSide) {
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    Contacts log;
+    Ball a = MakeBall(engine, log, "a", {0, 0});
+    MakeBall(engine, log, "b", {0.1f, 0});
+    Ball c = MakeBall(engine, log, "c", {5, 0});
+    MakeBall(engine, log, "d", {5.1f, 0});
+    // a destroys both; c deactivates d, so d's own contact is skipped.
+    a.Log->OnContact = [&](Collider2D& other) {
+        engine.Destroy(*a.Object);
+        engine.Destroy(other.GetGameObject());
+    };
+    c.Log->OnContact = [&](Collider2D& other) { other.GetGameObject().SetActive(false); };
+    world.Step();
+    EXPECT_EQ(log, (Contacts{"a<-b", "c<-d"}));
+    world.Step(5);
+    EXPECT_EQ(engine.Physics().BodyCount(), 2);
+    EXPECT_EQ(log.size(), 2u);
+
+    // Destroying a whole tree at once in a handler, rigidbody on the root, collider on a child.
+    c.Log->OnContact = nullptr;
+    GameObject& root = engine.CreateObject("root");
+    root.GetTransform().LocalPosition = {5, 0, 0};
+    root.AddComponent<Rigidbody2D>();
+    GameObject& child = engine.CreateObject("child", &root);
+    child.AddComponent<CircleCollider2D>(0.3f).IsTrigger = true;
+    child.AddComponent<ContactLog>(log).OnContact = [&](Collider2D&) { engine.Destroy(root); };
+    world.Step(3);
+    EXPECT_EQ(log, (Contacts{"a<-b", "c<-d", "c<-child", "child<-c"}));
+    EXPECT_EQ(engine.Physics().BodyCount(), 2);
+}
+
+TEST(Physics, HandlerThatUnloadsTheSceneLeavesNothingDangling) {
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    Contacts log;
+    Ball a = MakeBall(engine, log, "a", {0, 0});
+    MakeBall(engine, log, "b", {0.1f, 0});
+    MakeBall(engine, log, "c", {0.05f, 0.05f});
+    int scene = a.Object->SceneId();
+    a.Log->OnContact = [&](Collider2D&) { engine.UnloadScene(scene); };
+    world.Step(3);
+    EXPECT_EQ(log, (Contacts{"a<-b"}));
+    EXPECT_EQ(engine.Physics().BodyCount(), 0);
+}
+
+}  // namespace
+}  // namespace bl
