@@ -1,0 +1,38 @@
+#pragma once
+// The battle's tuning values and template pictures, read from data/battle.json: the pool
+// size, the node's markers and label, the unit's size, the look of the regions.
+
+#include <filesystem>
+#include <memory>
+
+#include "battle/Fraction.h"
+#include "platform/render/Color.h"
+#include "platform/runtime/Vector.h"
+
+namespace bl {
+class Log;
+}
+
+struct PlacedSprite {
+    bl::Vec2 Offset;  // node-local, world units at the node's own scale
+    SpriteRef Sprite;
+};
+
+struct BattleSettings {
+    int PoolUnitCount = 60;
+    float NodeTemplateScale = 0.5f;
+    float NodePickRadius = 0.2f;  // world units: how far from a node a press still picks it
+    bl::Vec2 CountOffset{0, 0.22f};
+    float CountSize = 0.12f;
+    bl::Color CountColor = bl::Color::White();
+    bl::Color CountOutline{0.1f, 0.12f, 0.23f, 0.8f};
+    PlacedSprite AddStatus, PauseStatus, Shadow;
+    float UnitColliderRadius = 0.045f;
+    float UnitSpriteScale = 0.011f;
+    bl::Color RegionOutline{1, 1, 1, 0.7f};
+    float RegionOutlineWidth = 0.025f;
+
+    // Reads `file`; a missing file or a bad field is reported (file and field) and the
+    // default kept, so the battle always starts.
+    static BattleSettings Load(const std::filesystem::path& file, bl::Log& log);
+};

@@ -1,0 +1,90 @@
+#pragma once
+// GameManager: the stage's controller. Starts the stage (stage and difficulty row for the
+// level, camera, map, node counts, outfits), keeps the count of nodes per fraction on every
+// capture, decides after each capture whether the stage is won or lost, and runs the win or
+// loss routine.
+
+#include <utility>
+#include <vector>
+
+#include "battle/BalanceData.h"
+#include "battle/Stage.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
+
+namespace bl {
+class Camera;
+class Transform;
+}  // namespace bl
+
+class MapGenerator;
+class Node;
+class SkinSystem;
+
+// Nodes held per fraction, keys in the order first added (the AI takes its agents in it).
+class FractionCountMap {
+public:
+    // The count of a fraction; 0 for a key never added.
+    int Get(int fraction) const;
+    // Sets a count, adding the key at the end when it is new.
+    void Set(int fraction, int count);
+    void Add(int fraction, int amount);
+    const std::vector<std::pair<int, int>>& Entries() const { return _entries; }
+    std::size_t Size() const { return _entries.size(); }
+    void Clear() { _entries.clear(); }
+
+private:
+    std::vector<std::pair<int, int>> _entries;
+};
+
+class GameManager : public bl::Component {
+public:
+    // The whole run's state; tests reset it with ResetStatics.
+    static inline FractionCountMap FractionCount;
+    static inline LevelBalanceSave CurrentBalance;
+    static inline Stage CurrentStage;
+    static void ResetStatics();
+
+    // Scene wiring.
+    MapGenerator* _generator = nullptr;
+    bl::Camera* _camera = nullptr;
+    SkinSystem* _skinSystem = nullptr;
+    bl::Transform* _usMap = nullptr;
+    LevelController* _levelController = nullptr;
+    BalanceSave _balanceSave;
+    // Builds the region displays of the chosen stage's states.
+    std::function<std::vector<bl::GameObject*>(const StageData&)> BuildStates;
+
+    std::vector<Node*> Nodes;
+    bl::Event<> OnWinEvent;
+    bl::Event<> OnLoseEvent;
+    bl::Event<const FractionCountMap&> OnFractionChange;
+
+    void StartStage();
+    bl::Routine Win();
+    bl::Routine Lose();
+    LevelController* Levels() const { return _levelController; }
+    int StageIndex() const { return _stage; }
+    Node* PlayerStartNode() const { return _playerNode; }
+    // The node the tutorial arrow points at from the player's start node: the nearest of
+    // Nodes[1 …] other than it.
+    Node* TutorialTarget() const;
+    bool IsStageEnd() const { return _isStageEnd; }
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    void Recount();
+    void OnCapture();
+    void StatusCheck(const FractionCountMap& m);
+    void StartReCheck();
+    bl::Routine ReCheck();
+
+    int _stage = 0;
+    Node* _playerNode = nullptr;
+    bl::RoutineId _checkCorutine;
+    bool _isStageEnd = false;
+    bool _started = false;
+};

@@ -1,0 +1,97 @@
+#pragma once
+// Node: a ball-creature base on a state region. Holds units, grows them up to its capacity,
+// sends all but one towards another node on command and receives arriving units: its own
+// fraction's reinforce it, another fraction's wound it, and the one that brings it to zero
+// captures it. Built by the node template; placed by MapGenerator.
+
+#include <memory>
+
+#include "battle/Fraction.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/Handle.h"
+
+namespace bl {
+class Animator;
+class SpriteRenderer;
+class Transform;
+}  // namespace bl
+
+class Node : public bl::Component, public INode {
+public:
+    // Growth stops at the count of 50 for owned nodes, 10 for neutral ones (set by placement).
+    static constexpr int c_owned_capacity = 50;
+    static constexpr int c_neutral_capacity = 10;
+    // The status markers switch at this count, whatever the capacity.
+    static constexpr int c_pause_threshold = 50;
+
+    // Template wiring.
+    bl::GameObject* AddStatus = nullptr;    // shown below 50 units
+    bl::GameObject* PauseStatus = nullptr;  // shown from 50 units
+    bl::SpriteRenderer* _skinSprite = nullptr;
+    bl::Transform* _transf = nullptr;  // the reference point
+    bl::Animator* _nodeAnimator = nullptr;
+    bl::SpriteRenderer* _hatRenderer = nullptr;
+    bl::SpriteRenderer* _eyeRenderer = nullptr;
+    bl::SpriteRenderer* _mouthRenderer = nullptr;
+    bl::Transform* _mainBall = nullptr;  // uniform scale follows the count
+
+    bl::Event<int> OnUnitCountChange;  // the count, on every write of it
+    bl::Event<int> OnFractionChange;   // the new fraction, on every capture
+
+    // The position of the node's state in the stage (for the trace); −1 outside a stage.
+    int StateIndex = -1;
+
+    // INode
+    int Fraction() const override { return _fraction; }
+    // Placement only: no event, no haptics (captures go through FractionChange).
+    void SetFraction(int fraction) override { _fraction = fraction; }
+    bl::SpriteRenderer* SkinSprite() const override { return _skinSprite; }
+    bl::GameObject& NodeObject() const override { return GetGameObject(); }
+    bl::SpriteRenderer* Region() const override;
+    void SetRegion(bl::SpriteRenderer* region) override;
+    SpriteRef Hat() const override { return _hat; }
+    void SetHat(SpriteRef sprite) override;
+    SpriteRef Eye() const override { return _eye; }
+    void SetEye(SpriteRef sprite) override;
+    SpriteRef Mouth() const override { return _mouth; }
+    void SetMouth(SpriteRef sprite) override;
+    bl::Animator* NodeAnimator() const override { return _nodeAnimator; }
+    int UnitCount() const override { return _unitCount; }
+    // Stores max(count, 0), rescales the ball, switches the markers, raises OnUnitCountChange.
+    void SetUnitCount(int count);
+    bl::Vec2 WorldPosition() const override;
+    std::shared_ptr<IPainter> Painter() const override { return _painter; }
+    void SetPainter(std::shared_ptr<IPainter> painter) override;
+    int MaxUnit() const override { return _maxUnit; }
+    void SetMaxUnit(int max) override { _maxUnit = max; }
+    void TakeUnit(IUnit& unit) override;
+    // Starts one sending routine towards `node` and returns at once.
+    void SendUnitsTo(INode& node) override;
+    void FractionChange(int fraction) override;
+    bl::Event<int>& FractionChanged() override { return OnFractionChange; }
+
+protected:
+    void Start() override;
+
+private:
+    bl::Routine AddUnitProcess();
+    bl::Routine SendProcess(bl::Handle<bl::GameObject> targetObject, INode* target);
+
+    int _unitCount = 10;
+    int _fraction = c_neutral_fraction;
+    int _maxUnit = c_neutral_capacity;
+    bl::Handle<bl::SpriteRenderer> _region;
+    std::shared_ptr<IPainter> _painter;
+    SpriteRef _hat, _eye, _mouth;
+};
+
+// A node shown without a battle (the menu's preview): plays "Win" or idles.
+class StaticNodeSetAnimation : public bl::Component {
+public:
+    bl::Animator* _animator = nullptr;
+    bool _isWin = false;
+
+protected:
+    void Start() override;
+};

@@ -1,0 +1,75 @@
+#include "battle/PoolUnits.h"
+
+#include <algorithm>
+
+#include "battle/BattleTemplates.h"
+#include "battle/Unit.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
+
+IUnit& PoolUnits::GetUnit(bl::Engine& engine) {
+    PoolUnits* pool = _instance.Get();
+    if (!pool) {
+        engine.Log().Warning("No unit pool in the scene: making one");
+        pool = &engine.CreateObject("PoolUnits").AddComponent<PoolUnits>();
+        pool->UnitTemplate = ::UnitTemplate(engine);
+    }
+    return pool->GetLocalUnit();
+}
+
+bool PoolUnits::IsAnyActiveUnit(int playerFrac) {
+    PoolUnits* pool = _instance.Get();
+    return pool && pool->IsAnyActiveUnitLocal(playerFrac);
+}
+
+void PoolUnits::Start() { EnsureStarted(); }
+
+void PoolUnits::EnsureStarted() {
+    if (_started) {
+        return;
+    }
+    _started = true;
+    _instance = this;
+    // A ring needs at least one place.
+    _unitCount = std::max(_unitCount, 1);
+    _units.reserve(static_cast<std::size_t>(_unitCount) + 20);
+    if (bl::Camera* camera = GetEngine().Render().MainCamera()) {
+        _cameraAngle = camera->GetTransform().EulerAngles();
+    }
+    for (int i = 0; i < _unitCount; ++i) {
+        AddUnit();
+    }
+}
+
+void PoolUnits::AddUnit() {
+    bl::GameObject& object =
+        GetEngine().Instantiate(UnitTemplate, &GetGameObject(), {}, _cameraAngle);
+    Unit* unit = object.GetComponent<Unit>();
+    if (!unit) {
+        // A template without a unit is a content fault; a bare unit keeps the game going.
+        GetLog().Error("The unit template makes no Unit component");
+        unit = &object.AddComponent<Unit>();
+    }
+    _units.push_back(unit);
+    unit->Disable();
+}
+
+IUnit& PoolUnits::GetLocalUnit() {
+    // A unit asked for in the very frame the pool was made, before its Start.
+    EnsureStarted();
+    int next = (_lastCall + 1) % _unitCount;
+    _lastCall = next;
+    // The ring size may have been raised after the start: missing places are added.
+    if (static_cast<std::size_t>(next) >= _units.size() ||
+        _units[static_cast<std::size_t>(next)]->IsActive()) {
+        AddUnit();
+        _lastCall = static_cast<int>(_units.size()) - 1;
+    }
+    return *_units[static_cast<std::size_t>(_lastCall)];
+}
+
+bool PoolUnits::IsAnyActiveUnitLocal(int playerFrac) const {
+    return std::any_of(_units.begin(), _units.end(), [&](const Unit* unit) {
+        return unit->IsActive() && unit->Fraction() != playerFrac;
+    });
+}

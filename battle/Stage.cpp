@@ -1,0 +1,40 @@
+#include "battle/Stage.h"
+
+#include <algorithm>
+
+#include "platform/runtime/Engine.h"
+#include "platform/services/Services.h"
+
+Stage Stage::From(const StageData& layout) {
+    Stage stage;
+    stage.ScreenSize = layout.ScreenSize;
+    stage.CamaraPos = layout.CamaraPos;
+    stage.CamaraAngle = layout.CamaraAngle;
+    stage.MapScale = layout.MapScale;
+    stage.FractionPosition = layout.FractionPosition;
+    stage.Layout = &layout;
+    return stage;
+}
+
+void LevelController::Awake() {
+    if (Stages.empty()) {
+        LoadFrom(GetEngine().Services().ContentDir() / "stages");
+    }
+}
+
+void LevelController::LoadFrom(const std::filesystem::path& dir) {
+    Stages = LoadStages(dir, GetLog());
+    if (Stages.empty()) {
+        GetLog().Error(dir.string() + ": no playable stage");
+    }
+}
+
+StageChoice ChooseStage(int level, int stageCount, int balanceCount, bl::Engine& engine) {
+    if (stageCount <= 0 || balanceCount <= 0) {
+        return {};
+    }
+    if (level >= 0 && level < balanceCount && level < stageCount) {
+        return {level, level};
+    }
+    return {engine.Random().Range(0, std::min(stageCount, balanceCount)), balanceCount - 1};
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The stage list and the running stage: a stage layout from data/stages with the scene
+// objects of its state regions once the stage manager has built them.
+
+#include <vector>
+
+#include "battle/BalanceData.h"
+#include "battle/StageData.h"
+#include "platform/runtime/Component.h"
+
+namespace bl {
+class GameObject;
+}
+
+struct Stage {
+    float ScreenSize = 5;
+    bl::Vec3 CamaraPos;
+    bl::Vec3 CamaraAngle;
+    bl::Vec3 MapScale{3, 3, 3};
+    std::vector<bl::GameObject*> States;  // built for the running stage; empty otherwise
+    std::vector<int> FractionPosition;
+    const StageData* Layout = nullptr;  // the layout it came from
+
+    Stage() = default;
+    // A stage from code: a camera position and a screen size, the rest default.
+    Stage(bl::Vec3 camaraPos, float screenSize) : ScreenSize(screenSize), CamaraPos(camaraPos) {}
+    static Stage From(const StageData& layout);
+};
+
+// The stage list, in level order, read from the content folder's stages/ when created.
+class LevelController : public bl::Component {
+public:
+    std::vector<StageData> Stages;
+
+    // Loads the shipped stages (a test may fill Stages itself instead).
+    void LoadFrom(const std::filesystem::path& dir);
+
+protected:
+    void Awake() override;
+};
+
+// Which stage and which difficulty row a level plays.
+struct StageChoice {
+    int StageIndex = 0;
+    int BalanceIndex = 0;
+};
+// Level l plays stage l and row l while both exist; past either end, a random stage among
+// the first min(stages, rows) and the last row. Both tables must hold at least one entry.
+StageChoice ChooseStage(int level, int stageCount, int balanceCount, bl::Engine& engine);
