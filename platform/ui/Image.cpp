@@ -129,7 +129,9 @@ void Image::Populate(UiPaint& paint) const {
     UiMatrix m = rt.ScreenMatrix();
     Vec2 size = layout.Size();
     bl::Color color = DrawnColor();
-    if (size.x <= 0 || size.y <= 0 || color.a <= 0 || FillAmount <= 0) {
+    // A fill that is not a number shows nothing rather than everything.
+    float fill = std::isnan(FillAmount) ? 0 : std::clamp(FillAmount, 0.0f, 1.0f);
+    if (size.x <= 0 || size.y <= 0 || color.a <= 0 || fill <= 0) {
         return;
     }
     GeometryBatch& g = paint.geometry;
@@ -165,8 +167,8 @@ void Image::Populate(UiPaint& paint) const {
         Vec2 at = m.Apply(center);
         _plain->AppendTo(g, SpriteTransform{m.scale.x, 0, 0, m.scale.y, at.x, at.y}, color);
     }
-    if (FillAmount < 1) {
-        ClipToFill(g, firstVertex, firstIndex, m.Apply(layout), FillMethod, FillAmount);
+    if (fill < 1) {
+        ClipToFill(g, firstVertex, firstIndex, m.Apply(layout), FillMethod, fill);
     }
 }
 

@@ -96,7 +96,8 @@ void ScrollRect::OnBeginDrag(const PointerEvent& event) {
     }
     RebuildLayout(content->GetGameObject());
     _dragging = true;
-    _pointerStart = event.position.y;
+    // From where the finger went down: the list does not lag behind it by the drag threshold.
+    _pointerStart = event.pressPosition.y;
     _contentStart = content->AnchoredPosition.y;
 }
 
