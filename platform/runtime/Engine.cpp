@@ -178,6 +178,7 @@ void Engine::Frame() {
     EndOfFrame();
     _scenes.EndOfFrame();
     EndOfFrame();
+    _services->SaveChanged(_time.RealtimeSinceStartup());
     _time.EndFrame();
     _inFrame = false;
 }

@@ -23,6 +23,23 @@ void Services::Open(const std::filesystem::path& dataDir, const std::filesystem:
     _resources = std::make_unique<bl::Resources>(contentDir / "Resources", _log);
 }
 
+void Services::SaveChanged(double realtime) {
+    if (!_prefs || realtime - _lastSave < c_save_interval) {
+        return;
+    }
+    bool changed = _prefs->HasUnsavedChanges() || _save->HasUnsavedChanges();
+    if (!changed) {
+        return;
+    }
+    _lastSave = realtime;
+    if (_prefs->HasUnsavedChanges()) {
+        _prefs->Save();
+    }
+    if (_save->HasUnsavedChanges()) {
+        _save->Save();
+    }
+}
+
 PlayerPrefs& Services::Prefs() {
     if (!_prefs) {
         NotOpen("the preferences store");

@@ -31,6 +31,11 @@ public:
     bl::SaveFile& Save();
     bl::Resources& Resources();
 
+    // Saves the stores that changed, at most once per c_save_interval of real time, so a
+    // crash loses at most that much progress. Called by the engine at the end of every frame.
+    static constexpr double c_save_interval = 1.0;
+    void SaveChanged(double realtime);
+
     bl::Device& Device() { return _device; }
     bl::Haptics& Haptics() { return _haptics; }
     bl::Trace& GetTrace() { return _trace; }
@@ -44,6 +49,7 @@ private:
     std::unique_ptr<PlayerPrefs> _prefs;
     std::unique_ptr<bl::SaveFile> _save;
     std::unique_ptr<bl::Resources> _resources;
+    double _lastSave = 0;
 };
 
 }  // namespace bl

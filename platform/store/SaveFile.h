@@ -49,6 +49,8 @@ public:
     bool DeleteAll();
     // Writes every key to the file now; false (and an error in the log) when it failed.
     bool Save();
+    // Whether something changed since the last save.
+    bool HasUnsavedChanges() const { return _dirty; }
     // The file the store lives in.
     const std::filesystem::path& Path() const { return _file.Path(); }
 
