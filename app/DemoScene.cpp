@@ -1,11 +1,23 @@
 #include "app/DemoScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
 
 namespace app {
 
@@ -30,26 +42,51 @@ private:
     }
 };
 
-// Drifts inside the field and bounces off its edges.
+// Drifts inside the field under physics, bounces off its edges and puffs up when a ball of
+// the other team touches it.
 class Drifter : public Component {
 public:
-    Vec2 Velocity;
-    Vec2 HalfField{2.4f, 4.2f};
+    Vec2 HalfField{2.1f, 3.6f};
+    Rigidbody2D* Body = nullptr;
+    int* Contacts = nullptr;
+
+    void OnTriggerEnter2D(Collider2D&) override {
+        _puff = 0.3f;
+        if (Contacts) {
+            ++*Contacts;
+        }
+    }
 
 protected:
-    void Update() override {
-        auto dt = static_cast<float>(GetTime().DeltaTime());
-        Vec3 p = GetTransform().Position();
-        p.x += Velocity.x * dt;
-        p.y += Velocity.y * dt;
-        if (std::abs(p.x) > HalfField.x) {
-            Velocity.x = -Velocity.x;
+    void FixedUpdate() override {
+        Vec2 p = Body->Position();
+        Vec2 v = Body->Velocity();
+        if ((p.x > HalfField.x && v.x > 0) || (p.x < -HalfField.x && v.x < 0)) {
+            v.x = -v.x;
         }
-        if (std::abs(p.y) > HalfField.y) {
-            Velocity.y = -Velocity.y;
+        if ((p.y > HalfField.y && v.y > 0) || (p.y < -HalfField.y && v.y < 0)) {
+            v.y = -v.y;
         }
-        GetTransform().SetPosition(p);
+        Body->SetVelocity(v);
     }
+    void Update() override {
+        _puff = std::max(0.0f, _puff - static_cast<float>(GetTime().DeltaTime()));
+        float s = 1 + _puff * 1.5f;
+        GetTransform().LocalScale = {s, s, 1};
+    }
+
+private:
+    float _puff = 0;
+};
+
+// Shows how many contacts the balls have made.
+class ContactCounter : public Component {
+public:
+    int Contacts = 0;
+    ui::Text* Label = nullptr;
+
+protected:
+    void Update() override { Label->String = "Contacts: " + std::to_string(Contacts); }
 };
 
 void BuildDemo(Engine& engine) {
@@ -65,19 +102,49 @@ void BuildDemo(Engine& engine) {
     land.Tint = {0.55f, 0.78f, 0.42f, 1};
     land.SortingOrder = -10;
 
+    // Two teams on two layers that meet only each other.
+    constexpr int c_team_layer = 10;
+    Physics2D& physics = engine.Physics();
+    physics.SetLayerCollision(c_team_layer, c_team_layer, false);
+    physics.SetLayerCollision(c_team_layer + 1, c_team_layer + 1, false);
+    physics.SetLayerCollision(c_team_layer, c_team_layer + 1, true);
+
+    auto& canvas = ui::CreateCanvas(engine, "Canvas");
+    ui::CreateEventSystem(engine);
+    auto& counter = canvas.GetGameObject().AddComponent<ContactCounter>();
+    auto& label = ui::CreateText(canvas.GetGameObject(), "Contacts", "", 30, Color::White());
+    label.GetGameObject().GetComponent<ui::RectTransform>()->AnchoredPosition = {0, 340};
+    label.GetGameObject().GetComponent<ui::RectTransform>()->SizeDelta = {400, 50};
+    counter.Label = &label;
+
     const Color teams[] = {{0.0f, 0.45f, 0.7f, 1}, {0.84f, 0.37f, 0.0f, 1}};
-    auto ball = std::make_shared<Sprite>(Sprite::Circle(0.18f, Color::White()));
+    auto ball = std::make_shared<Sprite>(Sprite::Circle(0.16f, Color::White()));
     Random& random = engine.Random();
     for (int i = 0; i < 40; ++i) {
         GameObject& object = engine.CreateObject("Ball");
-        object.GetTransform().LocalPosition = {random.Range(-2.2f, 2.2f),
-                                               random.Range(-4.0f, 4.0f)};
+        object.Layer = c_team_layer + i % 2;
+        object.GetTransform().LocalPosition = {random.Range(-2.0f, 2.0f),
+                                               random.Range(-3.5f, 3.5f)};
         auto& sprite = object.AddComponent<SpriteRenderer>();
         sprite.Sprite = ball;
         sprite.Tint = teams[i % 2];
+        auto& body = object.AddComponent<Rigidbody2D>();
+        body.SetVelocity({random.Range(-0.8f, 0.8f), random.Range(-0.8f, 0.8f)});
+        object.AddComponent<CircleCollider2D>(0.16f).IsTrigger = true;
         auto& drift = object.AddComponent<Drifter>();
-        drift.Velocity = {random.Range(-0.6f, 0.6f), random.Range(-0.6f, 0.6f)};
+        drift.Body = &body;
+        drift.Contacts = &counter.Contacts;
     }
+
+    auto& speaker = engine.CreateObject("Speaker").AddComponent<AudioSource>();
+    speaker.Clip =
+        Synth::Load(engine.Services().ContentDir() / "sounds" / "capture.json", engine.Log());
+    auto& button = ui::CreateButton(canvas.GetGameObject(), "PlaySound", {0.98f, 0.76f, 0.2f, 1},
+                                    "Play a sound", 30, {0.2f, 0.15f, 0.1f, 1}, 24);
+    auto* rect = button.GetGameObject().GetComponent<ui::RectTransform>();
+    rect->AnchoredPosition = {0, -300};
+    rect->SizeDelta = {300, 84};
+    button.OnClick.AddListener(speaker, [&speaker] { speaker.Play(); });
 
     GameObject& title = engine.CreateObject("Title");
     title.GetTransform().LocalPosition = {0, 4.3f};
@@ -88,7 +155,7 @@ void BuildDemo(Engine& engine) {
     text.SortingOrder = 10;
 
     GameObject& marker = engine.CreateObject("Marker");
-    marker.GetTransform().LocalPosition = {0, -4.3f};
+    marker.GetTransform().LocalPosition = {0, -4.5f};
     auto& markerSprite = marker.AddComponent<SpriteRenderer>();
     markerSprite.Sprite = std::make_shared<Sprite>(Sprite::Circle(0.2f, {1, 0.85f, 0.2f, 1}));
     markerSprite.SortingOrder = 10;
