@@ -1,0 +1,127 @@
+// The command line and the scenario runner, as a player or a test script uses them.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Application.h"
+#include "app/Options.h"
+#include "app/Scenario.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+
+namespace app {
+namespace {
+
+ParseResult Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "bloblands");
+    return ParseOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CommandLine, BadArgumentsExitWithCodeTwo) {
+    struct Case {
+        std::vector<const char*> args;
+        int code;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--frames", "x"}, 2},
+             {{"--frames", "-3"}, 2},
+             {{"--seed", "-1"}, 2},
+             {{"--autoplay", "0"}, 2},
+             {{"--bogus"}, 2},
+             {{"--script", "/nonexistent/scenario.txt"}, 2},
+             {{"--help"}, 0},
+             {{"--version"}, 0},
+         }) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        ParseResult r = Parse(c.args);
+        testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(r.options) << c.args[0];
+        EXPECT_EQ(r.exitCode, c.code) << c.args[0];
+        if (c.code == 2) {
+            EXPECT_NE(err.find("bloblands:"), std::string::npos) << c.args[0];
+        }
+    }
+}
+
+TEST(CommandLine, GoodArgumentsAreTakenAndTheDataDirectoryDefaultsToXdg) {
+    setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
+    ParseResult r = Parse({"--headless", "--frames", "12", "--seed", "7", "--trace", "t.jsonl"});
+    ASSERT_TRUE(r.options);
+    EXPECT_TRUE(r.options->headless);
+    EXPECT_EQ(r.options->frames, 12);
+    EXPECT_EQ(r.options->seed, 7u);
+    EXPECT_TRUE(r.options->seedGiven);
+    EXPECT_EQ(r.options->dataDir, "/tmp/xdg-test/bloblands");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "/tmp/home-test", 1);
+    EXPECT_EQ(DefaultDataDir(), "/tmp/home-test/.local/share/bloblands");
+}
+
+TEST(Scenario, ProblemsAreReportedWithFileAndLineBeforeAnythingRuns) {
+    struct Case {
+        const char* text;
+        const char* wantError;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"frames 2\nfly 1 2\n", "s.txt:2: unknown command 'fly'"},
+             {"# comment\n\ntap 10\n", "s.txt:3: tap takes 2 arguments, not 1"},
+             {"frames 1\nframes x\n", "s.txt:line 2: frames: 'x' is not a number"},
+             {"text \"open\n", "s.txt:1: unterminated quote"},
+         }) {
+        int ran = 0;
+        ScenarioRunner runner;
+        runner.Register("frames", 1, 1, [&](const ScenarioCommand& cmd) {
+            cmd.Integer(0);
+            ++ran;
+        });
+        runner.Register("tap", 2, 2, [&](const ScenarioCommand&) { ++ran; });
+        runner.Register("text", 1, 1, [&](const ScenarioCommand&) { ++ran; });
+        std::string error;
+        auto scenario = Scenario::Parse(c.text, "s.txt", error);
+        bool ok = scenario && runner.Run(*scenario, error);
+        EXPECT_FALSE(ok) << c.text;
+        EXPECT_EQ(error, c.wantError);
+        if (std::string(c.wantError).find("unknown") != std::string::npos) {
+            EXPECT_EQ(ran, 0) << "a scenario with an unknown command runs nothing";
+        }
+    }
+}
+
+TEST(Scenario, QuotedWordsKeepTheirSpaces) {
+    std::string error;
+    auto s = Scenario::Parse("text \"money 500\"  # console\n", "s", error);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->commands.size(), 1u);
+    EXPECT_EQ(s->commands[0].args, (std::vector<std::string>{"money 500"}));
+}
+
+TEST(HeadlessRun, AScriptedTapOnTheDemoButtonPlaysItsSoundAndWritesATrace) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("bloblands-app-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    { std::ofstream(dir / "s.txt") << "frames 5\ntap 270 180\nframes 2\n"; }
+    Options o;
+    o.headless = true;
+    o.dataDir = (dir / "data").string();
+    o.script = (dir / "s.txt").string();
+    o.trace = (dir / "trace.jsonl").string();
+    o.seedGiven = true;
+    o.seed = 3;
+    Application application(o);
+    ASSERT_EQ(application.Run(), 0);
+    auto& played = application.Headless()->Recorded().History();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].clip, "capture");
+    std::ifstream trace(dir / "trace.jsonl");
+    std::string first;
+    std::getline(trace, first);
+    EXPECT_NE(first.find("\"event\":\"scene_loaded\""), std::string::npos) << first;
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace app
