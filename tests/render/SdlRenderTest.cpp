@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/render/Sprite.h"
@@ -246,6 +247,46 @@ TEST_F(SdlBackendTest, KeysTextFocusAndQuitArrive) {
     Frame();
     EXPECT_TRUE(backend->HasFocus());
     EXPECT_TRUE(backend->QuitRequested());
+}
+
+TEST_F(SdlBackendTest, GlyphRunsAreReusedAndUnusedOnesDropped) {
+    DrawList list;
+    auto text = [](std::string s) {
+        return TextItem{std::move(s), {270, 480},    20, Color::White(), TextAlign::Center,
+                        false,        Color::Clear()};
+    };
+    for (int frame = 0; frame < 400; ++frame) {
+        list.Clear();
+        list.commands.push_back(text("Score"));                // the same every frame
+        list.commands.push_back(text(std::to_string(frame)));  // new every frame
+        backend->Present(list);
+    }
+    EXPECT_GE(backend->CachedTexts(), 2u);
+    EXPECT_LE(backend->CachedTexts(), 200u);
+    list.Clear();
+    for (int frame = 0; frame < 200; ++frame)
+        backend->Present(list);
+    EXPECT_EQ(backend->CachedTexts(), 0u);
+}
+
+TEST_F(SdlBackendTest, NonFiniteOrHugeCoordinatesAreDrawnSafely) {
+    DrawList list;
+    const float inf = std::numeric_limits<float>::infinity();
+    GeometryBatch b = Rect({0, 0}, {540, 960}, Color::White());
+    b.vertices[1].position = {std::nanf(""), 3e30f};
+    b.vertices[2].position = {inf, -inf};
+    list.commands.push_back(b);
+    list.commands.push_back(TextItem{"far",
+                                     {-inf, std::nanf("")},
+                                     20,
+                                     Color::White(),
+                                     TextAlign::Center,
+                                     false,
+                                     Color::Clear()});
+    backend->Present(list);
+    Image image;
+    std::string error;
+    EXPECT_TRUE(RenderDrawList(list, 54, 96, image, error)) << error;
 }
 
 TEST_F(SdlBackendTest, ScreenshotHoldsThePresentedFrame) {

@@ -295,6 +295,10 @@ std::string SdlBackend::RendererName() const {
     return SDL_GetRendererInfo(_state->renderer, &info) == 0 ? info.name : "unknown";
 }
 
+size_t SdlBackend::CachedTexts() const {
+    return _state->painter->CachedTexts();
+}
+
 double SdlBackend::RealTime() {
     return static_cast<double>(SDL_GetPerformanceCounter() - _state->start) /
            static_cast<double>(SDL_GetPerformanceFrequency());

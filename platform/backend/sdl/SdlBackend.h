@@ -59,6 +59,8 @@ public:
 
     // The SDL renderer in use ("software", "opengl", …).
     std::string RendererName() const;
+    // Glyph runs kept as textures; runs unused for about two seconds are dropped.
+    size_t CachedTexts() const;
 
     struct State;
 

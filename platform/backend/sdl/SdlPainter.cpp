@@ -19,8 +19,15 @@ constexpr const char* c_font_folders[] = {"/usr/share/fonts/truetype/dejavu",
                                           "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
                                           "/usr/local/share/fonts", "/usr/share/fonts/truetype"};
 
+// NaN reads as 0.
 std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    return static_cast<std::uint8_t>((v > 0 ? (v < 1 ? v : 1.0f) : 0.0f) * 255 + 0.5f);
+}
+
+// Far outside any window, yet safe for the rasterisers' integer conversions (NaN reads as 0).
+float PixelCoordinate(float v) {
+    constexpr float c_limit = 1e6f;
+    return v > -c_limit ? (v < c_limit ? v : c_limit) : (v <= -c_limit ? -c_limit : 0.0f);
 }
 
 SDL_Color ToSdl(Color c) {
@@ -128,7 +135,7 @@ void SdlPainter::DrawBatch(const GeometryBatch& batch) {
     for (size_t i = 0; i < count; ++i) {
         const Vertex& v = batch.vertices[i];
         Vec2 p = _box.ToPixels(v.position);
-        _vertices[i] = {{p.x, p.y}, ToSdl(v.color), {0, 0}};
+        _vertices[i] = {{PixelCoordinate(p.x), PixelCoordinate(p.y)}, ToSdl(v.color), {0, 0}};
     }
     _indices.assign(batch.indices.begin(), batch.indices.end());
     SDL_RenderGeometry(_renderer, nullptr, _vertices.data(), static_cast<int>(count),
@@ -211,6 +218,7 @@ void SdlPainter::DrawText(const TextItem& item) {
     if (!entry)
         return;
     Vec2 anchor = _box.ToPixels(item.position);
+    anchor = {PixelCoordinate(anchor.x), PixelCoordinate(anchor.y)};
     float x = item.align == TextAlign::Left     ? anchor.x
               : item.align == TextAlign::Center ? anchor.x - entry->width / 2.0f
                                                 : anchor.x - entry->width;
