@@ -90,11 +90,10 @@ Physics2D::Physics2D(Engine& engine)
 }
 
 Physics2D::~Physics2D() {
-    // Bodies left over (objects still alive when the engine goes) die with the world.
-    for (PhysicsBody* body : _synced) {
-        body->SyncIndex = PhysicsBody::c_not_synced;
-    }
+    // The engine has destroyed every object by now; the world frees whatever Box2D still holds
+    // without calling back into components.
     _world->SetContactListener(nullptr);
+    _world->SetContactFilter(nullptr);
 }
 
 void Physics2D::SetLayerCollision(int a, int b, bool collide) {
@@ -310,17 +309,22 @@ void Physics2D::DeliverContacts() {
 }
 
 void Physics2D::Deliver(Collider2D& receiver, Collider2D& other, std::size_t entry) {
-    GameObject& object = receiver.GetGameObject();
-    // By index: a handler may add components; Destroy only marks, so the object stays.
-    for (std::size_t i = 0; i < object.Components().size(); ++i) {
-        if (object.DestroyPending() || !object.ActiveInHierarchy() || !_delivering[entry].A) {
+    // By index: a handler may add components. Destroy only marks the object, but a scene
+    // unload frees it at once; Forget then clears the entry, so check that first.
+    for (std::size_t i = 0;; ++i) {
+        if (!_delivering[entry].A) {
             return;
         }
-        Component& c = *object.Components()[i];
+        GameObject& object = receiver.GetGameObject();
+        if (object.DestroyPending() || !object.ActiveInHierarchy() ||
+            i >= object.Components().size()) {
+            return;
+        }
         try {
-            c.OnTriggerEnter2D(other);
+            object.Components()[i]->OnTriggerEnter2D(other);
         } catch (const std::exception& e) {
-            _engine.Log().Error("OnTriggerEnter2D of '" + object.Name + "' failed: " + e.what());
+            std::string name = _delivering[entry].A ? receiver.GetGameObject().Name : "?";
+            _engine.Log().Error("OnTriggerEnter2D of '" + name + "' failed: " + e.what());
         }
     }
 }

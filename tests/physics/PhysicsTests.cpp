@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -386,6 +387,17 @@ TEST(Physics, HandlerThatUnloadsTheSceneLeavesNothingDangling) {
     world.Step(3);
     EXPECT_EQ(log, (Contacts{"a<-b"}));
     EXPECT_EQ(engine.Physics().BodyCount(), 0);
+}
+
+TEST(Physics, ThrowingHandlerIsLoggedAndTheOtherSideStillHears) {
+    HeadlessWorld world(c_step);
+    Contacts log;
+    Ball a = MakeBall(world.GetEngine(), log, "a", {0, 0});
+    MakeBall(world.GetEngine(), log, "b", {0.1f, 0});
+    a.Log->OnContact = [](Collider2D&) { throw std::runtime_error("boom"); };
+    world.Step();
+    EXPECT_EQ(log, (Contacts{"a<-b", "b<-a"}));
+    EXPECT_EQ(world.Logged().Count("OnTriggerEnter2D of 'a' failed: boom"), 1);
 }
 
 }  // namespace
