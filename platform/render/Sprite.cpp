@@ -490,6 +490,9 @@ void ReadShape(const json& shape, Sprite::Builder& builder) {
                 throw ShapeError{"closed", "must be true or false"};
             closed = it->get<bool>();
         }
+        if (std::all_of(pts.begin(), pts.end(), [&](Vec2 p) { return p == pts.front(); })) {
+            throw ShapeError{"line", "has no length"};
+        }
         builder.Stroke(pts, closed, width, Paint{color, {}, {}, {}}, tinted);
         return;
     }
@@ -615,19 +618,21 @@ Sprite Sprite::Load(const std::filesystem::path& path, Log& log) {
 Sprite Sprite::Polygon(std::span<const Vec2> points, Color fill, Color outline,
                        float outlineWidth) {
     std::vector<Vec2> contour = WithoutRepeats(points);
-    if (contour.size() < 3 || CrossingEdges(contour))
+    bool finite = std::all_of(contour.begin(), contour.end(),
+                              [](Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+    if (!finite || contour.size() < 3 || CrossingEdges(contour))
         return {};
     Builder builder;
     if (!builder.Fill(contour, Paint{fill, {}, {}, {}}, true, false))
         return {};
-    if (outlineWidth > 0) {
+    if (outlineWidth > 0 && std::isfinite(outlineWidth)) {
         builder.Stroke(contour, true, outlineWidth, Paint{outline, {}, {}, {}}, false);
     }
     return builder.Finish();
 }
 
 Sprite Sprite::Circle(float radius, Color color, int segments) {
-    if (!(radius > 0))
+    if (!(radius > 0) || !std::isfinite(radius))
         return {};
     segments = segments <= 0 ? c_default_curve_segments : std::clamp(segments, 3, c_max_segments);
     Builder builder;
@@ -637,8 +642,10 @@ Sprite Sprite::Circle(float radius, Color color, int segments) {
 }
 
 Sprite Sprite::RoundedRect(Vec2 size, float radius, Color color) {
-    if (!(size.x > 0 && size.y > 0))
+    if (!(size.x > 0 && size.y > 0) || !std::isfinite(size.x) || !std::isfinite(size.y))
         return {};
+    if (!std::isfinite(radius))
+        radius = 0;
     Builder builder;
     builder.Fill(RoundedRectContour({}, size, radius, c_default_corner_segments),
                  Paint{color, {}, {}, {}}, true, true);

@@ -153,6 +153,7 @@ TEST_F(SpriteTest, BadShapeIsReportedWithSourceIndexAndFieldAndGivesEmptySprite)
         {R"({"line": [[0,0],[1,0]], "color": "#000000"})", "width"},
         {R"({"line": [[0,0],[1,0]], "width": 1, "color": "#000000", "closed": "yes"})", "closed"},
         {R"("circle")", "shape"},
+        {R"({"line": [[1,1],[1,1],[1,1]], "width": 1, "color": "#000000"})", "line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
@@ -294,6 +295,12 @@ TEST_F(SpriteTest, BuildersMakeTintedFillsAndUntintedOutlines) {
     EXPECT_TRUE(
         Sprite::Polygon(std::vector<Vec2>{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, Color::White()).Empty());
     EXPECT_TRUE(Sprite::Polygon(std::vector<Vec2>{{0, 0}, {1, 1}}, Color::White()).Empty());
+    const float nan = std::nanf("");
+    EXPECT_TRUE(
+        Sprite::Polygon(std::vector<Vec2>{{0, 0}, {1, 0}, {nan, 1}}, Color::White()).Empty());
+    EXPECT_TRUE(Sprite::Circle(nan, Color::White()).Empty());
+    EXPECT_TRUE(Sprite::RoundedRect({nan, 1}, 0, Color::White()).Empty());
+    EXPECT_NEAR(CoveredArea(Sprite::RoundedRect({2, 1}, nan, Color::White())), 2, 1e-5f);
 
     Sprite disc = Sprite::Circle(5, Color::White());
     EXPECT_NEAR(CoveredArea(disc), std::numbers::pi_v<float> * 25, 25 * 0.0314f);

@@ -26,7 +26,7 @@ struct SdlBackend::State {
     std::unique_ptr<SdlPainter> painter;
     std::unique_ptr<SdlAudio> audio;
     NullAudio nullAudio;
-    bool vsync = true, presentWaits = false;
+    bool vsync = true;
     bool quit = false, focus = true;
     std::optional<SDL_FingerID> finger;  // the first finger down, while it stays down
     DrawList last;                       // the frame on screen, for screenshots
@@ -208,6 +208,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
@@ -272,8 +273,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     }
     SDL_SetWindowMinimumSize(state->window, 135, 240);
     SDL_RendererInfo info;
-    state->presentWaits = SDL_GetRendererInfo(state->renderer, &info) == 0 &&
-                          (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    if (SDL_GetRendererInfo(state->renderer, &info) != 0)
+        info.name = "unknown";
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(state->window);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
@@ -408,8 +409,9 @@ void SdlBackend::Present(const DrawList& frame) {
 void SdlBackend::WaitForNextFrame() {
     State& s = *_state;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    if (s.vsync && !s.presentWaits) {
-        // No vsync from the renderer: sleep out the rest of the display's frame.
+    if (s.vsync) {
+        // A present that waited for the display leaves nothing to sleep; one that did not
+        // (no vsync, or a software GL that ignores it) sleeps out the rest of the frame.
         double elapsed =
             static_cast<double>(SDL_GetPerformanceCounter() - s.lastPresent) / frequency;
         double remaining = s.framePeriod - elapsed;
