@@ -4,13 +4,14 @@
 //   BM_EngineFrame/N  a full Engine::Frame of one fixed 0.02 s step (objects with Rigidbody2D,
 //                     CircleCollider2D and a steering component)
 //   BM_Box2DStep/N    the same scene in bare Box2D (steering loop + b2World::Step)
-//   BM_Overhead/N     both side by side; counters engine_ms, box2d_ms per step and their ratio
+//   BM_Overhead/N     both side by side; counters engine_ms, box2d_ms (thread CPU time per step)
+//                     and their ratio
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -187,19 +188,25 @@ void BM_Box2DStep(benchmark::State& state) {
     state.counters["bodies"] = scene.world.GetBodyCount();
 }
 
+// CPU time of this thread: other programs on a busy machine do not count.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_Overhead(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     EngineScene engine(static_cast<int>(state.range(0)));
     BareScene bare(static_cast<int>(state.range(0)));
     double engineSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        double t0 = ThreadSeconds();
         engine.Frame();
-        auto t1 = Clock::now();
+        double t1 = ThreadSeconds();
         bare.Step();
-        auto t2 = Clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+        double t2 = ThreadSeconds();
+        engineSeconds += t1 - t0;
+        bareSeconds += t2 - t1;
     }
     double steps = static_cast<double>(state.iterations());
     state.counters["engine_ms"] = engineSeconds / steps * 1e3;
