@@ -1,0 +1,42 @@
+#include "skins/FractionComplect.h"
+
+#include "platform/render/Renderer.h"
+#include "platform/runtime/GameObject.h"
+
+void FractionComplect::SetFractionSkin(BodySkinRef skin) {
+    _fractionSkin = std::move(skin);
+    PaintNode(_lastNodeLife.expired() ? nullptr : _lastNode);
+}
+
+void FractionComplect::SetFractionHat(HatSkinRef skin) {
+    _fractionHat = std::move(skin);
+    PaintNode(_lastNodeLife.expired() ? nullptr : _lastNode);
+}
+
+void FractionComplect::SetFractionFace(FaceSkinRef skin) {
+    _fractionFace = std::move(skin);
+    PaintNode(_lastNodeLife.expired() ? nullptr : _lastNode);
+}
+
+void FractionComplect::PaintNode(INode* node) {
+    if (node == nullptr) {
+        return;
+    }
+    _lastNode = node;
+    _lastNodeLife = node->NodeObject().Life();
+    if (bl::SpriteRenderer* region = node->Region(); region != nullptr && _fractionSkin) {
+        region->Tint = _fractionSkin->FractionColor;
+    }
+    if (bl::SpriteRenderer* ball = node->SkinSprite()) {
+        ball->Sprite = _fractionSkin ? _fractionSkin->Flag : nullptr;
+    }
+    node->SetHat(_fractionHat ? _fractionHat->Hat : nullptr);
+    node->SetEye(_fractionFace ? _fractionFace->Eye : nullptr);
+    node->SetMouth(_fractionFace ? _fractionFace->Mouth : nullptr);
+}
+
+void FractionComplect::PaintUnit(IUnit& unit) {
+    if (bl::SpriteRenderer* ball = unit.SkinSprite()) {
+        ball->Sprite = _fractionSkin ? _fractionSkin->Flag : nullptr;
+    }
+}

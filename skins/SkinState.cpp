@@ -1,0 +1,10 @@
+#include "skins/SkinState.h"
+
+SkinState& SkinState::Get() {
+    static SkinState state;
+    return state;
+}
+
+void SkinState::Reset() {
+    Get() = SkinState{};
+}
