@@ -53,6 +53,8 @@ public:
     void Remove(Camera& camera);
     void Add(Overlay& overlay);
     void Remove(Overlay& overlay);
+    // The overlays in registration order (equal orders are drawn in it).
+    const std::vector<Overlay*>& Overlays() const { return _overlays; }
 
     // Displays drawn in the last frame (for tests and benchmarks).
     std::size_t DrawnLastFrame() const { return _drawn; }

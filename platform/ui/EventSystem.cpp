@@ -51,8 +51,13 @@ bool EventSystem::IsPointerOverUI() const {
 }
 
 Graphic* EventSystem::RaycastAll(Vec2 point) const {
-    std::vector<Canvas*> canvases = GetEngine().FindObjectsOfType<Canvas>();
-    std::erase_if(canvases, [](Canvas* c) { return !c->Enabled(); });
+    // The canvases being drawn (registered while enabled and active).
+    std::vector<Canvas*> canvases;
+    for (Overlay* overlay : GetEngine().Render().Overlays()) {
+        if (auto* canvas = dynamic_cast<Canvas*>(overlay)) {
+            canvases.push_back(canvas);
+        }
+    }
     // Topmost first: a higher order, then the later of equal orders (drawn over the earlier).
     std::reverse(canvases.begin(), canvases.end());
     std::stable_sort(canvases.begin(), canvases.end(),
@@ -71,15 +76,19 @@ GameObject* EventSystem::PressedObject() const {
 }
 
 void EventSystem::Update() {
+    const Input& input = GetInput();
+    // Most frames have no pointer activity: skip the search for the scene's event system then.
+    if (!_held && !input.GetMouseButtonDown(0)) {
+        return;
+    }
     if (Current(GetEngine()) != this) {
         return;
     }
-    const Input& input = GetInput();
     Vec2 at = input.MousePosition();
     if (input.GetMouseButtonDown(0)) {
         if (_held) {
-            // The release of the previous press was never seen (focus lost): end it first.
-            Release(_lastAt);
+            // The release of the previous press was never seen (focus lost): end it, no click.
+            Cancel();
         }
         Press(at);
     }
@@ -93,7 +102,7 @@ void EventSystem::Update() {
 
 void EventSystem::OnDisable() {
     if (_held) {
-        Release(_lastAt);
+        Cancel();
     }
 }
 
@@ -136,6 +145,23 @@ void EventSystem::Move(Vec2 at) {
     }
 }
 
+void EventSystem::Cancel() {
+    PointerEvent event = Event(_lastAt);
+    Handle<Component> press = _press, drag = _drag;
+    bool dragging = _dragging;
+    _held = _dragging = false;
+    _press.Reset();
+    _drag.Reset();
+    if (PointerHandler* h = Live(press)) {
+        h->OnPointerUp(event);
+    }
+    if (dragging) {
+        if (PointerHandler* h = Live(drag)) {
+            h->OnEndDrag(event);
+        }
+    }
+}
+
 void EventSystem::Release(Vec2 at) {
     PointerEvent event = Event(at);
     _held = false;
@@ -145,6 +171,7 @@ void EventSystem::Release(Vec2 at) {
     _drag.Reset();
     _dragging = false;
     if (PointerHandler* h = Live(press)) {
+        // Up first: a pressed button is back to its full size when the release is hit-tested.
         h->OnPointerUp(event);
         // The hit is taken again: something may have covered the button since the press.
         if (FindHandler(RaycastAll(at), Wants::Press).Get() == press.Get()) {

@@ -77,6 +77,8 @@ private:
     void Press(Vec2 at);
     void Move(Vec2 at);
     void Release(Vec2 at);
+    // Ends the press without a click (the release was lost, or the event system went away).
+    void Cancel();
     PointerEvent Event(Vec2 at) const { return {at, _pressAt, at - _lastAt}; }
 
     Handle<Component> _press, _drag;

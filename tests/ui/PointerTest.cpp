@@ -19,6 +19,8 @@ TEST_F(Pointer, AClickIsAPressAndAReleaseInsideTheSameInteractableButton) {
     // The button covers (220, 455) … (320, 505).
     for (const Case& c : std::vector<Case>{
              {"press and release inside", {270, 480}, {300, 500}, true, 1},
+             // The button shrinks while held; the release is still judged at its full size.
+             {"at the very edge", {221, 456}, {221, 456}, true, 1},
              {"release outside", {270, 480}, {400, 480}, true, 0},
              {"press outside, release inside", {400, 480}, {270, 480}, true, 0},
              {"not interactable", {270, 480}, {270, 480}, false, 0},
@@ -166,6 +168,23 @@ TEST_F(Pointer, APressedButtonShrinksAndDarkensAndADisabledOneIsDimmed) {
     world.PointerDown({270, 480});
     EXPECT_FALSE(button.Pressed()) << "a button that cannot click shows no press";
     world.PointerUp({270, 480});
+}
+
+TEST_F(Pointer, APressCutShortByTheEventSystemGoingAwayDoesNotClick) {
+    Button& button = ButtonAt("Play", {270, 480}, {100, 50});
+    auto clicks = Clicks(button);
+    world.PointerDown({270, 480});
+    EXPECT_TRUE(button.Pressed());
+    events.GetGameObject().SetActive(false);
+    EXPECT_FALSE(button.Pressed());
+    world.PointerUp({270, 480});
+    events.GetGameObject().SetActive(true);
+    // A new press after a lost release (the window lost focus) starts clean.
+    world.PointerDown({270, 480});
+    world.GetBackend().QueuePointerDown({270, 480});
+    world.Step();
+    world.PointerUp({270, 480});
+    EXPECT_EQ(*clicks, 1) << "only the last press and release click";
 }
 
 TEST_F(Pointer, AButtonDestroyedWhileHeldNeitherClicksNorBreaksThePointer) {
