@@ -5,6 +5,13 @@
 // steps, moving bodies write their positions back) and then DeliverContacts (new trigger
 // contacts of the step, to both colliders, ordered by the colliders' creation). Owns the layer
 // collision matrix. Game code reaches it through Engine::Physics().
+//
+// Contacts: a pair of colliders of which at least one is a trigger, on layers that the matrix
+// lets meet, with a Dynamic body on at least one side (Box2D never lets Kinematic or Static
+// bodies touch each other). A pair is reported once when it starts to overlap, not again until
+// it has separated. Each report goes first to every component of the lower-serial collider's
+// object, then to the other's (disabled components too, so a handler can re-enable them); a
+// side whose object was destroyed or deactivated by an earlier handler is skipped.
 
 #include <array>
 #include <cstddef>
