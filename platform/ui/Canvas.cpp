@@ -13,35 +13,46 @@ namespace bl::ui {
 
 namespace {
 
-// Visits the graphics of a canvas's tree in drawing order, with the clip each one is under
-// (nothing: the whole screen). `enterClip(rect)` / `leaveClip(outer)` bracket a clipped subtree.
+// Visits the graphics of a canvas's tree in drawing order, each with its placement and the clip
+// it is under (nothing: the whole screen). `onClip` brackets a clipped subtree: called with the
+// inner clip on the way in and with the outer one on the way out. Each object is placed once,
+// from its parent's placement.
 template <class OnGraphic, class OnClip>
-void Walk(GameObject& object, bool isRoot, std::optional<Rect> clip, OnGraphic& onGraphic,
-          OnClip& onClip) {
+void Walk(GameObject& object, const UiPlacement* parent, std::optional<Rect> clip,
+          OnGraphic& onGraphic, OnClip& onClip) {
     if (!object.ActiveInHierarchy() || object.DestroyPending()) {
         return;
     }
-    if (!isRoot && object.GetComponent<Canvas>()) {
-        return;
+    const RectTransform* rt = nullptr;
+    const ScrollRect* scroll = nullptr;
+    for (auto& component : object.Components()) {
+        Component* c = component.get();
+        if (parent && dynamic_cast<Canvas*>(c)) {
+            return;  // a canvas of its own draws itself
+        }
+        rt = rt ? rt : dynamic_cast<const RectTransform*>(c);
+        scroll = scroll ? scroll : dynamic_cast<const ScrollRect*>(c);
     }
+    UiPlacement at = parent ? (rt ? rt->PlacedIn(*parent) : *parent)
+                            : (rt ? rt->Placement()
+                                  : UiPlacement{{{0, 0}, {c_screen_width, c_screen_height}}, {}});
     for (auto& component : object.Components()) {
         if (auto* graphic = dynamic_cast<Graphic*>(component.get());
             graphic && graphic->Enabled()) {
-            onGraphic(*graphic, clip);
+            onGraphic(*graphic, at, clip);
         }
     }
     std::optional<Rect> inner = clip;
-    auto* scroll = object.GetComponent<ScrollRect>();
     bool clips = scroll && scroll->Enabled();
     if (clips) {
-        Rect own = scroll->GetRectTransform().ScreenRect();
+        Rect own = at.Screen();
         inner = clip ? clip->Intersect(own) : own;
         onClip(inner);
     }
     // A copy: a callback must not be able to invalidate the walk.
     auto children = object.Children();
     for (GameObject* child : children) {
-        Walk(*child, false, inner, onGraphic, onClip);
+        Walk(*child, &at, inner, onGraphic, onClip);
     }
     if (clips) {
         onClip(clip);
@@ -53,9 +64,10 @@ std::size_t CodePoints(const std::string& s) {
         std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-// A generous box around a text as the backend will draw it: about 0.62 of the size a glyph.
+// A generous box around a text as the backend will draw it (glyphs of the UI font average about
+// 0.6 of the size across; wide capitals reach 0.8).
 Rect TextBounds(const TextItem& t) {
-    float width = static_cast<float>(CodePoints(t.text)) * t.size * (t.bold ? 0.68f : 0.62f);
+    float width = static_cast<float>(CodePoints(t.text)) * t.size * (t.bold ? 0.78f : 0.72f);
     float half = t.size * 0.7f;
     float left = t.align == TextAlign::Left    ? t.position.x
                  : t.align == TextAlign::Right ? t.position.x - width
@@ -73,7 +85,7 @@ class Batcher {
 public:
     explicit Batcher(DrawList& list) : _list(list) {}
 
-    void Add(const Graphic& graphic, UiPaint& paint) {
+    void Add(UiPaint& paint) {
         if (!paint.geometry.indices.empty()) {
             Rect bounds{paint.geometry.vertices.front().position,
                         paint.geometry.vertices.front().position};
@@ -93,7 +105,7 @@ public:
             }
         }
         for (TextItem& text : paint.texts) {
-            Rect bounds = Union(TextBounds(text), graphic.GetRectTransform().ScreenRect());
+            Rect bounds = TextBounds(text);
             _texts.emplace_back(std::move(text), bounds);
         }
         paint.geometry.vertices.clear();
@@ -156,12 +168,13 @@ void Canvas::DrawOverlay(DrawList& list) {
     UpdateLayout();
     Batcher batcher(list);
     UiPaint paint;
-    auto onGraphic = [&](const Graphic& graphic, const std::optional<Rect>&) {
-        graphic.Populate(paint);
-        batcher.Add(graphic, paint);
+    auto onGraphic = [&](const Graphic& graphic, const UiPlacement& at,
+                         const std::optional<Rect>&) {
+        graphic.Populate(paint, at);
+        batcher.Add(paint);
     };
     auto onClip = [&](const std::optional<Rect>& clip) { batcher.Clip(clip); };
-    Walk(GetGameObject(), true, std::nullopt, onGraphic, onClip);
+    Walk(GetGameObject(), nullptr, std::nullopt, onGraphic, onClip);
     batcher.Flush();
     _batches = batcher.Batches();
 }
@@ -169,14 +182,14 @@ void Canvas::DrawOverlay(DrawList& list) {
 Graphic* Canvas::Raycast(Vec2 point) {
     UpdateLayout();
     Graphic* top = nullptr;
-    auto onGraphic = [&](Graphic& graphic, const std::optional<Rect>& clip) {
+    auto onGraphic = [&](Graphic& graphic, const UiPlacement& at, const std::optional<Rect>& clip) {
         if (graphic.RaycastTarget && (!clip || clip->Contains(point)) &&
-            graphic.GetRectTransform().ScreenRect().Contains(point)) {
+            at.Screen().Contains(point)) {
             top = &graphic;
         }
     };
     auto onClip = [](const std::optional<Rect>&) {};
-    Walk(GetGameObject(), true, std::nullopt, onGraphic, onClip);
+    Walk(GetGameObject(), nullptr, std::nullopt, onGraphic, onClip);
     return top;
 }
 

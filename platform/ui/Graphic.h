@@ -23,8 +23,9 @@ public:
     // Whether a press on it lands here (and stops there: graphics below do not get it).
     bool RaycastTarget = true;
 
-    // Appends this graphic, as placed on screen, to `paint`. Called by the canvas.
-    virtual void Populate(UiPaint& paint) const = 0;
+    // Appends this graphic, placed at `at` (its object's placement), to `paint`. Called by the
+    // canvas.
+    virtual void Populate(UiPaint& paint, const UiPlacement& at) const = 0;
 
     RectTransform& GetRectTransform() const;
     // The colour multiplied by the state tint: what is drawn.

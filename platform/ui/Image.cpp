@@ -123,10 +123,9 @@ void ClipToFill(GeometryBatch& batch, std::size_t firstVertex, std::size_t first
     }
 }
 
-void Image::Populate(UiPaint& paint) const {
-    const RectTransform& rt = GetRectTransform();
-    Rect layout = rt.GetRect();
-    UiMatrix m = rt.ScreenMatrix();
+void Image::Populate(UiPaint& paint, const UiPlacement& at) const {
+    const Rect& layout = at.rect;
+    const UiMatrix& m = at.matrix;
     Vec2 size = layout.Size();
     bl::Color color = DrawnColor();
     // A fill that is not a number shows nothing rather than everything.
@@ -164,8 +163,8 @@ void Image::Populate(UiPaint& paint) const {
             _plainSize = size;
             _plainRadius = radius;
         }
-        Vec2 at = m.Apply(center);
-        _plain->AppendTo(g, SpriteTransform{m.scale.x, 0, 0, m.scale.y, at.x, at.y}, color);
+        Vec2 mid = m.Apply(center);
+        _plain->AppendTo(g, SpriteTransform{m.scale.x, 0, 0, m.scale.y, mid.x, mid.y}, color);
     }
     if (fill < 1) {
         ClipToFill(g, firstVertex, firstIndex, m.Apply(layout), FillMethod, fill);

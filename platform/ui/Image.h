@@ -28,7 +28,7 @@ public:
     float FillAmount = 1;
     bl::ui::FillMethod FillMethod = bl::ui::FillMethod::Horizontal;
 
-    void Populate(UiPaint& paint) const override;
+    void Populate(UiPaint& paint, const UiPlacement& at) const override;
 
 private:
     // The plain rectangle, rebuilt only when its size or radius changes.

@@ -44,35 +44,50 @@ Rect RectTransform::ParentRect() const {
     return parent ? parent->GetRect() : Screen();
 }
 
-Rect RectTransform::GetRect() const {
-    // A canvas covers the screen whatever its own values say.
-    if (GetGameObject().GetComponent<Canvas>()) {
-        return Screen();
-    }
-    Rect parent = ParentRect();
+namespace {
+
+Rect RectInside(const RectTransform& rt, const Rect& parent) {
     Vec2 size = parent.Size();
-    Vec2 anchorLow{parent.min.x + size.x * AnchorMin.x, parent.min.y + size.y * AnchorMin.y};
-    Vec2 anchorHigh{parent.min.x + size.x * AnchorMax.x, parent.min.y + size.y * AnchorMax.y};
+    Vec2 anchorLow{parent.min.x + size.x * rt.AnchorMin.x, parent.min.y + size.y * rt.AnchorMin.y};
+    Vec2 anchorHigh{parent.min.x + size.x * rt.AnchorMax.x, parent.min.y + size.y * rt.AnchorMax.y};
     Vec2 span = anchorHigh - anchorLow;
-    Vec2 own = span + SizeDelta;
-    Vec2 pivotAt{anchorLow.x + span.x * Pivot.x + AnchoredPosition.x,
-                 anchorLow.y + span.y * Pivot.y + AnchoredPosition.y};
-    Vec2 min{pivotAt.x - own.x * Pivot.x, pivotAt.y - own.y * Pivot.y};
+    Vec2 own = span + rt.SizeDelta;
+    Vec2 pivotAt{anchorLow.x + span.x * rt.Pivot.x + rt.AnchoredPosition.x,
+                 anchorLow.y + span.y * rt.Pivot.y + rt.AnchoredPosition.y};
+    Vec2 min{pivotAt.x - own.x * rt.Pivot.x, pivotAt.y - own.y * rt.Pivot.y};
     return {min, min + own};
 }
 
-UiMatrix RectTransform::ScreenMatrix() const {
-    const RectTransform* parent = ParentRectTransform(*this);
-    UiMatrix outer = parent ? parent->ScreenMatrix() : UiMatrix{};
-    Vec3 s = GetGameObject().GetTransform().LocalScale;
+UiMatrix MatrixInside(const RectTransform& rt, const UiMatrix& outer, const Rect& r) {
+    Vec3 s = rt.GetGameObject().GetTransform().LocalScale;
     if (s.x == 1 && s.y == 1) {
         return outer;
     }
-    Rect r = GetRect();
-    Vec2 pivotAt{r.min.x + r.Size().x * Pivot.x, r.min.y + r.Size().y * Pivot.y};
+    Vec2 pivotAt{r.min.x + r.Size().x * rt.Pivot.x, r.min.y + r.Size().y * rt.Pivot.y};
     // Scale about the pivot: p' = pivot + (p - pivot) · s.
     UiMatrix own{{s.x, s.y}, {pivotAt.x * (1 - s.x), pivotAt.y * (1 - s.y)}};
     return outer * own;
+}
+
+}  // namespace
+
+UiPlacement RectTransform::PlacedIn(const UiPlacement& parent) const {
+    // A canvas covers the screen whatever its own values say.
+    Rect r = GetGameObject().GetComponent<Canvas>() ? Screen() : RectInside(*this, parent.rect);
+    return {r, MatrixInside(*this, parent.matrix, r)};
+}
+
+UiPlacement RectTransform::Placement() const {
+    const RectTransform* parent = ParentRectTransform(*this);
+    return PlacedIn(parent ? parent->Placement() : UiPlacement{Screen(), {}});
+}
+
+Rect RectTransform::GetRect() const {
+    return Placement().rect;
+}
+
+UiMatrix RectTransform::ScreenMatrix() const {
+    return Placement().matrix;
 }
 
 void RectTransform::Stretch(float inset) {

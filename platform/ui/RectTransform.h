@@ -44,6 +44,14 @@ struct UiMatrix {
     UiMatrix operator*(const UiMatrix& inner) const;  // `inner` first, then this
 };
 
+// Where an object sits: its laid-out rectangle and the map from layout to screen pixels.
+struct UiPlacement {
+    Rect rect;
+    UiMatrix matrix;
+
+    Rect Screen() const { return matrix.Apply(rect); }
+};
+
 class RectTransform : public Component {
 public:
     Vec2 AnchorMin{0.5f, 0.5f};
@@ -59,7 +67,11 @@ public:
     // Layout pixels to screen pixels, with this object's and its parents' scales.
     UiMatrix ScreenMatrix() const;
     // GetRect() as drawn and hit on screen.
-    Rect ScreenRect() const { return ScreenMatrix().Apply(GetRect()); }
+    Rect ScreenRect() const { return Placement().Screen(); }
+    UiPlacement Placement() const;
+    // This object's placement inside a parent placed at `parent` (one step of a walk down the
+    // tree, so a canvas places every object once a frame instead of climbing to the root).
+    UiPlacement PlacedIn(const UiPlacement& parent) const;
 
     // Shortcuts for common placements.
     // Fills the parent, inset by `inset` pixels on every side.

@@ -19,7 +19,7 @@ public:
     // Drawn around the glyphs when its alpha is above 0.
     bl::Color Outline = bl::Color::Clear();
 
-    void Populate(UiPaint& paint) const override;
+    void Populate(UiPaint& paint, const UiPlacement& at) const override;
 };
 
 }  // namespace bl::ui
