@@ -159,6 +159,7 @@ protected:
         std::string error;
         SdlOptions options;
         options.audio = false;
+        options.fitToDisplay = false;  // window pixels are logical pixels
         backend = SdlBackend::Create(options, log, error);
         if (!backend)
             GTEST_SKIP() << "no SDL video: " << error;

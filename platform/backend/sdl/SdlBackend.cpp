@@ -221,6 +221,15 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
         return nullptr;
     }
 
+    // A portrait window taller than the desktop (a 768-pixel laptop screen) shrinks to fit it.
+    std::pair<int, int> size{std::max(options.windowWidth, 1), std::max(options.windowHeight, 1)};
+    SDL_Rect usable;
+    if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+        usable.w > 0) {
+        double fit = std::min({1.0, 0.95 * usable.w / size.first, 0.9 * usable.h / size.second});
+        size = {std::max(1, static_cast<int>(size.first * fit)),
+                std::max(1, static_cast<int>(size.second * fit))};
+    }
     auto open = [&](bool software, bool vsync) -> bool {
         state->painter.reset();
         if (state->renderer)
@@ -230,10 +239,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
         state->renderer = nullptr;
         // Off: the software renderer's frames go to the X server without a GL upload.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
-        state->window =
-            SDL_CreateWindow("Bloblands", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(options.windowWidth, 1), std::max(options.windowHeight, 1),
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        state->window = SDL_CreateWindow("Bloblands", SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, size.first, size.second,
+                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!state->window)
             return false;
         Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
@@ -282,7 +290,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     }
     if (options.audio)
         state->audio = SdlAudio::Open(log);
+#if !defined(__ANDROID__) && !defined(__IPHONEOS__)
+    // On a phone this would raise the on-screen keyboard; the console is a desktop tool.
     SDL_StartTextInput();
+#endif
     state->start = state->lastPresent = SDL_GetPerformanceCounter();
     log.Info(std::string("window renderer: ") + info.name);
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(state)));

@@ -34,6 +34,7 @@ struct Letterbox {
 struct SdlOptions {
     int windowWidth = 540;  // window size in screen coordinates
     int windowHeight = 960;
+    bool fitToDisplay = true;  // shrink the window to fit a smaller desktop, keeping its shape
     RendererChoice renderer = RendererChoice::Auto;
     bool vsync = true;  // pace frames to the display
     bool audio = true;  // false: the null sound device, without trying the machine's
