@@ -290,6 +290,25 @@ TEST(Physics, OverlapPointRespectsMaskAndPicksTheFirstCreated) {
     EXPECT_EQ(physics.OverlapPoint({0, 0}), &first);
 }
 
+TEST(Physics, ColliderWithoutRigidbodyFollowsItsMovedObject) {
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    GameObject& map = engine.CreateObject("map");
+    GameObject& node = engine.CreateObject("node", &map);
+    node.Layer = 8;
+    node.GetTransform().LocalPosition = {1, 0, 0};
+    auto& pick = node.AddComponent<CircleCollider2D>(0.5f);
+    Physics2D& physics = engine.Physics();
+    EXPECT_EQ(physics.OverlapPoint({1, 0}, 256), &pick);
+    // The parent moves and turns: the node's own static body follows at the next step.
+    map.GetTransform().LocalPosition = {0, 5, 0};
+    map.GetTransform().LocalEulerAngles = {0, 0, 90};
+    world.Step();
+    EXPECT_EQ(physics.OverlapPoint({1, 0}, 256), nullptr);
+    EXPECT_EQ(physics.OverlapPoint({0, 6}, 256), &pick);
+    EXPECT_EQ(physics.BodyCount(), 1);
+}
+
 TEST(Physics, ShapesTakeTheLossyScaleAtEnable) {
     HeadlessWorld world(c_step);
     Engine& engine = world.GetEngine();
