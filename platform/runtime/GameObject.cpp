@@ -88,6 +88,14 @@ void GameObject::SetSceneRecursive(int sceneId) {
     }
 }
 
+void GameObject::SetAsLastSibling() {
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        std::erase(siblings, this);
+        siblings.push_back(this);
+    }
+}
+
 GameObject* GameObject::FindChild(std::string_view name) const {
     for (GameObject* child : _children) {
         if (child->Name == name) {

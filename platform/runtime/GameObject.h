@@ -43,6 +43,8 @@ public:
     void SetParent(GameObject* parent, bool keepWorld = true);
     // The child with this name, or nullptr.
     GameObject* FindChild(std::string_view name) const;
+    // Moves this object to the end of its parent's children (drawn last, on top, in a canvas).
+    void SetAsLastSibling();
 
     // Adds a component and returns it. On an active object outside a template build it gets
     // Awake and OnEnable at once.

@@ -154,6 +154,21 @@ TEST_F(Canvases, TheTreeIsDrawnInHierarchyOrderAndSkipsWhatIsInactive) {
     (void)back;
 }
 
+TEST_F(Canvases, AnObjectMovedToTheLastSiblingIsDrawnAndHitOnTop) {
+    Button& panel = ButtonAt("Panel", {270, 480}, {300, 300});
+    Button& other = ButtonAt("Other", {270, 480}, {300, 300});
+    panel.GetGameObject().GetComponent<Image>()->Color = Color{1, 0, 0, 1};
+    auto panelClicks = Clicks(panel);
+    panel.GetGameObject().SetAsLastSibling();
+    world.Step();
+    auto batches = Commands<GeometryBatch>(world.GetBackend().LastFrame());
+    ASSERT_EQ(batches.size(), 2u) << "the label of the first button sits between them";
+    EXPECT_EQ(batches.back()->vertices.front().color.g, 0) << "the moved panel is drawn last";
+    ASSERT_TRUE(test::ClickButton(world, "Panel"));
+    EXPECT_EQ(*panelClicks, 1);
+    (void)other;
+}
+
 TEST_F(Canvases, TextsSitOnTheMiddleLineAtTheirAlignment) {
     struct Case {
         TextAlign align;
