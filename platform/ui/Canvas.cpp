@@ -36,8 +36,9 @@ void Walk(GameObject& object, const UiPlacement* parent, std::optional<Rect> cli
     UiPlacement at = parent ? (rt ? rt->PlacedIn(*parent) : *parent)
                             : (rt ? rt->Placement()
                                   : UiPlacement{{{0, 0}, {c_screen_width, c_screen_height}}, {}});
-    for (auto& component : object.Components()) {
-        if (auto* graphic = dynamic_cast<Graphic*>(component.get());
+    // By index, here and below: nothing a graphic does while drawing may break the walk.
+    for (std::size_t i = 0; i < object.Components().size(); ++i) {
+        if (auto* graphic = dynamic_cast<Graphic*>(object.Components()[i].get());
             graphic && graphic->Enabled()) {
             onGraphic(*graphic, at, clip);
         }
@@ -49,10 +50,8 @@ void Walk(GameObject& object, const UiPlacement* parent, std::optional<Rect> cli
         inner = clip ? clip->Intersect(own) : own;
         onClip(inner);
     }
-    // A copy: a callback must not be able to invalidate the walk.
-    auto children = object.Children();
-    for (GameObject* child : children) {
-        Walk(*child, &at, inner, onGraphic, onClip);
+    for (std::size_t i = 0; i < object.Children().size(); ++i) {
+        Walk(*object.Children()[i], &at, inner, onGraphic, onClip);
     }
     if (clips) {
         onClip(clip);
