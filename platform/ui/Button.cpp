@@ -37,6 +37,7 @@ void Button::OnPointerUp(const PointerEvent&) {
 
 void Button::OnPointerClick(const PointerEvent&) {
     if (Interactable && IsActiveAndEnabled()) {
+        PersistentOnClick.Invoke();
         OnClick.Invoke();
     }
 }

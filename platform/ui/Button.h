@@ -13,6 +13,10 @@ namespace bl::ui {
 
 class Button : public Component, public PointerHandler {
 public:
+    // Listeners wired when the scene is built: run first on a click, and not touched when the
+    // run-time listeners of OnClick are removed (a shop button swaps only its run-time ones).
+    Event<> PersistentOnClick;
+    // Run-time listeners, run after the persistent ones.
     Event<> OnClick;
     bool Interactable = true;
 

@@ -37,6 +37,18 @@ TEST_F(Pointer, AClickIsAPressAndAReleaseInsideTheSameInteractableButton) {
     }
 }
 
+TEST_F(Pointer, SceneListenersRunFirstAndSurviveRemovingTheRunTimeOnes) {
+    Button& buy = ButtonAt("Buy", {270, 480}, {100, 50});
+    std::vector<std::string> calls;
+    buy.PersistentOnClick.AddListener([&] { calls.push_back("scene"); });
+    buy.OnClick.AddListener([&] { calls.push_back("buy"); });
+    ASSERT_TRUE(test::ClickButton(world, "Buy"));
+    buy.OnClick.RemoveAllListeners();
+    buy.OnClick.AddListener([&] { calls.push_back("no money"); });
+    ASSERT_TRUE(test::ClickButton(world, "Buy"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"scene", "buy", "scene", "no money"}));
+}
+
 TEST_F(Pointer, APressAndReleaseInOneFrameStillClicks) {
     Button& button = ButtonAt("Play", {270, 480}, {100, 50});
     auto clicks = Clicks(button);
