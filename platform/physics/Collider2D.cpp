@@ -167,6 +167,7 @@ private:
         def.density = 1;
         def.friction = 0;
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&_collider);
+        def.filter = _collider.FixtureFilter();
         _out.push_back(_body.CreateFixture(&def));
     }
 
@@ -254,6 +255,16 @@ void Collider2D::BodyGone() {
     _rigidbody = nullptr;
 }
 
+b2Filter Collider2D::FixtureFilter() const {
+    // Box2D's 16 bits hold layers 0 … 15; a higher layer leaves them empty, and the
+    // physics filter then asks the colliders.
+    b2Filter filter;
+    filter.categoryBits = static_cast<uint16>(_category);
+    filter.maskBits = static_cast<uint16>(_mask);
+    filter.groupIndex = 0;
+    return filter;
+}
+
 void Collider2D::RefreshFilter() {
     int layer = GetGameObject().Layer;
     if (layer < 0 || layer > 31) {
@@ -262,7 +273,7 @@ void Collider2D::RefreshFilter() {
     _category = 1u << layer;
     _mask = GetEngine().Physics().LayerMask(layer);
     for (b2Fixture* fixture : _fixtures) {
-        fixture->Refilter();
+        fixture->SetFilterData(FixtureFilter());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/runtime/Vector.h"
 
 class b2Fixture;
+struct b2Filter;
 
 namespace bl {
 
@@ -49,10 +50,13 @@ protected:
 private:
     friend class Rigidbody2D;
     friend class Physics2D;
+    friend class ShapeBuilder;
     void Attach();
     void Detach();
     // The rigidbody's body is going away: forget the fixtures it takes along.
     void BodyGone();
+    // Category and mask as Box2D's fixture filter holds them (layers 0 … 15).
+    b2Filter FixtureFilter() const;
 
     std::uint64_t _serial;
     std::uint32_t _category = 0;  // 1 << layer

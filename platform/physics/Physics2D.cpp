@@ -41,6 +41,12 @@ void WorldPose(const GameObject& object, Vec2& position, float& degrees) {
 class Physics2D::Filter : public b2ContactFilter {
 public:
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        // Layers 0 … 15 are copied into the fixtures, which Box2D has at hand already.
+        const b2Filter& fa = a->GetFilterData();
+        const b2Filter& fb = b->GetFilterData();
+        if (fa.categoryBits && fb.categoryBits) {
+            return (fa.categoryBits & fb.maskBits) && (fb.categoryBits & fa.maskBits);
+        }
         const Collider2D* ca = ColliderOf(a);
         const Collider2D* cb = ColliderOf(b);
         return (ca->_category & cb->_mask) && (cb->_category & ca->_mask);
@@ -128,7 +134,7 @@ void Physics2D::RefilterAll() {
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             Collider2D* c = ColliderOf(f);
             c->_mask = _matrix[std::countr_zero(c->_category)];
-            f->Refilter();
+            f->SetFilterData(c->FixtureFilter());
         }
     }
 }

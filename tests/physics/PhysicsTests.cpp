@@ -97,8 +97,8 @@ TEST(Physics, LayerMatrixDecidesWhichLayersMeet) {
         bool Collide;  // matrix entry for the two layers
         bool Expect;
     } cases[] = {
-        {0, 0, true, true},   {1, 2, true, true},     {1, 2, false, false},
-        {3, 3, false, false}, {20, 21, false, false}, {20, 21, true, true},
+        {0, 0, true, true},     {1, 2, true, true},   {1, 2, false, false},  {3, 3, false, false},
+        {20, 21, false, false}, {20, 21, true, true}, {3, 20, false, false}, {3, 20, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.LayerA) + "/" + std::to_string(c.LayerB));
