@@ -9,6 +9,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/services/Services.h"
+#include "scenes/GameplayScene.h"
 
 namespace app {
 
@@ -64,7 +65,11 @@ bool Application::Setup(std::string& error) {
         return std::pair{_engine->Time().FrameCount(), _engine->Time().TimeSinceStart()};
     });
     RegisterDemoScene(*_engine);
-    _engine->Scenes().LoadScene(c_demo_scene);
+    GameplayOptions gameplay;
+    // A headless run without a script has no player: the built-in bot plays the player's side.
+    gameplay.PlayerBot = _headless && _options.script.empty();
+    RegisterGameplayScene(*_engine, gameplay);
+    _engine->Scenes().LoadScene(_options.demo ? c_demo_scene : c_gameplay_scene);
     RegisterScenarioVerbs();
     return true;
 }

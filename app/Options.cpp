@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
-#include <limits>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 namespace app {
 
@@ -44,10 +44,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     int frames = 0, autoplay = 0;
     cli.add_flag("--headless", o.headless, "Run without a window");
     cli.add_option("--data-dir", o.dataDir, "Where progress and logs are kept")->type_name("DIR");
-    auto* seed =
-        cli.add_option("--seed", o.seed, "Seed of the shared random generator")
-            ->type_name("N")
-            ->check(WholeNumber(0, std::numeric_limits<long long>::max()));
+    auto* seed = cli.add_option("--seed", o.seed, "Seed of the shared random generator")
+                     ->type_name("N")
+                     ->check(WholeNumber(0, std::numeric_limits<long long>::max()));
     auto* framesOpt = cli.add_option("--frames", frames, "Run N frames, then exit")
                           ->type_name("N")
                           ->check(WholeNumber(0, 1000000000));
@@ -60,6 +59,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--trace", o.trace, "Write a JSON line per notable event")->type_name("FILE");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as PNG")->type_name("FILE");
     cli.add_flag("--dev", o.developer, "Developer mode: the console opens with the ` key");
+    cli.add_flag("--demo", o.demo, "Show the engine's demo scene");
     cli.set_version_flag("--version", std::string("bloblands ") + BLOBLANDS_VERSION);
 
     try {

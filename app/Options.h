@@ -18,6 +18,7 @@ struct Options {
     std::string trace;            // JSON-lines trace output
     std::string screenshot;       // PNG of the last frame
     bool developer = false;       // developer mode (console)
+    bool demo = false;            // the engine's demo scene instead of the game
 };
 
 // What parsing decided: run with the options, or exit at once with a code (help, version, or

@@ -25,8 +25,8 @@ struct Reader {
     void Bad(const std::string& path, const char* problem) const {
         log.Error(file + ": " + path + ": " + problem + "; the default is kept");
     }
-    void Number(const json& parent, const char* key, const std::string& path, float& out,
-                float min, float max) const {
+    void Number(const json& parent, const char* key, const std::string& path, float& out, float min,
+                float max) const {
         const json* v = At(parent, key, path);
         if (!v) {
             return;
@@ -61,7 +61,8 @@ struct Reader {
         }
         out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
     }
-    void Colour(const json& parent, const char* key, const std::string& path, bl::Color& out) const {
+    void Colour(const json& parent, const char* key, const std::string& path,
+                bl::Color& out) const {
         const json* v = At(parent, key, path);
         if (!v) {
             return;

@@ -34,8 +34,10 @@ bl::AnimationClip Squash(float duration, float x, float y) {
     bl::AnimationClip clip;
     clip.Duration = duration;
     clip.HasScale = true;
-    clip.ScaleX = bl::AnimationCurve({{0, 1, 0, 0}, {duration * 0.35f, x, 0, 0}, {duration, 1, 0, 0}});
-    clip.ScaleY = bl::AnimationCurve({{0, 1, 0, 0}, {duration * 0.35f, y, 0, 0}, {duration, 1, 0, 0}});
+    clip.ScaleX =
+        bl::AnimationCurve({{0, 1, 0, 0}, {duration * 0.35f, x, 0, 0}, {duration, 1, 0, 0}});
+    clip.ScaleY =
+        bl::AnimationCurve({{0, 1, 0, 0}, {duration * 0.35f, y, 0, 0}, {duration, 1, 0, 0}});
     return clip;
 }
 
@@ -44,10 +46,13 @@ bl::AnimationClip Bob(float duration, float height, float tilt) {
     clip.Duration = duration;
     clip.Loop = true;
     clip.HasOffset = height != 0;
-    clip.OffsetY = bl::AnimationCurve({{0, 0, 0, 0}, {duration / 2, height, 0, 0}, {duration, 0, 0, 0}});
+    clip.OffsetY =
+        bl::AnimationCurve({{0, 0, 0, 0}, {duration / 2, height, 0, 0}, {duration, 0, 0, 0}});
     clip.HasRotation = tilt != 0;
-    clip.Rotation = bl::AnimationCurve(
-        {{0, 0, 0, 0}, {duration / 4, tilt, 0, 0}, {duration * 3 / 4, -tilt, 0, 0}, {duration, 0, 0, 0}});
+    clip.Rotation = bl::AnimationCurve({{0, 0, 0, 0},
+                                        {duration / 4, tilt, 0, 0},
+                                        {duration * 3 / 4, -tilt, 0, 0},
+                                        {duration, 0, 0, 0}});
     return clip;
 }
 

@@ -17,6 +17,7 @@ class Camera;
 class Transform;
 }  // namespace bl
 
+class AiController;
 class MapGenerator;
 class Node;
 class SkinSystem;
@@ -47,6 +48,7 @@ public:
 
     // Scene wiring.
     MapGenerator* _generator = nullptr;
+    AiController* _aiController = nullptr;
     bl::Camera* _camera = nullptr;
     SkinSystem* _skinSystem = nullptr;
     bl::Transform* _usMap = nullptr;

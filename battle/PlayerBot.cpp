@@ -1,11 +1,15 @@
 #include "battle/PlayerBot.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "battle/GameManager.h"
 #include "battle/Node.h"
 
-void PlayerBot::Start() { StartCoroutine(Play()); }
+void PlayerBot::Start() {
+    StartCoroutine(Play());
+}
 
 bl::Routine PlayerBot::Play() {
     co_await bl::WaitForSeconds{FirstMove};
@@ -18,32 +22,61 @@ bl::Routine PlayerBot::Play() {
 }
 
 void PlayerBot::Move() {
-    Node* source = nullptr;
+    std::vector<Node*> own;
     for (Node* n : Manager->Nodes) {
-        if (n->Fraction() == c_player_fraction && (!source || n->UnitCount() > source->UnitCount())) {
-            source = n;
+        if (n->Fraction() == c_player_fraction) {
+            own.push_back(n);
         }
     }
-    if (!source || source->UnitCount() < 4) {
+    if (own.empty()) {
         return;
     }
-    int sending = source->UnitCount() - 1;
-    Node* target = nullptr;
-    float best = std::numeric_limits<float>::max();
-    for (Node* n : Manager->Nodes) {
-        if (n == source || n->Fraction() == c_player_fraction || n->UnitCount() + 2 >= sending) {
+    // The cheapest target that the nearest own nodes can take together: a node needs its units,
+    // what it grows while the units fly, and a small margin.
+    std::vector<Node*> bestGroup;
+    Node* bestTarget = nullptr;
+    float bestCost = std::numeric_limits<float>::max();
+    for (Node* target : Manager->Nodes) {
+        if (target->Fraction() == c_player_fraction) {
             continue;
         }
-        // Weak and near first; enemy nodes a little before neutral ones (they grow faster).
-        float d = (n->WorldPosition() - source->WorldPosition()).Magnitude();
-        float score = d + 0.05f * static_cast<float>(n->UnitCount()) - (n->Fraction() > 0 ? 0.3f : 0);
-        if (score < best) {
-            best = score;
-            target = n;
+        std::vector<Node*> byDistance = own;
+        std::sort(byDistance.begin(), byDistance.end(), [&](Node* a, Node* b) {
+            return (a->WorldPosition() - target->WorldPosition()).SqrMagnitude() <
+                   (b->WorldPosition() - target->WorldPosition()).SqrMagnitude();
+        });
+        std::vector<Node*> group;
+        int units = 0;
+        float farthest = 0;
+        for (Node* n : byDistance) {
+            if (n->UnitCount() < 3) {
+                continue;
+            }
+            group.push_back(n);
+            units += n->UnitCount() - 1;
+            farthest =
+                std::max(farthest, (n->WorldPosition() - target->WorldPosition()).Magnitude());
+            float flight = farthest / 0.4f;
+            float growth =
+                target->Fraction() >= 0 && target->UnitCount() < target->MaxUnit() ? flight : 0;
+            float needed = static_cast<float>(target->UnitCount()) + growth + 3;
+            if (static_cast<float>(units) > needed) {
+                // Enemy nodes first (they grow and send), then the nearest and cheapest.
+                float cost = needed + 4 * farthest - (target->Fraction() > 0 ? 5.0f : 0.0f);
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    bestTarget = target;
+                    bestGroup = group;
+                }
+                break;
+            }
         }
     }
-    if (target) {
-        source->SendUnitsTo(*target);
-        ++_moves;
+    if (!bestTarget) {
+        return;
     }
+    for (Node* n : bestGroup) {
+        n->SendUnitsTo(*bestTarget);
+    }
+    ++_moves;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // PlayerBot: plays the player's side without input, for simulations and the headless
-// runner. Every Interval seconds it sends the units of its strongest node at the nearest node
-// it can take (fewer units than it sends), or reinforces a threatened node when it cannot.
+// runner. Every Interval seconds it picks the cheapest node that its nearest nodes can take
+// together (enemy nodes first) and sends them all at it.
 
 #include "platform/runtime/Component.h"
 
@@ -10,7 +10,7 @@ class GameManager;
 class PlayerBot : public bl::Component {
 public:
     GameManager* Manager = nullptr;
-    double Interval = 1.5;  // seconds between two moves
+    double Interval = 1.5;   // seconds between two moves
     double FirstMove = 1.0;  // seconds before the first move
     int MovesMade() const { return _moves; }
 

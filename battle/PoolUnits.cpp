@@ -22,7 +22,9 @@ bool PoolUnits::IsAnyActiveUnit(int playerFrac) {
     return pool && pool->IsAnyActiveUnitLocal(playerFrac);
 }
 
-void PoolUnits::Start() { EnsureStarted(); }
+void PoolUnits::Start() {
+    EnsureStarted();
+}
 
 void PoolUnits::EnsureStarted() {
     if (_started) {

@@ -9,7 +9,9 @@
 #include "platform/render/Animator.h"
 #include "platform/runtime/Engine.h"
 
-bool Unit::IsActive() const { return GetGameObject().ActiveSelf(); }
+bool Unit::IsActive() const {
+    return GetGameObject().ActiveSelf();
+}
 
 bl::Vec2 Unit::Position() const {
     return _rig ? _rig->Position() : GetTransform().Position().xy();
@@ -21,7 +23,9 @@ void Unit::SetPosition(bl::Vec2 position) {
     }
 }
 
-void Unit::SetHardPosition(bl::Vec3 position) { GetTransform().SetPosition(position); }
+void Unit::SetHardPosition(bl::Vec3 position) {
+    GetTransform().SetPosition(position);
+}
 
 void Unit::MoveTo(INode& node) {
     _target = &node;
@@ -37,7 +41,9 @@ void Unit::Activate() {
     GetGameObject().SetActive(true);
 }
 
-void Unit::SetInactive() { GetGameObject().SetActive(false); }
+void Unit::SetInactive() {
+    GetGameObject().SetActive(false);
+}
 
 void Unit::Disable() {
     if (!Target()) {

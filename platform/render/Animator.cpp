@@ -17,6 +17,8 @@ void Animator::SetTrigger(std::string_view name) {
     _lastTrigger = std::string(name);
     ++_triggerCounts[_lastTrigger];
     if (auto it = _clips.find(name); it != _clips.end()) {
+        // A new clip starts from the rest pose, not from the middle of the last one.
+        Rest();
         _playing = &it->second;
         _clipTime = 0;
     }
@@ -41,23 +43,23 @@ int Animator::GetInteger(std::string_view name) const {
     return it == _integers.end() ? 0 : it->second;
 }
 
-void Animator::Start() {
+void Animator::TakeRest() {
+    if (_scaled || _offset || _rotated) {
+        return;
+    }
     const Transform& t = GetTransform();
     _restScale = t.LocalScale;
     _restPosition = t.LocalPosition;
     _restAngles = t.LocalEulerAngles;
-    _restTaken = true;
 }
 
 void Animator::Update() {
-    if (!_restTaken) {
-        return;
-    }
     auto dt = static_cast<float>(GetTime().DeltaTime());
     if (_playing) {
         _clipTime += dt;
         if (_clipTime >= _playing->Duration && !_playing->Loop) {
             _playing = nullptr;
+            Rest();
         } else {
             float t = _playing->Loop ? std::fmod(_clipTime, _playing->Duration) : _clipTime;
             Apply(*_playing, t);
@@ -74,34 +76,46 @@ void Animator::Update() {
 }
 
 void Animator::OnDisable() {
-    if (_restTaken) {
-        Rest();
-    }
+    Rest();
     _playing = nullptr;
 }
 
 void Animator::Apply(const AnimationClip& clip, float t) {
+    TakeRest();
     Transform& transform = GetTransform();
-    transform.LocalScale = _restScale;
-    transform.LocalPosition = _restPosition;
-    transform.LocalEulerAngles = _restAngles;
     if (clip.HasScale) {
-        transform.LocalScale.x *= clip.ScaleX.Evaluate(t);
-        transform.LocalScale.y *= clip.ScaleY.Evaluate(t);
+        transform.LocalScale = {_restScale.x * clip.ScaleX.Evaluate(t),
+                                _restScale.y * clip.ScaleY.Evaluate(t), _restScale.z};
+    } else if (_scaled) {
+        transform.LocalScale = _restScale;
     }
     if (clip.HasOffset) {
-        transform.LocalPosition.y += clip.OffsetY.Evaluate(t);
+        transform.LocalPosition = _restPosition + Vec3{0, clip.OffsetY.Evaluate(t), 0};
+    } else if (_offset) {
+        transform.LocalPosition = _restPosition;
     }
     if (clip.HasRotation) {
-        transform.LocalEulerAngles.z += clip.Rotation.Evaluate(t);
+        transform.LocalEulerAngles = _restAngles + Vec3{0, 0, clip.Rotation.Evaluate(t)};
+    } else if (_rotated) {
+        transform.LocalEulerAngles = _restAngles;
     }
+    _scaled = clip.HasScale;
+    _offset = clip.HasOffset;
+    _rotated = clip.HasRotation;
 }
 
 void Animator::Rest() {
     Transform& transform = GetTransform();
-    transform.LocalScale = _restScale;
-    transform.LocalPosition = _restPosition;
-    transform.LocalEulerAngles = _restAngles;
+    if (_scaled) {
+        transform.LocalScale = _restScale;
+    }
+    if (_offset) {
+        transform.LocalPosition = _restPosition;
+    }
+    if (_rotated) {
+        transform.LocalEulerAngles = _restAngles;
+    }
+    _scaled = _offset = _rotated = false;
 }
 
 }  // namespace bl

@@ -2,9 +2,11 @@
 // Animator: an animation controller with named triggers and integer parameters.
 //
 // A trigger plays the clip registered under its name on the animated object (a short change
-// of scale, offset, rotation and tint over time, relative to the object's rest pose); the
-// "Idle" integer picks one of the looping idle clips. Game code only sets triggers and
-// integers; templates register the clips. Every trigger is also raised as OnTrigger.
+// of scale, offset and rotation over time, relative to the pose the object had when the clip
+// began); the "Idle" integer picks one of the looping idle clips. Only the channels a clip
+// animates are touched, and they are put back when it ends, so an animator can sit on an
+// object that physics or game code moves. Game code only sets triggers and integers;
+// templates register the clips. Every trigger is also raised as OnTrigger.
 
 #include <map>
 #include <string>
@@ -46,12 +48,14 @@ public:
     int TriggerCount(std::string_view name) const;
 
 protected:
-    void Start() override;
     void Update() override;
     void OnDisable() override;
 
 private:
     void Apply(const AnimationClip& clip, float t);
+    // Takes the current pose as the rest pose unless a clip is already applied.
+    void TakeRest();
+    // Puts back the channels that were changed.
     void Rest();
 
     std::map<std::string, AnimationClip, std::less<>> _clips;
@@ -62,7 +66,7 @@ private:
     const AnimationClip* _playing = nullptr;
     float _clipTime = 0;
     float _idleTime = 0;
-    bool _restTaken = false;
+    bool _scaled = false, _offset = false, _rotated = false;  // channels changed from rest
     Vec3 _restScale, _restPosition, _restAngles;
 };
 

@@ -117,18 +117,22 @@ void Engine::Disable(Component& c) {
 
 template <class Call>
 void Engine::ForEachLive(Call call) {
-    // Components added during the pass wait for the next frame (they have not started).
+    // Components added during the pass wait for the next frame (they have not started). The
+    // list is not compacted during a pass (see EndOfFrame), so indices stay valid.
+    ++_passDepth;
     std::size_t count = _components.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && i < _components.size(); ++i) {
         Component* c = _components[i];
         if (c && c->_started && c->_enabled && c->_object->ActiveInHierarchy()) {
             call(*c);
         }
     }
+    --_passDepth;
 }
 
 void Engine::RunStarts() {
     // By index over a growing list: a Start may create components, which start this frame too.
+    ++_passDepth;
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i];
         if (c && !c->_started && c->_awoken && c->_enabled && c->_object->ActiveInHierarchy()) {
@@ -136,6 +140,7 @@ void Engine::RunStarts() {
             Guard("Start", *c, &Component::Start);
         }
     }
+    --_passDepth;
 }
 
 void Engine::RunFixedSteps() {
@@ -251,7 +256,7 @@ void Engine::DestroyNow(GameObject& object) {
 }
 
 void Engine::EndOfFrame() {
-    if (_destroyQueue.empty()) {
+    if (_destroyQueue.empty() && !_compactPending) {
         return;
     }
     // OnDestroy may destroy more objects: drain until nothing is left.
@@ -262,6 +267,13 @@ void Engine::EndOfFrame() {
             DestroyNow(*object);
         }
     }
+    // A scene unloaded from inside a pass over the components (a handler that loads a scene)
+    // leaves the lists as they are until the pass is over; the next frame compacts them.
+    if (_passDepth > 0) {
+        _compactPending = true;
+        return;
+    }
+    _compactPending = false;
     std::erase(_components, nullptr);
     for (std::size_t i = 0; i < _components.size(); ++i) {
         _components[i]->_registryIndex = i;

@@ -151,6 +151,8 @@ private:
     int _buildDepth = 0;
     bool _quit = false;
     bool _inFrame = false;
+    int _passDepth = 0;  // inside a pass over _components
+    bool _compactPending = false;
 };
 
 }  // namespace bl

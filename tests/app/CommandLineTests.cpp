@@ -111,6 +111,7 @@ TEST(HeadlessRun, AScriptedTapOnTheDemoButtonPlaysItsSoundAndWritesATrace) {
     o.trace = (dir / "trace.jsonl").string();
     o.seedGiven = true;
     o.seed = 3;
+    o.demo = true;
     Application application(o);
     ASSERT_EQ(application.Run(), 0);
     auto& played = application.Headless()->Recorded().History();

@@ -1,0 +1,93 @@
+#include "battle/AiController.h"
+
+#include "battle/GameManager.h"
+#include "battle/Level.h"
+#include "battle/Node.h"
+#include "economy/Keys.h"
+#include "platform/runtime/Engine.h"
+
+namespace {
+// The first move comes this long after the stage start.
+constexpr double c_start_pause = 6;
+// Redraws of a target before the search gives the move up (a stage too small to offer one).
+constexpr int c_target_draws = 1000;
+}  // namespace
+
+void AiController::StartAI() {
+    _agents.clear();
+    for (auto& [fraction, count] : GameManager::FractionCount.Entries()) {
+        if (fraction > 0) {
+            _agents.emplace_back(fraction, *this);
+        }
+    }
+    StartCoroutine(AiProcess());
+}
+
+int AiController::GetFractionStatus(int fraction) const {
+    return GameManager::FractionCount.Get(fraction);
+}
+
+bl::Routine AiController::AiProcess() {
+    double pause = GameManager::CurrentBalance.EnemyReaction;
+    // A row without a usable pause must not spin the routine.
+    if (!(pause > 0)) {
+        pause = 3;
+    }
+    std::size_t turn = 0;
+    co_await bl::WaitForSeconds{c_start_pause};
+    bl::Engine& engine = GetEngine();
+    for (;;) {
+        while (!_agents.empty() && (Level::Current(engine) > 0 || Keys::TutorFinish.Read(engine))) {
+            turn = (turn + 1) % _agents.size();
+            Agent& agent = _agents[turn];
+            if (GetFractionStatus(agent.Fraction) > 0) {
+                std::vector<INode*> own, all;
+                if (_manager) {
+                    for (Node* node : _manager->Nodes) {
+                        all.push_back(node);
+                        if (node->Fraction() == agent.Fraction) {
+                            own.push_back(node);
+                        }
+                    }
+                }
+                agent.AgentBehaviorProcess(own, all);
+                break;
+            }
+            _agents.erase(_agents.begin() + static_cast<std::ptrdiff_t>(turn));
+        }
+        co_await bl::WaitForSeconds{pause};
+    }
+}
+
+void Agent::AgentBehaviorProcess(const std::vector<INode*>& fractionNodes,
+                                 const std::vector<INode*>& allNode) {
+    int a = _controller->GetFractionStatus(c_player_fraction);
+    if (a == 0 || fractionNodes.empty() || allNode.empty()) {
+        return;
+    }
+    const LevelBalanceSave& row = GameManager::CurrentBalance;
+    bool mayTargetPlayer = a >= 2 || row.CanKillPlayer;
+    bl::Random& random = _controller->GetRandom();
+    auto draw = [&](const std::vector<INode*>& from) {
+        return from[static_cast<std::size_t>(random.Range(0, static_cast<int>(from.size())))];
+    };
+    INode* target = draw(allNode);
+    INode* source = draw(fractionNodes);
+    auto unfit = [&](INode* t) {
+        return t == source || (t->Fraction() == c_player_fraction && !mayTargetPlayer);
+    };
+    // A stage holds three nodes at least, so a fit target exists; the bound keeps a broken
+    // stage from hanging the game.
+    for (int i = 0; unfit(target) && i < c_target_draws; ++i) {
+        target = draw(allNode);
+    }
+    if (unfit(target) || target->UnitCount() > source->UnitCount()) {
+        return;
+    }
+    float threshold =
+        target->Fraction() == c_player_fraction ? row.EnemyToPlayerAgression : row.EnemyAgression;
+    if (random.Value() > threshold) {
+        return;
+    }
+    source->SendUnitsTo(*target);
+}

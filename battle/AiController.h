@@ -1,0 +1,40 @@
+#pragma once
+// The enemy AI: one Agent per enemy fraction, driven by one routine that lets one agent at a
+// time make one random move, in turn, with the row's pause between moves. On the first level
+// it waits until the player has made the tutorial's first drag.
+
+#include <vector>
+
+#include "platform/runtime/Component.h"
+
+class GameManager;
+class INode;
+class AiController;
+
+class Agent {
+public:
+    Agent(int fraction, AiController& controller) : Fraction(fraction), _controller(&controller) {}
+    int Fraction;
+
+    // One move, given the agent's own nodes and all nodes of the stage.
+    void AgentBehaviorProcess(const std::vector<INode*>& fractionNodes,
+                              const std::vector<INode*>& allNode);
+
+private:
+    AiController* _controller;
+};
+
+class AiController : public bl::Component {
+public:
+    GameManager* _manager = nullptr;
+
+    void StartAI();
+    // Nodes the fraction holds, from the stage's counts; 0 for a fraction never counted.
+    int GetFractionStatus(int fraction) const;
+    const std::vector<Agent>& Agents() const { return _agents; }
+
+private:
+    bl::Routine AiProcess();
+
+    std::vector<Agent> _agents;
+};

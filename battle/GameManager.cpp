@@ -1,0 +1,211 @@
+#include "battle/GameManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "battle/AiController.h"
+#include "battle/Level.h"
+#include "battle/MapGenerator.h"
+#include "battle/Node.h"
+#include "battle/PoolUnits.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/Services.h"
+#include "skins/SkinSystem.h"
+
+int FractionCountMap::Get(int fraction) const {
+    for (auto& [key, count] : _entries) {
+        if (key == fraction) {
+            return count;
+        }
+    }
+    return 0;
+}
+
+void FractionCountMap::Set(int fraction, int count) {
+    for (auto& [key, value] : _entries) {
+        if (key == fraction) {
+            value = count;
+            return;
+        }
+    }
+    _entries.emplace_back(fraction, count);
+}
+
+void FractionCountMap::Add(int fraction, int amount) {
+    Set(fraction, Get(fraction) + amount);
+}
+
+void GameManager::ResetStatics() {
+    FractionCount.Clear();
+    CurrentBalance = {};
+    CurrentStage = {};
+}
+
+void GameManager::Start() {
+    _isStageEnd = false;
+    StartStage();
+}
+
+void GameManager::Update() {
+    if (GetInput().GetKeyDown(bl::Key::F1)) {
+        StartCoroutine(Win());
+    }
+}
+
+void GameManager::StartStage() {
+    bl::Engine& engine = GetEngine();
+    auto& trace = engine.Services().GetTrace();
+    if (!_levelController || _levelController->Stages.empty() || _balanceSave.Levels.empty() ||
+        !_generator) {
+        GetLog().Error("The stage cannot start: no stages, no difficulty rows or no map generator");
+        return;
+    }
+    const auto& stages = _levelController->Stages;
+    int level = Level::Current(engine);
+    StageChoice choice = ChooseStage(level, static_cast<int>(stages.size()),
+                                     static_cast<int>(_balanceSave.Levels.size()), engine);
+    _stage = choice.StageIndex;
+    CurrentBalance = _balanceSave.Levels[static_cast<std::size_t>(choice.BalanceIndex)];
+    const StageData& layout = stages[static_cast<std::size_t>(_stage)];
+    CurrentStage = Stage::From(layout);
+    if (BuildStates) {
+        CurrentStage.States = BuildStates(layout);
+    }
+    trace.Write(
+        "stage_start",
+        {{"level", level}, {"stage", _stage}, {"row", choice.BalanceIndex}, {"file", layout.File}});
+
+    if (_camera) {
+        bl::Transform& t = _camera->GetTransform();
+        t.SetPosition(CurrentStage.CamaraPos);
+        t.SetEulerAngles(CurrentStage.CamaraAngle);
+        _camera->OrthographicSize = CurrentStage.ScreenSize;
+    }
+    if (_usMap) {
+        _usMap->LocalScale = CurrentStage.MapScale;
+    }
+
+    auto [nodes, player] =
+        _generator->Generate(CurrentStage.CamaraAngle, CurrentStage.FractionPosition,
+                             CurrentStage.States, CurrentBalance);
+    Nodes = std::move(nodes);
+    _playerNode = player;
+    for (Node* node : Nodes) {
+        node->OnFractionChange.AddListener(*this, [this](int) { OnCapture(); });
+        FractionCount.Add(node->Fraction(), 1);
+    }
+    if (_skinSystem) {
+        _skinSystem->StartSystem();
+    }
+    OnFractionChange.AddListener(*this, [this](const FractionCountMap& m) { StatusCheck(m); });
+    if (_aiController) {
+        _aiController->StartAI();
+    }
+    Recount();
+}
+
+void GameManager::Recount() {
+    // Keys run −1, 0, 1 … up to the highest fraction met since start-up; setting a key that is
+    // missing adds it, which lengthens the run.
+    for (std::size_t i = 0; i < FractionCount.Size(); ++i) {
+        int fraction = static_cast<int>(i) - 1;
+        auto held = std::count_if(Nodes.begin(), Nodes.end(),
+                                  [&](const Node* n) { return n->Fraction() == fraction; });
+        FractionCount.Set(fraction, static_cast<int>(held));
+    }
+}
+
+void GameManager::OnCapture() {
+    Recount();
+    OnFractionChange.Invoke(FractionCount);
+}
+
+void GameManager::StatusCheck(const FractionCountMap& m) {
+    long long sum = 0;
+    for (auto& [key, count] : m.Entries()) {
+        sum += count;
+    }
+    bool enemyUnits = PoolUnits::IsAnyActiveUnit(c_player_fraction);
+    if (static_cast<long long>(m.Get(0)) + m.Get(-1) == sum) {
+        if (!enemyUnits) {
+            StartCoroutine(Win());
+        } else {
+            StartReCheck();
+        }
+    } else if (m.Get(0) == 0) {
+        if (!enemyUnits) {
+            StartCoroutine(Lose());
+        } else {
+            StartReCheck();
+        }
+    }
+}
+
+void GameManager::StartReCheck() {
+    if (_checkCorutine && GetEngine().Scheduler().IsRunning(_checkCorutine)) {
+        return;
+    }
+    _checkCorutine = StartCoroutine(ReCheck());
+}
+
+bl::Routine GameManager::ReCheck() {
+    co_await bl::WaitForSeconds{0.4};
+    for (;;) {
+        StatusCheck(FractionCount);
+        if (!PoolUnits::IsAnyActiveUnit(c_player_fraction)) {
+            _checkCorutine = {};
+            co_return;
+        }
+        co_await bl::WaitForSeconds{0.4};
+    }
+}
+
+bl::Routine GameManager::Win() {
+    if (_isStageEnd) {
+        co_return;
+    }
+    _isStageEnd = true;
+    bl::Engine& engine = GetEngine();
+    GetLog().Info("Win!");
+    int level = Level::Current(engine);
+    int next = level < std::numeric_limits<int>::max() ? level + 1 : level;
+    Level::SetCurrent(engine, next);
+    engine.Services().GetTrace().Write("stage_end", {{"result", "win"}, {"level", level}});
+    co_await bl::WaitForSeconds{0.5};
+    GetLog().Info("Current level: " + std::to_string(Level::Current(engine)));
+    OnWinEvent.Invoke();
+}
+
+bl::Routine GameManager::Lose() {
+    if (_isStageEnd) {
+        co_return;
+    }
+    _isStageEnd = true;
+    GetLog().Info("Lose!");
+    GetEngine().Services().GetTrace().Write(
+        "stage_end", {{"result", "lose"}, {"level", Level::Current(GetEngine())}});
+    co_await bl::WaitForSeconds{0.5};
+    OnLoseEvent.Invoke();
+}
+
+Node* GameManager::TutorialTarget() const {
+    Node* p = _playerNode;
+    if (!p) {
+        return nullptr;
+    }
+    Node* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (std::size_t i = 1; i < Nodes.size(); ++i) {
+        Node* n = Nodes[i];
+        if (n == p) {
+            continue;
+        }
+        float d = (n->WorldPosition() - p->WorldPosition()).SqrMagnitude();
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = n;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The battle scene "Gameplay": camera, map backdrop, stage list, outfits, map generator,
+// unit pool and stage manager, wired as the stage needs them.
+
+#include <filesystem>
+
+namespace bl {
+class Engine;
+}
+
+inline constexpr const char* c_gameplay_scene = "Gameplay";
+
+struct GameplayOptions {
+    // Where the stages come from; empty: the content folder's stages/.
+    std::filesystem::path StagesDir;
+    // The built-in bot plays the player's side (headless simulations).
+    bool PlayerBot = false;
+};
+
+void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options);
+void RegisterGameplayScene(bl::Engine& engine, GameplayOptions options = {});

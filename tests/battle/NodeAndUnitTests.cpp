@@ -1,0 +1,217 @@
+// Nodes grow, send, receive and fall; units fly, stop each other and vanish.
+
+#include <gtest/gtest.h>
+
+#include "economy/Keys.h"
+#include "platform/render/Animator.h"
+#include "tests/battle/BattleFixture.h"
+
+namespace {
+
+TEST(Sending, ANodeKeepsOneUnitAndSendsOneEvery70Milliseconds) {
+    struct Case {
+        int units;
+        int wantSent;
+    };
+    for (const Case& c : std::vector<Case>{{1, 0}, {2, 1}, {10, 9}}) {
+        Battlefield f;
+        Node& from = f.AddNode({-2, 0}, 0, c.units);
+        Node& to = f.AddNode({2, 0}, -1, 10);
+        f.world.Step();
+        from.SendUnitsTo(to);
+        EXPECT_EQ(from.NodeAnimator()->TriggerCount("Attack"), 1) << c.units;
+        EXPECT_EQ(f.ActiveUnits(0), c.units > 1 ? 1 : 0) << "the first unit leaves at once";
+        f.Seconds(0.57);  // first at once, then a wait of 0.07 s between two
+        EXPECT_EQ(f.ActiveUnits(0), c.wantSent) << c.units;
+        EXPECT_EQ(from.UnitCount(), c.units - c.wantSent);
+    }
+}
+
+TEST(Flight, AUnitCrossesOneWorldUnitInAboutTwoSecondsAndReinforces) {
+    Battlefield f;
+    Node& from = f.AddNode({0, 0}, 0, 2);
+    Node& to = f.AddNode({1, 0}, 0, 50);  // full: it does not grow meanwhile
+    f.world.Step();
+    from.SendUnitsTo(to);
+    f.Seconds(1.8);
+    EXPECT_EQ(to.UnitCount(), 50) << "0.8 units of flight at 0.4 a second take 2 s";
+    f.Seconds(0.4);
+    EXPECT_EQ(to.UnitCount(), 51);
+    EXPECT_EQ(f.ActiveUnits(0), 0) << "a reinforcing unit vanishes on arrival";
+}
+
+TEST(Arrivals, HostileUnitsWoundAndTheOneThatReachesZeroCaptures) {
+    struct Case {
+        int defenders;
+        int attackers;
+        int wantUnits;
+        int wantFraction;
+    };
+    for (const Case& c :
+         std::vector<Case>{{3, 2, 1, 2}, {3, 3, 0, 0}, {3, 5, 2, 0}, {0, 1, 0, 0}}) {
+        Battlefield f;
+        Node& from = f.AddNode({0, 0}, 0, c.attackers + 1);
+        Node& to = f.AddNode({0.6f, 0}, 2, c.defenders);
+        f.world.Step();
+        from.SendUnitsTo(to);
+        f.Seconds(1.8);  // all landed, and no node has grown yet
+        EXPECT_EQ(to.UnitCount(), c.wantUnits) << c.defenders << " vs " << c.attackers;
+        EXPECT_EQ(to.Fraction(), c.wantFraction) << c.defenders << " vs " << c.attackers;
+        if (c.wantFraction == 0) {
+            EXPECT_EQ(to.MaxUnit(), Node::c_owned_capacity);
+        }
+    }
+}
+
+TEST(Arrivals, AUnitThatOnlyWoundsStaysAtTheNodeForTwoSecondsAndCountsAsActive) {
+    Battlefield f;
+    Node& from = f.AddNode({0, 0}, 1, 2);
+    Node& to = f.AddNode({0.6f, 0}, 0, 5);
+    f.world.Step();
+    from.SendUnitsTo(to);
+    f.Seconds(1.3);
+    ASSERT_EQ(to.UnitCount(), 4);
+    EXPECT_EQ(to.NodeAnimator()->TriggerCount("Hit"), 1);
+    EXPECT_TRUE(PoolUnits::IsAnyActiveUnit(0));
+    f.Seconds(1.5);
+    EXPECT_TRUE(PoolUnits::IsAnyActiveUnit(0));
+    f.Seconds(0.7);
+    EXPECT_FALSE(PoolUnits::IsAnyActiveUnit(0));
+}
+
+TEST(Growth, NeutralNodesRegrowToTenAtOnePerSecondAndOwnArrivalsMayExceedCapacity) {
+    Battlefield f;
+    Node& neutral = f.AddNode({0, 0}, -1, 4);
+    f.Seconds(2.05);
+    EXPECT_EQ(neutral.UnitCount(), 5) << "growth starts after 2 s with a unit at once";
+    f.Seconds(5);
+    EXPECT_EQ(neutral.UnitCount(), 10);
+    f.Seconds(3);
+    EXPECT_EQ(neutral.UnitCount(), 10) << "never beyond the capacity";
+
+    Node& full = f.AddNode({2, 0}, 0, 50);
+    Node& sender = f.AddNode({2.6f, 0}, 0, 4);
+    f.world.Step();
+    ASSERT_TRUE(full.PauseStatus->ActiveSelf());
+    sender.SendUnitsTo(full);
+    f.Seconds(1.5);
+    EXPECT_EQ(full.UnitCount(), 53);
+    EXPECT_FALSE(full.AddStatus->ActiveSelf());
+}
+
+TEST(Growth, PlayerNodesGrowAtTheProductionValueReadWhenTheirGrowthStarted) {
+    Battlefield f;
+    Keys::Upgrade("Production").Write(f.world.GetEngine(), 10);  // 1.5 units a second
+    Node& node = f.AddNode({0, 0}, 0, 10);
+    Node& enemy = f.AddNode({3, 0}, 1, 10);
+    f.Seconds(2.0 + 2.0 - 0.005);
+    EXPECT_EQ(node.UnitCount(), 10 + 3) << "at 2 s, 2.67 s and 3.33 s";
+    EXPECT_EQ(enemy.UnitCount(), 10 + 2) << "other fractions grow one a second";
+}
+
+TEST(Capture, ACapturedNodeStopsSendingAtOnceAndStartsAtZeroUnderItsNewOwner) {
+    Battlefield f;
+    Node& node = f.AddNode({0, 0}, 1, 30);
+    Node& far = f.AddNode({4, 0}, -1, 10);
+    f.world.Step();
+    node.SendUnitsTo(far);
+    f.Seconds(0.2);
+    int sent = f.ActiveUnits(1);
+    ASSERT_GT(sent, 1);
+    int left = node.UnitCount();
+    node.FractionChange(0);
+    EXPECT_EQ(node.Fraction(), 0);
+    f.Seconds(0.5);
+    EXPECT_EQ(f.ActiveUnits(1), sent) << "no unit leaves after the capture";
+    EXPECT_EQ(f.ActiveUnits(0), 0);
+    EXPECT_EQ(node.UnitCount(), left) << "growth waits 2 s under the new owner";
+
+    // Captured by arrivals, the node starts its new life with 0 units.
+    Node& weak = f.AddNode({0, 2}, 1, 1);
+    f.world.Step();
+    Unit& attacker = dynamic_cast<Unit&>(PoolUnits::GetUnit(f.world.GetEngine()));
+    attacker.SetFraction(0);
+    weak.TakeUnit(attacker);
+    EXPECT_EQ(weak.Fraction(), 0);
+    EXPECT_EQ(weak.UnitCount(), 0);
+}
+
+// Launches one unit of `fraction` from `at` towards `target`, as a node's send does.
+Unit& Launch(Battlefield& f, int fraction, bl::Vec2 at, Node& target) {
+    IUnit& unit = PoolUnits::GetUnit(f.world.GetEngine());
+    unit.SetFraction(fraction);
+    unit.MoveTo(target);
+    unit.SetHardPosition({at, 0});
+    unit.Activate();
+    return dynamic_cast<Unit&>(unit);
+}
+
+// Full nodes (50 units) do not grow, so their counts show arrivals only.
+TEST(Contacts, HostileUnitsMeetingHeadOnBothStopOneVanishingAtOnceTheOtherAfterTwoSeconds) {
+    Battlefield f;
+    Node& left = f.AddNode({-1, 0}, 0, 50);
+    Node& right = f.AddNode({1, 0}, 1, 50);
+    f.world.Step();
+    Unit& a = Launch(f, 0, {-0.9f, 0}, right);
+    Unit& b = Launch(f, 1, {0.9f, 0}, left);
+    f.Seconds(2.6);  // they meet after about 2.2 s
+    EXPECT_EQ(a.IsActive() + b.IsActive(), 1);
+    EXPECT_EQ(a.Target(), nullptr);
+    EXPECT_EQ(b.Target(), nullptr);
+    f.Seconds(2.2);
+    EXPECT_FALSE(a.IsActive() || b.IsActive());
+    EXPECT_EQ(left.UnitCount(), 50) << "neither reached its node";
+    EXPECT_EQ(right.UnitCount(), 50);
+}
+
+TEST(Contacts, UnitsOfOneFractionPassThroughEachOther) {
+    Battlefield f;
+    Node& left = f.AddNode({-1, 0}, 0, 50);
+    Node& right = f.AddNode({1, 0}, 0, 50);
+    f.world.Step();
+    Launch(f, 0, {-0.9f, 0}, right);
+    Launch(f, 0, {0.9f, 0}, left);
+    f.Seconds(4.8);  // 1.8 units of flight each
+    EXPECT_EQ(left.UnitCount(), 51);
+    EXPECT_EQ(right.UnitCount(), 51);
+}
+
+TEST(Pool, TheRingGrowsOnlyWhenTheNextUnitIsBusy) {
+    Battlefield f(3);
+    bl::Engine& engine = f.world.GetEngine();
+    f.world.Step();
+    ASSERT_EQ(f.pool->Units().size(), 3u);
+    std::vector<IUnit*> handed;
+    for (int i = 0; i < 3; ++i) {
+        IUnit& u = PoolUnits::GetUnit(engine);
+        u.Activate();
+        handed.push_back(&u);
+    }
+    EXPECT_EQ(handed[0], f.pool->Units()[1]) << "the ring starts after position 0";
+    IUnit& fourth = PoolUnits::GetUnit(engine);
+    EXPECT_EQ(f.pool->Units().size(), 4u);
+    EXPECT_EQ(&fourth, f.pool->Units()[3]);
+    fourth.Activate();
+    handed[0]->Disable();  // no target: inactive at once
+    EXPECT_EQ(&PoolUnits::GetUnit(engine), f.pool->Units()[1]) << "the ring goes on at index 1";
+}
+
+TEST(Pool, AUnitHandedOutAgainIsNotSwitchedOffByTheDelayOfItsPreviousLife) {
+    Battlefield f(1);
+    Node& home = f.AddNode({0, 0}, 0, 2);
+    Node& friendNode = f.AddNode({0.45f, 0}, 0, 3);
+    Node& far = f.AddNode({-3, 0}, -1, 10);
+    f.world.Step();
+    home.SendUnitsTo(friendNode);
+    Unit* unit = f.pool->Units()[0];
+    f.Seconds(1.0);  // landed after about 0.6 s: inactive, its vanishing due 2 s after landing
+    ASSERT_FALSE(unit->IsActive());
+    ASSERT_EQ(friendNode.UnitCount(), 4);
+    friendNode.SendUnitsTo(far);
+    ASSERT_EQ(unit->Target(), &far) << "the same unit is handed out again";
+    f.Seconds(2.0);
+    EXPECT_TRUE(unit->IsActive()) << "still flying past the old delay";
+    EXPECT_EQ(unit->Target(), &far);
+}
+
+}  // namespace
