@@ -121,6 +121,7 @@ BattleSettings BattleSettings::Load(const std::filesystem::path& path, bl::Log& 
         r.Placed(*node, "PauseStatus", "Node", s.PauseStatus);
         r.Placed(*node, "Shadow", "Node", s.Shadow);
     }
+    r.Placed(root, "TutorialHand", "", s.TutorialHand);
     if (const json* unit = r.At(root, "Unit", "")) {
         r.Number(*unit, "ColliderRadius", "Unit", s.UnitColliderRadius, 0.001f, 10);
         r.Number(*unit, "SpriteScale", "Unit", s.UnitSpriteScale, 0.0001f, 10);

@@ -26,7 +26,7 @@ struct BattleSettings {
     float CountSize = 0.12f;
     bl::Color CountColor = bl::Color::White();
     bl::Color CountOutline{0.1f, 0.12f, 0.23f, 0.8f};
-    PlacedSprite AddStatus, PauseStatus, Shadow;
+    PlacedSprite AddStatus, PauseStatus, Shadow, TutorialHand;
     float UnitColliderRadius = 0.045f;
     float UnitSpriteScale = 0.011f;
     bl::Color RegionOutline{1, 1, 1, 0.7f};

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "battle/Node.h"
+#include "battle/Presentation.h"
 #include "battle/Unit.h"
+#include "platform/audio/Synth.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -65,8 +67,14 @@ bl::SpriteRenderer& AddPicture(bl::Engine& engine, bl::GameObject& parent, const
 
 }  // namespace
 
-bl::Template NodeTemplate(const BattleSettings& s) {
-    return [s](bl::GameObject& root) {
+NodeSounds NodeSounds::Load(bl::Engine& engine) {
+    auto dir = engine.Services().ContentDir() / "sounds";
+    auto clip = [&](const char* name) { return bl::Synth::Load(dir / name, engine.Log()); };
+    return {{clip("hit.json")}, {clip("pop.json")}, {clip("capture.json")}, {clip("lose.json")}};
+}
+
+bl::Template NodeTemplate(const BattleSettings& s, const NodeSounds& sounds) {
+    return [s, sounds](bl::GameObject& root) {
         bl::Engine& engine = root.GetEngine();
         root.Name = "Node";
         root.Layer = c_node_layer;
@@ -114,6 +122,55 @@ bl::Template NodeTemplate(const BattleSettings& s) {
         node.AddStatus = status(s.AddStatus, "AddStatus");
         node.PauseStatus = status(s.PauseStatus, "PauseStatus");
         node.PauseStatus->SetActive(false);
+
+        // The count, readable at phone size: bold digits with a dark rim above the ball.
+        bl::GameObject& label = engine.CreateObject("Count", &root);
+        label.GetTransform().LocalPosition = {s.CountOffset * local};
+        auto& text = label.AddComponent<bl::TextMesh>();
+        text.Size = s.CountSize * local;
+        text.TextColor = s.CountColor;
+        text.Outline = s.CountOutline;
+        text.SortingOrder = c_label_order;
+        auto& shower = root.AddComponent<UnitCountShower>();
+        shower.CountText = &text;
+        node.OnUnitCountChange.AddListener(root,
+                                           [&shower](int count) { shower.UpdateCount(count); });
+
+        // Feedback: a squash on hits, a pop on captures, and the node's voice.
+        animator.AddClip("Captured", Squash(0.35f, 1.35f, 1.35f));
+        auto& sounder = root.AddComponent<BallSounder>();
+        sounder.Player = &root.AddComponent<bl::AudioSource>();
+        sounder.Player->Volume = 0.6f;
+        sounder.Damage = sounds.Damage;
+        sounder.Attack = sounds.Attack;
+        sounder.Get = sounds.Get;
+        sounder.Lose = sounds.Lose;
+        animator.OnTrigger.AddListener(root, [&sounder](const std::string& trigger) {
+            if (trigger == "Hit") {
+                sounder.PlayDamage();
+            } else if (trigger == "Attack") {
+                sounder.PlayAttack();
+            }
+        });
+        node.OnFractionChange.AddListener(root, [&node, &sounder, &animator](int fraction) {
+            animator.SetTrigger("Captured");
+            if (fraction == c_player_fraction) {
+                sounder.PlayGet();
+            } else if (node.PreviousFraction() == c_player_fraction) {
+                sounder.PlayLose();
+            }
+        });
+    };
+}
+
+bl::Template ArrowTemplate() {
+    return [](bl::GameObject& root) {
+        root.Name = "Arrow";
+        auto& line = root.AddComponent<bl::LineRenderer>();
+        line.Width = 0.06f;
+        line.StartColor = {1, 1, 1, 0.95f};
+        line.EndColor = {1, 1, 1, 0.55f};
+        line.SortingOrder = c_label_order - 2;
     };
 }
 

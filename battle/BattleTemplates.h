@@ -3,8 +3,10 @@
 // pick collider), the unit (body, trigger, picture) and the state region display.
 
 #include <span>
+#include <vector>
 
 #include "battle/BattleSettings.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/runtime/Engine.h"
 
 namespace bl {
@@ -29,7 +31,16 @@ inline constexpr int c_node_order = 0;
 inline constexpr int c_unit_order = 20;
 inline constexpr int c_label_order = 40;
 
-bl::Template NodeTemplate(const BattleSettings& settings);
+// The clips a node plays: hit, send, captured by the player, lost by the player.
+struct NodeSounds {
+    std::vector<bl::AudioClip> Damage, Attack, Get, Lose;
+    // data/sounds/hit, pop, capture and lose.
+    static NodeSounds Load(bl::Engine& engine);
+};
+
+bl::Template NodeTemplate(const BattleSettings& settings, const NodeSounds& sounds = {});
+// The drag arrow: a line from a selected node to the pointer.
+bl::Template ArrowTemplate();
 bl::Template UnitTemplate(const BattleSettings& settings);
 // The default unit, with the settings found in the engine's content folder.
 bl::Template UnitTemplate(bl::Engine& engine);

@@ -8,6 +8,7 @@
 #include "battle/MapGenerator.h"
 #include "battle/Node.h"
 #include "battle/PoolUnits.h"
+#include "battle/Presentation.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
@@ -82,6 +83,9 @@ void GameManager::StartStage() {
         t.SetEulerAngles(CurrentStage.CamaraAngle);
         _camera->OrthographicSize = CurrentStage.ScreenSize;
     }
+    if (_camaeraStarter) {
+        _camaeraStarter->size = CurrentStage.ScreenSize;
+    }
     if (_usMap) {
         _usMap->LocalScale = CurrentStage.MapScale;
     }
@@ -103,6 +107,13 @@ void GameManager::StartStage() {
         _aiController->StartAI();
     }
     Recount();
+    if (_tutor) {
+        Node* target = TutorialTarget();
+        if (_playerNode && target) {
+            _tutor->StartPos = _playerNode->WorldPosition();
+            _tutor->EndPos = target->WorldPosition();
+        }
+    }
 }
 
 void GameManager::Recount() {

@@ -18,6 +18,8 @@ class Transform;
 }  // namespace bl
 
 class AiController;
+class CamIn;
+class TutorialArrow;
 class MapGenerator;
 class Node;
 class SkinSystem;
@@ -49,6 +51,8 @@ public:
     // Scene wiring.
     MapGenerator* _generator = nullptr;
     AiController* _aiController = nullptr;
+    CamIn* _camaeraStarter = nullptr;
+    TutorialArrow* _tutor = nullptr;
     bl::Camera* _camera = nullptr;
     SkinSystem* _skinSystem = nullptr;
     bl::Transform* _usMap = nullptr;

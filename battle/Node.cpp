@@ -97,6 +97,7 @@ void Node::TakeUnit(IUnit& unit) {
 void Node::FractionChange(int fraction) {
     auto& services = GetEngine().Services();
     int previous = _fraction;
+    _previousFraction = previous;
     if (previous == c_player_fraction) {
         services.Haptics().Play(bl::HapticPattern::Warning);
     }

@@ -70,6 +70,8 @@ public:
     void SendUnitsTo(INode& node) override;
     void FractionChange(int fraction) override;
     bl::Event<int>& FractionChanged() override { return OnFractionChange; }
+    // The owner before the last capture (for listeners of OnFractionChange).
+    int PreviousFraction() const { return _previousFraction; }
 
 protected:
     void Start() override;
@@ -81,6 +83,7 @@ private:
     int _unitCount = 10;
     int _fraction = c_neutral_fraction;
     int _maxUnit = c_neutral_capacity;
+    int _previousFraction = c_neutral_fraction;
     bl::Handle<bl::SpriteRenderer> _region;
     std::shared_ptr<IPainter> _painter;
     SpriteRef _hat, _eye, _mouth;

@@ -4,16 +4,27 @@
 #include "battle/BalanceData.h"
 #include "battle/BattleSettings.h"
 #include "battle/BattleTemplates.h"
+#include "battle/ControlSystem.h"
 #include "battle/GameManager.h"
+#include "battle/Level.h"
 #include "battle/MapGenerator.h"
 #include "battle/PlayerBot.h"
 #include "battle/PoolUnits.h"
+#include "battle/Presentation.h"
+#include "economy/Keys.h"
 #include "economy/Upgrades.h"
+#include "platform/audio/Synth.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
 #include "skins/SkinArray.h"
 #include "skins/SkinSystem.h"
 
@@ -39,6 +50,55 @@ std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& par
     return states;
 }
 
+// The heads-up display: the progress bar across the top, the speed button, and the panel
+// that ends the stage.
+void BuildHud(bl::Engine& engine, GameManager& manager) {
+    namespace ui = bl::ui;
+    const bl::Color ink{0.11f, 0.12f, 0.23f, 1};
+    auto& canvas = ui::CreateCanvas(engine, "Hud", 10);
+    ui::CreateEventSystem(engine);
+    bl::GameObject& root = canvas.GetGameObject();
+
+    auto& frame = ui::CreateImage(root, "ProgressFrame", {1, 1, 1, 0.85f}, 14);
+    ui::EnsureRect(frame.GetGameObject()).Place({0.5f, 1}, {460, 34}, {0, -40});
+    frame.RaycastTarget = false;
+    auto& bar = ui::CreateImage(frame.GetGameObject(), "ProgressBar", bl::Color::White(), 10);
+    ui::EnsureRect(bar.GetGameObject()).Stretch(5);
+    bar.RaycastTarget = false;
+    auto& progress = root.AddComponent<ProgressBar>();
+    progress._manager = &manager;
+    progress._firstSlider = &bar;
+
+    auto& speed = root.AddComponent<GameSpeed>();
+    auto& fast = ui::CreateButton(root, "SpeedButton", {1, 1, 1, 0.9f}, "x2", 26, ink, 18);
+    ui::EnsureRect(fast.GetGameObject()).Place({1, 0}, {86, 64}, {-60, 50});
+    fast.OnClick.AddListener(speed, [&speed, &fast] {
+        speed.Toggle();
+        if (auto* label = fast.GetGameObject().FindChild("Label")) {
+            label->GetComponent<ui::Text>()->String = speed.Fast() ? "x1" : "x2";
+        }
+    });
+
+    bl::GameObject& panel = ui::CreateUiObject(root, "EndPanel");
+    ui::EnsureRect(panel).Stretch();
+    auto& shade = panel.AddComponent<ui::Image>();
+    shade.Color = {0.05f, 0.07f, 0.15f, 0.55f};
+    auto& card = ui::CreateImage(panel, "Card", {1, 0.98f, 0.94f, 1}, 36);
+    ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, {420, 300});
+    auto& title = ui::CreateText(card.GetGameObject(), "Title", "", 58, ink);
+    title.Bold = true;
+    ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {400, 90}, {0, -80});
+    auto& next = ui::CreateButton(card.GetGameObject(), "ContinueButton", {0.18f, 0.8f, 0.44f, 1},
+                                  "", 34, bl::Color::White(), 28);
+    ui::EnsureRect(next.GetGameObject()).Place({0.5f, 0}, {300, 96}, {0, 80});
+    auto& end = root.AddComponent<StageEndPanel>();
+    end._manager = &manager;
+    end.Panel = &panel;
+    end.Title = &title;
+    end.ButtonLabel = next.GetGameObject().FindChild("Label")->GetComponent<ui::Text>();
+    next.OnClick.AddListener(end, [&end] { end.Continue(); });
+}
+
 }  // namespace
 
 void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
@@ -51,6 +111,11 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     cameraObject.Tag = "MainCamera";
     auto& camera = cameraObject.AddComponent<bl::Camera>();
     camera.BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
+    auto& music = cameraObject.AddComponent<bl::AudioSource>();
+    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log());
+    music.Loop = true;
+    music.Volume = 0.35f;
+    music.PlayOnAwake = true;
 
     bl::GameObject& map = engine.CreateObject("Map");
     auto& backdrop = map.AddComponent<bl::SpriteRenderer>();
@@ -70,7 +135,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     upgrades.AddComponent<ProductionUpgrade>();
 
     auto& generator = engine.CreateObject("MapGenerator").AddComponent<MapGenerator>();
-    generator.NodeTemplate = NodeTemplate(settings);
+    generator.NodeTemplate = NodeTemplate(settings, NodeSounds::Load(engine));
     generator.StartUnits = &startUnits;
 
     auto& pool = engine.CreateObject("PoolUnits").AddComponent<PoolUnits>();
@@ -96,7 +161,27 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         if (options.PlayerBot) {
             root.AddComponent<PlayerBot>().Manager = &manager;
         }
+        auto& intro = root.AddComponent<CamIn>();
+        intro.cam = &camera;
+        manager._camaeraStarter = &intro;
+        root.AddComponent<InGameSettings>();
+        root.AddComponent<FPSUnlock>();
+
+        // The tutorial hand shows the first drag on the first level, until the player lets go.
+        if (Level::Current(engine) == 0 && !Keys::TutorFinish.Read(engine)) {
+            bl::GameObject& hand = engine.CreateObject("TutorialArrow");
+            auto& picture = hand.AddComponent<bl::SpriteRenderer>();
+            picture.Sprite = settings.TutorialHand.Sprite;
+            picture.SortingOrder = c_label_order + 5;
+            hand.GetTransform().LocalScale = {0.9f, 0.9f, 1};
+            manager._tutor = &hand.AddComponent<TutorialArrow>();
+        }
+        BuildHud(engine, manager);
     });
+
+    auto& arrows = engine.CreateObject("ArrowPool").AddComponent<ArrowPool>();
+    arrows.LineTemplate = ArrowTemplate();
+    engine.CreateObject("Control").AddComponent<MultiControlSystem>();
 }
 
 void RegisterGameplayScene(bl::Engine& engine, GameplayOptions options) {

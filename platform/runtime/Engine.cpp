@@ -41,6 +41,9 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
     _objects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), scene)));
     GameObject& object = *_objects.back();
     object._building = _buildDepth > 0;
+    if (object._building) {
+        _builtDuringBuild.push_back(&object);
+    }
     if (parent) {
         object.SetParent(parent, false);
     }
@@ -59,14 +62,28 @@ GameObject& Engine::Instantiate(const Template& build, GameObject* parent, Vec3 
         }
     } catch (...) {
         --_buildDepth;
-        FinishBuild(root);
+        if (_buildDepth == 0) {
+            FinishBuilds();
+        }
         throw;
     }
     --_buildDepth;
     if (_buildDepth == 0) {
-        FinishBuild(root);
+        FinishBuilds();
     }
     return root;
+}
+
+void Engine::FinishBuilds() {
+    // Everything the builder made, inside the tree or beside it (a builder may create other
+    // root objects), gets its Awake and OnEnable now, in the order it was made.
+    auto built = std::move(_builtDuringBuild);
+    _builtDuringBuild.clear();
+    for (GameObject* object : built) {
+        if (object->_building) {
+            FinishBuild(*object);
+        }
+    }
 }
 
 void Engine::FinishBuild(GameObject& object) {

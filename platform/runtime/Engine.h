@@ -121,6 +121,7 @@ private:
     void AwakeAndEnable(Component& component);
     void Disable(Component& component);
     void FinishBuild(GameObject& object);
+    void FinishBuilds();
     void RunStarts();
     void RunFixedSteps();
     template <class Call>
@@ -146,6 +147,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;  // creation order; null once destroyed
     std::vector<GameObject*> _destroyQueue;
+    std::vector<GameObject*> _builtDuringBuild;  // objects made inside the current build
     double _fixedAccumulator = 0;
     double _fixedTime = 0;
     int _buildDepth = 0;

@@ -96,6 +96,14 @@ void GameObject::SetAsLastSibling() {
     }
 }
 
+void GameObject::SetAsFirstSibling() {
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        std::erase(siblings, this);
+        siblings.insert(siblings.begin(), this);
+    }
+}
+
 GameObject* GameObject::FindChild(std::string_view name) const {
     for (GameObject* child : _children) {
         if (child->Name == name) {

@@ -44,6 +44,8 @@ public:
     // The child with this name, or nullptr.
     GameObject* FindChild(std::string_view name) const;
     // Moves this object to the end of its parent's children (drawn last, on top, in a canvas).
+    // Moves this object to the front of its parent's children (drawn first, behind them).
+    void SetAsFirstSibling();
     void SetAsLastSibling();
 
     // Adds a component and returns it. On an active object outside a template build it gets

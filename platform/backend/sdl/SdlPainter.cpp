@@ -109,8 +109,23 @@ void SdlPainter::Draw(const DrawList& frame) {
     for (const DrawCommand& command : frame.commands) {
         if (const auto* batch = std::get_if<GeometryBatch>(&command)) {
             DrawBatch(*batch);
-        } else {
-            DrawText(std::get<TextItem>(command));
+        } else if (const auto* text = std::get_if<TextItem>(&command)) {
+            DrawText(*text);
+        } else if (const auto* area = std::get_if<ClipRect>(&command)) {
+            SDL_Rect inner = clip;
+            if (area->enabled) {
+                // Logical y is up: the top edge in pixels comes from max.y. Round outward.
+                Vec2 topLeft = _box.ToPixels({area->min.x, area->max.y});
+                Vec2 bottomRight = _box.ToPixels({area->max.x, area->min.y});
+                SDL_Rect wanted{static_cast<int>(std::floor(topLeft.x)),
+                                static_cast<int>(std::floor(topLeft.y)), 0, 0};
+                wanted.w = static_cast<int>(std::ceil(bottomRight.x)) - wanted.x;
+                wanted.h = static_cast<int>(std::ceil(bottomRight.y)) - wanted.y;
+                if (!SDL_IntersectRect(&clip, &wanted, &inner)) {
+                    inner = SDL_Rect{clip.x, clip.y, 1, 1};  // SDL reads an empty rect as no clip
+                }
+            }
+            SDL_RenderSetClipRect(_renderer, &inner);
         }
     }
     SDL_RenderSetClipRect(_renderer, nullptr);

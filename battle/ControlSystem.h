@@ -1,0 +1,86 @@
+#pragma once
+// Player control: dragging with the pointer (mouse button 0 or the first touch) from own
+// nodes to a target node sends their units there. ControlSystem drags from one node with one
+// arrow; MultiControlSystem collects every own node the pointer passes over and sends from
+// all of them on release. ArrowPool lends the multi-select arrows; MouseCircle is a highlight
+// that lights up as the pointer comes near.
+
+#include <vector>
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Handle.h"
+
+namespace bl {
+class LineRenderer;
+class SpriteRenderer;
+}  // namespace bl
+
+class Node;
+
+// The node under a world point on the node layer, or nullptr.
+Node* PickNode(bl::Engine& engine, bl::Vec2 world);
+// The pointer's world point through the main camera (the origin without a camera).
+bl::Vec2 PointerWorld(bl::Engine& engine);
+
+class ControlSystem : public bl::Component {
+public:
+    int _playerFraction = 0;
+    bl::LineRenderer* _arrow = nullptr;
+
+    Node* Source() const { return _prevNode.Get(); }
+
+protected:
+    void Update() override;
+
+private:
+    bl::Handle<Node> _prevNode;
+    bl::Handle<Node> _currNode;
+};
+
+class MultiControlSystem : public bl::Component {
+public:
+    int _playerFraction = 0;
+
+    std::size_t SelectedCount() const { return _fromNodes.size(); }
+
+protected:
+    void Update() override;
+
+private:
+    void Drop();
+
+    std::vector<bl::Handle<Node>> _fromNodes;
+    std::vector<bl::LineRenderer*> _fromLines;
+};
+
+class ArrowPool : public bl::Component {
+public:
+    bl::Template LineTemplate;
+    int _arrowCount = 60;
+
+    // The next line of the current pool, shown. Throws "Out of Units" when every line of the
+    // ring is in use.
+    static bl::LineRenderer& GetLine(bl::Engine& engine);
+    bl::LineRenderer& GetLocalLine();
+
+protected:
+    void Start() override;
+
+private:
+    void EnsureStarted();
+
+    static inline bl::Handle<ArrowPool> _instance;
+    std::vector<bl::LineRenderer*> _arrows;
+    int _lastCall = 0;
+    bool _started = false;
+};
+
+class MouseCircle : public bl::Component {
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    bl::SpriteRenderer* _sprite = nullptr;
+};

@@ -1,0 +1,147 @@
+#pragma once
+// The battle as the player sees and hears it: the progress bar of node shares, the count on
+// each node, the camera intro, the tutorial arrow, node sounds, the music switch, the stage's
+// speed key and the win or loss panel.
+
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/render/AnimationCurve.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Vector.h"
+
+namespace bl {
+class Camera;
+class TextMesh;
+class SpriteRenderer;
+namespace ui {
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace bl
+
+class FractionCountMap;
+class GameManager;
+class Node;
+
+// A stacked bar of node shares: neutral, player, enemy 1, … along one bar.
+class ProgressBar : public bl::Component {
+public:
+    GameManager* _manager = nullptr;
+    bl::ui::Image* _firstSlider = nullptr;  // the template bar
+    std::vector<bl::ui::Image*> Sliders;
+
+    void UpdateProgress(const FractionCountMap& m);
+
+protected:
+    void Start() override;
+
+private:
+    bl::Routine Generate();
+};
+
+// The unit count label of a node.
+class UnitCountShower : public bl::Component {
+public:
+    bl::TextMesh* CountText = nullptr;
+
+    void UpdateCount(int count);
+
+protected:
+    void Start() override;
+};
+
+// The camera zooms in from afar to the stage's size over `time` seconds.
+class CamIn : public bl::Component {
+public:
+    bl::AnimationCurve Curve = bl::AnimationCurve::EaseInOut(0, 1.6f, 3, 1);
+    bl::Camera* cam = nullptr;
+    float size = 5;
+    float t = 0;
+    float time = 3;
+
+protected:
+    void Start() override;
+    void Update() override;
+};
+
+// A hand that shows the first drag, from the player's node to its nearest neighbour; the
+// first pointer release hides it and releases the enemy on the first level.
+class TutorialArrow : public bl::Component {
+public:
+    bl::Vec2 StartPos, EndPos;
+    bl::AnimationCurve Curve = bl::AnimationCurve::EaseInOut(0, 0, 1.4f, 1);
+    float t = 0;
+    float timer = 2;
+
+protected:
+    void Update() override;
+};
+
+class TutorialGameplayStarter : public bl::Component {
+public:
+    void Close();
+};
+
+// A node's voice: hits, sends, captures won and lost.
+class BallSounder : public bl::Component {
+public:
+    bl::AudioSource* Player = nullptr;
+    std::vector<bl::AudioClip> Damage, Attack, Get, Lose;
+
+    void PlayDamage();
+    void PlayAttack();
+    void PlayGet();
+    void PlayLose();
+    void Play(const bl::AudioClip& clip);
+
+protected:
+    void Start() override;
+
+private:
+    const bl::AudioClip* Pick(const std::vector<bl::AudioClip>& clips);
+};
+
+// Silences the stage music when the player switched music off in the menu.
+class InGameSettings : public bl::Component {
+protected:
+    void Start() override;
+};
+
+// Asks for 60 frames a second (the window paces to the display, so it only says so).
+class FPSUnlock : public bl::Component {
+protected:
+    void Start() override;
+};
+
+// The speed key: F (or the double-speed button) toggles between normal and double speed.
+class GameSpeed : public bl::Component {
+public:
+    static constexpr double c_fast = 2;
+    void Toggle();
+    bool Fast() const { return _fast; }
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    bool _fast = false;
+};
+
+// The panel shown when the stage ends: a win leads to the next stage, a loss to a retry.
+class StageEndPanel : public bl::Component {
+public:
+    GameManager* _manager = nullptr;
+    bl::GameObject* Panel = nullptr;
+    bl::ui::Text* Title = nullptr;
+    bl::ui::Text* ButtonLabel = nullptr;
+
+    void Continue();
+
+protected:
+    void Start() override;
+
+private:
+    void Show(bool won);
+};
