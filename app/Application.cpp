@@ -5,6 +5,7 @@
 #include <iostream>
 #include <random>
 
+#include "app/Autoplay.h"
 #include "app/DemoScene.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
@@ -29,6 +30,8 @@ bool Application::Setup(std::string& error) {
     }
     if (_options.headless) {
         auto headless = std::make_unique<bl::HeadlessBackend>();
+        // Nobody looks at a headless run's frames: only a screenshot draws one.
+        headless->SetWantsFrames(false);
         _headless = headless.get();
         _backend = std::move(headless);
     } else {
@@ -67,7 +70,7 @@ bool Application::Setup(std::string& error) {
     RegisterDemoScene(*_engine);
     GameplayOptions gameplay;
     // A headless run without a script has no player: the built-in bot plays the player's side.
-    gameplay.PlayerBot = _headless && _options.script.empty();
+    gameplay.PlayerBot = (_headless && _options.script.empty()) || _options.autoplay.has_value();
     RegisterGameplayScene(*_engine, gameplay);
     _engine->Scenes().LoadScene(_options.demo ? c_demo_scene : c_gameplay_scene);
     RegisterScenarioVerbs();
@@ -173,7 +176,7 @@ bool Application::WriteScreenshot(std::string& error) {
         return true;
     }
     if (_headless) {
-        return bl::RenderDrawListToPng(_engine->LastFrame(), static_cast<int>(bl::c_screen_width),
+        return bl::RenderDrawListToPng(_engine->DrawFrame(), static_cast<int>(bl::c_screen_width),
                                        static_cast<int>(bl::c_screen_height), _options.screenshot,
                                        error);
     }
@@ -191,6 +194,10 @@ int Application::RunHeadless() {
     }
     if (_options.frames) {
         Step(*_options.frames);
+    } else if (_options.autoplay) {
+        while (!_engine->QuitRequested()) {
+            Step(1);
+        }
     }
     return 0;
 }
@@ -221,8 +228,11 @@ int Application::Run() {
         return 1;
     }
     if (_options.autoplay) {
-        std::cout << "autoplay: no stages exist yet\n";
-        return 0;
+        bl::GameObject& director = _engine->CreateObject("Autoplay");
+        _engine->DontDestroyOnLoad(director);
+        auto& autoplay = director.AddComponent<Autoplay>();
+        autoplay.Stages = *_options.autoplay;
+        autoplay.Print = [](const std::string& line) { std::cout << line << std::endl; };
     }
     int code = _headless ? RunHeadless() : RunWindow();
     if (code == 0 && !WriteScreenshot(error)) {

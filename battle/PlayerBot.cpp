@@ -6,6 +6,9 @@
 
 #include "battle/GameManager.h"
 #include "battle/Node.h"
+#include "battle/Presentation.h"
+#include "economy/Keys.h"
+#include "platform/runtime/Engine.h"
 
 void PlayerBot::Start() {
     StartCoroutine(Play());
@@ -78,5 +81,11 @@ void PlayerBot::Move() {
     for (Node* n : bestGroup) {
         n->SendUnitsTo(*bestTarget);
     }
-    ++_moves;
+    if (_moves++ == 0) {
+        // The first drag ends the tutorial, as a player's would.
+        Keys::TutorFinish.Write(GetEngine(), true);
+        if (auto* hand = GetEngine().FindObjectOfType<TutorialArrow>()) {
+            hand->GetGameObject().SetActive(false);
+        }
+    }
 }

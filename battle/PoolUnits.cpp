@@ -75,3 +75,19 @@ bool PoolUnits::IsAnyActiveUnitLocal(int playerFrac) const {
         return unit->IsActive() && unit->Fraction() != playerFrac;
     });
 }
+
+int PoolUnits::SentBy(int fraction) const {
+    return fraction >= 0 && static_cast<std::size_t>(fraction) < _sent.size()
+               ? _sent[static_cast<std::size_t>(fraction)]
+               : 0;
+}
+
+void PoolUnits::CountSent(int fraction) {
+    if (fraction < 0 || fraction > 1000) {
+        return;
+    }
+    if (static_cast<std::size_t>(fraction) >= _sent.size()) {
+        _sent.resize(static_cast<std::size_t>(fraction) + 1, 0);
+    }
+    ++_sent[static_cast<std::size_t>(fraction)];
+}

@@ -26,6 +26,9 @@ public:
     static PoolUnits* Current() { return _instance.Get(); }
 
     IUnit& GetLocalUnit();
+    // Units launched so far by a fraction (counted as they are activated).
+    int SentBy(int fraction) const;
+    void CountSent(int fraction);
     bool IsAnyActiveUnitLocal(int playerFrac) const;
     const std::vector<Unit*>& Units() const { return _units; }
 
@@ -41,4 +44,5 @@ private:
     std::vector<Unit*> _units;
     int _lastCall = 0;
     bool _started = false;
+    std::vector<int> _sent;  // by fraction
 };

@@ -1,6 +1,7 @@
 #include "battle/Unit.h"
 
 #include "battle/BattleTemplates.h"
+#include "battle/PoolUnits.h"
 
 #include <cmath>
 
@@ -39,6 +40,9 @@ void Unit::Activate() {
     // The collider reads its layer when it is enabled: one layer per fraction.
     GetGameObject().Layer = UnitLayer(_fraction);
     GetGameObject().SetActive(true);
+    if (PoolUnits* pool = PoolUnits::Current()) {
+        pool->CountSent(_fraction);
+    }
 }
 
 void Unit::SetInactive() {

@@ -30,6 +30,9 @@ public:
     virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
     // Waits until the next frame is due (the window paces to the display; headless returns).
     virtual void WaitForNextFrame() {}
+    // Whether frames are to be drawn at all (a headless simulation that nobody looks at skips
+    // building them; Engine::DrawFrame still makes one on demand).
+    virtual bool WantsFrames() const { return true; }
 };
 
 }  // namespace bl

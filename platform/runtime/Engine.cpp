@@ -193,9 +193,10 @@ void Engine::Frame() {
     _scheduler.Run(Clock());
     ForEachLive([&](Component& c) { Guard("LateUpdate", c, &Component::LateUpdate); });
 
-    _drawList.Clear();
-    _render->Build(_drawList);
-    _backend.Present(_drawList);
+    if (_backend.WantsFrames()) {
+        DrawFrame();
+        _backend.Present(_drawList);
+    }
 
     EndOfFrame();
     _scenes.EndOfFrame();
@@ -203,6 +204,12 @@ void Engine::Frame() {
     _services->SaveChanged(_time.RealtimeSinceStartup());
     _time.EndFrame();
     _inFrame = false;
+}
+
+const DrawList& Engine::DrawFrame() {
+    _drawList.Clear();
+    _render->Build(_drawList);
+    return _drawList;
 }
 
 void Engine::MarkDestroy(GameObject& object) {

@@ -104,6 +104,9 @@ public:
     bl::Services& Services() { return *_services; }
     // The frame drawn last.
     const DrawList& LastFrame() const { return _drawList; }
+    // Draws the scene as it stands now into LastFrame (for a screenshot of a run that does
+    // not draw every frame).
+    const DrawList& DrawFrame();
     SchedulerClock Clock() const;
 
     // Destroys every object of a scene at once (scene switches only).

@@ -35,6 +35,9 @@ public:
     // Moves the real-time clock on. The frame loop reads it at the start of every frame.
     void Advance(double seconds) { _now += seconds; }
     void SetFocus(bool focus) { _focus = focus; }
+    // Off: frames are not drawn (simulations); on by default, so tests can read them.
+    void SetWantsFrames(bool wants) { _wantsFrames = wants; }
+    bool WantsFrames() const override { return _wantsFrames; }
     void RequestQuit() { _quit = true; }
     // Input events that the next frame's PollInput hands over, in order.
     void QueuePointerDown(Vec2 at) { _queue.push_back({InputEvent::Down, at, {}, {}}); }
@@ -60,6 +63,7 @@ private:
     double _now = 0;
     bool _focus = true;
     bool _quit = false;
+    bool _wantsFrames = true;
     struct InputEvent {
         enum Kind { Down, Move, Up, KeyDown, KeyUp, Text } kind;
         Vec2 at;

@@ -1,0 +1,57 @@
+#include "app/Autoplay.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "battle/Fraction.h"
+#include "battle/GameManager.h"
+#include "battle/Level.h"
+#include "battle/PoolUnits.h"
+#include "platform/runtime/Engine.h"
+#include "scenes/GameplayScene.h"
+
+namespace app {
+
+void Autoplay::Update() {
+    bl::Engine& engine = GetEngine();
+    if (!_manager) {
+        GameManager* manager = engine.FindObjectOfType<GameManager>();
+        if (!manager || manager->Nodes.empty()) {
+            return;
+        }
+        _manager = manager;
+        _waiting = false;
+        _started = GetTime().TimeSinceStart();
+        _level = Level::Current(engine);
+        _stage = manager->StageIndex();
+        manager->OnWinEvent.AddListener(*this, [this] { Finish("win"); });
+        manager->OnLoseEvent.AddListener(*this, [this] { Finish("loss"); });
+    }
+    if (!_waiting && GetTime().TimeSinceStart() - _started > StageTimeout) {
+        Finish("draw");
+    }
+}
+
+void Autoplay::Finish(const char* result) {
+    if (_waiting) {
+        return;
+    }
+    _waiting = true;
+    ++_played;
+    double seconds = GetTime().TimeSinceStart() - _started;
+    int sent = PoolUnits::Current() ? PoolUnits::Current()->SentBy(c_player_fraction) : 0;
+    char line[160];
+    std::snprintf(line, sizeof line, "level %d  stage %d  %-4s  %6.1f s  %4d units sent",
+                  _level + 1, _stage + 1, result, std::round(seconds * 10) / 10, sent);
+    if (Print) {
+        Print(line);
+    }
+    _manager.Reset();
+    if (_played >= Stages) {
+        GetEngine().Quit();
+    } else {
+        GetEngine().Scenes().LoadScene(c_gameplay_scene);
+    }
+}
+
+}  // namespace app
