@@ -83,8 +83,22 @@ void Application::Step(int frames) {
             _headless->Advance(c_headless_frame);
         } else {
             _backend->WaitForNextFrame();
+            PauseWhileUnfocused();
         }
         _engine->Frame();
+    }
+}
+
+void Application::PauseWhileUnfocused() {
+    bl::Time& time = _engine->Time();
+    bool focused = _backend->HasFocus();
+    if (!focused && !_pausedForFocus) {
+        _savedTimeScale = time.TimeScale();
+        time.SetTimeScale(0);
+        _pausedForFocus = true;
+    } else if (focused && _pausedForFocus) {
+        time.SetTimeScale(_savedTimeScale);
+        _pausedForFocus = false;
     }
 }
 

@@ -41,6 +41,8 @@ private:
     int RunWindow();
     int RunHeadless();
     bool WriteScreenshot(std::string& error);
+    // The game holds still while the window has lost focus.
+    void PauseWhileUnfocused();
 
     Options _options;
     bl::Log _bootLog;  // for the backend, which exists before the engine
@@ -48,6 +50,8 @@ private:
     bl::HeadlessBackend* _headless = nullptr;
     std::unique_ptr<bl::Engine> _engine;
     ScenarioRunner _runner;
+    bool _pausedForFocus = false;
+    double _savedTimeScale = 1;
 };
 
 }  // namespace app
