@@ -87,10 +87,10 @@ void BuildHud(bl::Engine& engine, GameManager& manager) {
     ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, {420, 300});
     auto& title = ui::CreateText(card.GetGameObject(), "Title", "", 58, ink);
     title.Bold = true;
-    ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {400, 90}, {0, -80});
+    ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {400, 90}, {0, -36});
     auto& next = ui::CreateButton(card.GetGameObject(), "ContinueButton", {0.18f, 0.8f, 0.44f, 1},
                                   "", 34, bl::Color::White(), 28);
-    ui::EnsureRect(next.GetGameObject()).Place({0.5f, 0}, {300, 96}, {0, 80});
+    ui::EnsureRect(next.GetGameObject()).Place({0.5f, 0}, {300, 96}, {0, 44});
     auto& end = root.AddComponent<StageEndPanel>();
     end._manager = &manager;
     end.Panel = &panel;
@@ -173,7 +173,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
             auto& picture = hand.AddComponent<bl::SpriteRenderer>();
             picture.Sprite = settings.TutorialHand.Sprite;
             picture.SortingOrder = c_label_order + 5;
-            hand.GetTransform().LocalScale = {0.9f, 0.9f, 1};
+            hand.GetTransform().LocalScale = {2.2f, 2.2f, 1};
             manager._tutor = &hand.AddComponent<TutorialArrow>();
         }
         BuildHud(engine, manager);

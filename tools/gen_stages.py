@@ -444,7 +444,8 @@ def pick_starts(land, seeds, nbrs, n_enemies):
 def backdrop(rng, coast, view, ocean_top, ocean_bottom):
     x0, y0, x1, y1 = view
     shapes = [{
-        "rect": {"center": [q((x0 + x1) / 2), q((y0 + y1) / 2)], "size": [q(x1 - x0), q(y1 - y0)]},
+        # Twice the view, so the sea also fills the screen while the camera zooms in from afar.
+        "rect": {"center": [q((x0 + x1) / 2), q((y0 + y1) / 2)], "size": [q(2.2 * (x1 - x0)), q(2.2 * (y1 - y0))]},
         "fill": ocean_top, "gradient": {"to": ocean_bottom, "from_point": [0, q(y1)], "to_point": [0, q(y0)]},
         "tint": False}]
     # Little wave marks scattered over open water.
