@@ -54,6 +54,9 @@ void Animator::TakeRest() {
 }
 
 void Animator::Update() {
+    if (!_playing && _idles.empty() && !(_scaled || _offset || _rotated)) {
+        return;  // nothing to animate: most pooled units, every frame
+    }
     auto dt = static_cast<float>(GetTime().DeltaTime());
     if (_playing) {
         _clipTime += dt;

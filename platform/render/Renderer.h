@@ -29,6 +29,7 @@ protected:
 private:
     friend class RenderWorld;
     std::uint64_t _serial = 0;  // enable order, for a stable sort
+    std::size_t _index = 0;     // place in the world's list while enabled
 };
 
 class SpriteRenderer : public Renderer {

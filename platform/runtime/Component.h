@@ -79,9 +79,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The base versions do nothing and note that the component has none of its own, so the
+    // frame loop stops calling them (thousands of units have no Update).
+    virtual void Update() { _calls &= ~c_update; }
+    virtual void FixedUpdate() { _calls &= ~c_fixed_update; }
+    virtual void LateUpdate() { _calls &= ~c_late_update; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -98,6 +100,8 @@ private:
     bool _started = false;
     bool _onEnableCalled = false;    // OnEnable ran and OnDisable has not yet
     std::size_t _registryIndex = 0;  // position in the engine's update list
+    static constexpr unsigned c_update = 1, c_fixed_update = 2, c_late_update = 4;
+    unsigned _calls = c_update | c_fixed_update | c_late_update;  // per-frame calls it has
 };
 
 }  // namespace bl

@@ -133,14 +133,15 @@ void Engine::Disable(Component& c) {
 }
 
 template <class Call>
-void Engine::ForEachLive(Call call) {
+void Engine::ForEachLive(unsigned kind, Call call) {
     // Components added during the pass wait for the next frame (they have not started). The
     // list is not compacted during a pass (see EndOfFrame), so indices stay valid.
     ++_passDepth;
     std::size_t count = _components.size();
     for (std::size_t i = 0; i < count && i < _components.size(); ++i) {
         Component* c = _components[i];
-        if (c && c->_started && c->_enabled && c->_object->ActiveInHierarchy()) {
+        if (c && (c->_calls & kind) && c->_started && c->_enabled &&
+            c->_object->ActiveInHierarchy()) {
             call(*c);
         }
     }
@@ -168,7 +169,8 @@ void Engine::RunFixedSteps() {
         _fixedTime += c_fixed_delta_time;
         ++steps;
         _time.EnterFixedStep(_fixedTime);
-        ForEachLive([&](Component& c) { Guard("FixedUpdate", c, &Component::FixedUpdate); });
+        ForEachLive(Component::c_fixed_update,
+                    [&](Component& c) { Guard("FixedUpdate", c, &Component::FixedUpdate); });
         _physics->Step(c_fixed_delta_time);
         _physics->DeliverContacts();
         _time.LeaveFixedStep();
@@ -189,9 +191,10 @@ void Engine::Frame() {
 
     RunStarts();
     RunFixedSteps();
-    ForEachLive([&](Component& c) { Guard("Update", c, &Component::Update); });
+    ForEachLive(Component::c_update, [&](Component& c) { Guard("Update", c, &Component::Update); });
     _scheduler.Run(Clock());
-    ForEachLive([&](Component& c) { Guard("LateUpdate", c, &Component::LateUpdate); });
+    ForEachLive(Component::c_late_update,
+                [&](Component& c) { Guard("LateUpdate", c, &Component::LateUpdate); });
 
     if (_backend.WantsFrames()) {
         DrawFrame();

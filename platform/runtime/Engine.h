@@ -128,7 +128,7 @@ private:
     void RunStarts();
     void RunFixedSteps();
     template <class Call>
-    void ForEachLive(Call call);
+    void ForEachLive(unsigned kind, Call call);
     void Guard(const char* what, Component& component, void (Component::*call)());
     void DestroyNow(GameObject& object);
     void EndOfFrame();

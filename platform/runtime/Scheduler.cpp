@@ -87,7 +87,6 @@ void Scheduler::Stop(const Component& owner, RoutineId id) {
             }
         }
     }
-    Compact();
 }
 
 void Scheduler::StopAll(const Component& owner) {
@@ -99,7 +98,6 @@ void Scheduler::StopAll(const Component& owner) {
             }
         }
     }
-    Compact();
 }
 
 bool Scheduler::IsRunning(RoutineId id) const {
@@ -124,7 +122,6 @@ void Scheduler::CancelInvoke(const Component& owner, std::string_view method) {
             entry.cancelled = true;
         }
     }
-    Compact();
 }
 
 void Scheduler::CancelAllInvokes(const Component& owner) {
@@ -133,7 +130,6 @@ void Scheduler::CancelAllInvokes(const Component& owner) {
             entry.cancelled = true;
         }
     }
-    Compact();
 }
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view method) const {

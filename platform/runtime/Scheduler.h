@@ -49,6 +49,8 @@ public:
     void Forget(const Component& owner);
 
     // Resumes every routine whose wait is over, then runs every delayed call that is due.
+    // Stopped routines and cancelled calls are dropped here, once a frame, so that stopping
+    // or cancelling costs no more than finding the entry.
     void Run(const SchedulerClock& now);
 
 private:
