@@ -1,4 +1,5 @@
 #include "battle/StageData.h"
+#include "platform/services/Resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,18 +254,11 @@ std::optional<StageData> ParseStage(const nlohmann::json& json, const std::strin
 std::vector<StageData> LoadStages(const std::filesystem::path& dir, bl::Log& log) {
     std::vector<StageData> stages;
     std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json") {
-            files.push_back(entry.path());
-        }
-    }
+    std::vector<std::filesystem::path> files = bl::ListJsonFiles(dir, ec);
     if (ec) {
         log.Error(dir.string() + ": cannot read the stage folder: " + ec.message());
         return stages;
     }
-    std::sort(files.begin(), files.end(),
-              [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
     const std::string folder =
         dir.filename().empty() ? dir.parent_path().filename().string() : dir.filename().string();
     for (const auto& file : files) {

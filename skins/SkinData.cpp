@@ -1,4 +1,5 @@
 #include "skins/SkinData.h"
+#include "platform/services/Resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,18 +105,11 @@ std::vector<T> LoadFolder(const std::filesystem::path& dir, bl::Log& log,
                           const std::function<T(const nlohmann::json&)>& parse) {
     std::vector<T> out;
     std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json") {
-            files.push_back(entry.path());
-        }
-    }
+    std::vector<std::filesystem::path> files = bl::ListJsonFiles(dir, ec);
     if (ec) {
         log.Error(dir.string() + ": cannot read the skin folder: " + ec.message());
         return out;
     }
-    std::sort(files.begin(), files.end(),
-              [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
     for (const auto& file : files) {
         const std::string name = FolderName(dir) + "/" + file.filename().string();
         auto json = ReadJson(file, name, log);

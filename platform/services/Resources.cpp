@@ -28,16 +28,9 @@ bool StaysInside(std::string_view folder) {
 
 Resources::Resources(fs::path root, Log& log) : _root(std::move(root)), _log(log) {}
 
-std::vector<fs::path> Resources::List(std::string_view folder) const {
+std::vector<fs::path> ListJsonFiles(const fs::path& dir, std::error_code& ec) {
     std::vector<fs::path> files;
-    if (!StaysInside(folder)) {
-        _log.Warning("Resources: refused folder \"" + std::string(folder) +
-                     "\", which leaves the resource root");
-        return files;
-    }
-    std::error_code ec;
-    for (fs::directory_iterator it(_root / fs::path(folder), ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         if (it->path().extension() == ".json" && it->is_regular_file(typeError)) {
             files.push_back(it->path());
@@ -48,6 +41,16 @@ std::vector<fs::path> Resources::List(std::string_view folder) const {
         return a.filename().string() < b.filename().string();
     });
     return files;
+}
+
+std::vector<fs::path> Resources::List(std::string_view folder) const {
+    if (!StaysInside(folder)) {
+        _log.Warning("Resources: refused folder \"" + std::string(folder) +
+                     "\", which leaves the resource root");
+        return {};
+    }
+    std::error_code ignored;  // a missing folder is an empty one
+    return ListJsonFiles(_root / fs::path(folder), ignored);
 }
 
 std::vector<ResourceFile> Resources::LoadAll(std::string_view folder) const {

@@ -19,6 +19,11 @@ struct ResourceFile {
     nlohmann::json Json;         // its parsed contents
 };
 
+// The .json files directly in `dir`, sorted by file name in byte order (the same on every
+// machine). `error` tells why a folder could not be read (the files read so far are kept).
+std::vector<std::filesystem::path> ListJsonFiles(const std::filesystem::path& dir,
+                                                 std::error_code& error);
+
 class Resources {
 public:
     Resources(std::filesystem::path root, Log& log);
