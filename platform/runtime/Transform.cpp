@@ -22,6 +22,10 @@ Affine2D Affine2D::Inverse() const {
 }
 
 Affine2D Affine2D::TRS(Vec2 position, float degrees, Vec2 scale) {
+    // Most objects are not turned: skip the trigonometry (physics syncs thousands a step).
+    if (degrees == 0) {
+        return {scale.x, 0, 0, scale.y, position.x, position.y};
+    }
     float radians = degrees * std::numbers::pi_v<float> / 180.0f;
     float cs = std::cos(radians), sn = std::sin(radians);
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};
