@@ -1,0 +1,505 @@
+#include "ads/tarnwell/AdsManager.h"
+
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/services/Services.h"
+
+bl::Handle<AdsManager> AdsManager::_instance;
+
+namespace {
+constexpr int c_error_no_retry_a = -5602;
+constexpr int c_error_no_retry_b = -23;
+}  // namespace
+
+// [AppLovinComp]
+bl::AdNetwork& AppLovinComp::Network() const {
+    return bl::AdNetwork::Get(GetEngine());
+}
+
+void AppLovinComp::Init(const MAXCustomSettings& settings) {
+    Settings = settings;
+    if (Settings.SDKKey.empty()) {
+        GetLog().Error("[Tarnwell] Cant init SDK with a null SDK key!");
+        return;
+    }
+    bl::AdNetwork& network = Network();
+    network.SdkInitialized.AddListener(*this, [this] { OnPluginInitialized(); });
+    network.SetSdkKey(Settings.SDKKey);
+    network.InitializeSdk();
+    network.SetVerboseLogging(bShowDebug);
+    if (!Keywords) {
+        Keywords = std::vector<std::string>{"tier:" + TierKeyword()};
+    }
+    network.SetTargetingKeywords(*Keywords);
+}
+
+std::string AppLovinComp::TierKeyword() const {
+    // A handheld's memory and screen are not known on this platform: it counts as "lower".
+    return IsHandheld ? "lower" : "upper";
+}
+
+void AppLovinComp::OnPluginInitialized() {
+    bl::AdNetwork& network = Network();
+    if (Settings.bShowMediationDebugger) {
+        network.ShowMediationDebugger();
+    }
+    if (Settings.bUseBanners) {
+        network.Banner.Loaded.AddListener(
+            *this, [this](const std::string& unit, const bl::AdNetworkInfo& info) {
+                onBannerLoadedEvent.Invoke(unit, &info, nullptr);
+            });
+        network.Banner.LoadFailed.AddListener(
+            *this, [this](const std::string& unit, const bl::AdNetworkError& e) {
+                onBannerLoadedEvent.Invoke(unit, nullptr, &e);
+            });
+        network.Banner.RevenuePaid.AddListener(
+            *this, [this](const std::string& unit, const bl::AdNetworkInfo& info) {
+                onBannerRevenueEvent.Invoke(unit, info);
+            });
+        if (Settings.BannerID.empty()) {
+            GetLog().Error("[Tarnwell] Banner ID in Settings is Empty!");
+        } else {
+            BannerID = Settings.BannerID;
+        }
+        network.CreateBanner(BannerID, bl::BannerPosition::BottomCenter, Settings.BannerBackground);
+        OnBannerInitialized.Invoke();
+    }
+    if (Settings.bUseRewardeds) {
+        auto& events = network.Rewarded;
+        events.Loaded.AddListener(*this, [this](const std::string&, const bl::AdNetworkInfo& info) {
+            onAdLoadedEvent.Invoke(true);
+            ShowedInfo = info;
+        });
+        events.LoadFailed.AddListener(*this, [this](const std::string&, const bl::AdNetworkError&) {
+            Invoke("LoadRewarded", c_reload_seconds, [this] { LoadRewarded(); });
+        });
+        events.Displayed.AddListener(
+            *this,
+            [this](const std::string&, const bl::AdNetworkInfo& info) { ShowedInfo = info; });
+        events.Hidden.AddListener(*this, [this](const std::string&, const bl::AdNetworkInfo&) {
+            if (ShowedInfo) {
+                ShowedInfo.reset();
+                onFinishAdsEvent.Invoke(false);
+            }
+            LoadRewarded();
+        });
+        events.DisplayFailed.AddListener(*this,
+                                         [this](const std::string&, const bl::AdNetworkError& error,
+                                                const bl::AdNetworkInfo& info) {
+                                             onErrorEvent.Invoke(info, error, EAdType::REWARDED);
+                                             ShowedInfo.reset();
+                                             LoadRewarded();
+                                         });
+        events.ReceivedReward.AddListener(*this,
+                                          [this](const std::string&, const bl::AdNetworkInfo&) {
+                                              bool earned = ShowedInfo.has_value();
+                                              ShowedInfo.reset();
+                                              onFinishAdsEvent.Invoke(earned);
+                                          });
+        LoadRewarded();
+    }
+    if (Settings.bUseInters) {
+        auto& events = network.Interstitial;
+        events.Loaded.AddListener(*this, [this](const std::string&, const bl::AdNetworkInfo&) {
+            onAdLoadedEvent.Invoke(false);
+        });
+        events.LoadFailed.AddListener(*this, [this](const std::string&, const bl::AdNetworkError&) {
+            GetLog().Warning("OnInterstitialFailedEvent");
+            Invoke("LoadInter", c_reload_seconds, [this] { LoadInter(); });
+        });
+        events.Hidden.AddListener(*this, [this](const std::string&, const bl::AdNetworkInfo&) {
+            LoadInter();
+            onInterDismissedEvent.Invoke();
+        });
+        events.DisplayFailed.AddListener(*this,
+                                         [this](const std::string&, const bl::AdNetworkError& error,
+                                                const bl::AdNetworkInfo& info) {
+                                             LoadInter();
+                                             onErrorEvent.Invoke(info, error, EAdType::INTER);
+                                             GetLog().Warning("InterstitialFailedToDisplayEvent");
+                                         });
+        LoadInter();
+    }
+    GetLog().Info("[Tarnwell] AppLovin is initialized");
+    bInitialized = true;
+}
+
+void AppLovinComp::LoadRewarded() {
+    if (Settings.RewardedID.empty()) {
+        GetLog().Error("[Tarnwell] Rewarded ID in Settings is Empty!");
+    } else {
+        RewardedID = Settings.RewardedID;
+    }
+    Network().LoadRewardedAd(RewardedID);
+}
+
+void AppLovinComp::LoadInter() {
+    if (Settings.InterstitialID.empty()) {
+        GetLog().Error("[Tarnwell] Interstitial ID in Settings is Empty!");
+    } else {
+        InterstitialID = Settings.InterstitialID;
+    }
+    Network().LoadInterstitial(InterstitialID);
+}
+
+bool AppLovinComp::IsReady(EAdType type) {
+    if (!bInitialized) {
+        return false;
+    }
+    switch (type) {
+        case EAdType::REWARDED:
+            return Network().IsRewardedAdReady(RewardedID);
+        case EAdType::INTER:
+            return Network().IsInterstitialReady(InterstitialID);
+        case EAdType::BANNER:
+            return false;
+    }
+    return false;
+}
+
+void AppLovinComp::ShowRewarded(const std::string& placement) {
+    if (bInitialized && IsReady(EAdType::REWARDED)) {
+        Network().ShowRewardedAd(RewardedID, placement);
+    }
+}
+
+void AppLovinComp::ShowInter(const std::string& placement) {
+    if (bInitialized && IsReady(EAdType::INTER)) {
+        Network().ShowInterstitial(InterstitialID, placement);
+    }
+}
+
+void AppLovinComp::ToggleBanner(bool show, bl::BannerPosition position) {
+    if (!bInitialized) {
+        return;
+    }
+    if (show) {
+        Network().UpdateBannerPosition(BannerID, position);
+        Network().ShowBanner(BannerID);
+    } else {
+        Network().HideBanner(BannerID);
+    }
+}
+
+void AppLovinComp::ShowMediationDebugger() {
+    Network().ShowMediationDebugger();
+}
+
+// [AdsManager]
+AdsManager& AdsManager::Instance(bl::Engine& engine) {
+    if (AdsManager* manager = _instance.Get()) {
+        return *manager;
+    }
+    engine.Log().Error("[Tarnwell] AdsManager wasn't created yet!");
+    bl::GameObject& object = engine.CreateObject("AdsManager");
+    object.AddComponent<AppLovinComp>();
+    return object.AddComponent<AdsManager>();
+}
+
+double AdsManager::Now() const {
+    return GetTime().TimeSinceStart();
+}
+
+void AdsManager::Start() {
+    if (_instance && _instance.Get() != this) {
+        GetEngine().Destroy(GetGameObject());
+        GetLog().Error("[Tarnwell] Two AdsManagers at the same time!");
+        return;
+    }
+    _instance = bl::Handle<AdsManager>(this);
+    if (!GetGameObject().Parent()) {
+        GetEngine().DontDestroyOnLoad(GetGameObject());
+    }
+    AppLovin = GetGameObject().GetComponent<AppLovinComp>();
+    if (!AppLovin) {
+        AppLovin = &GetGameObject().AddComponent<AppLovinComp>();
+    }
+    if (bInitializeOnStart) {
+        InitApplovin();
+    }
+}
+
+void AdsManager::InitApplovin() {
+    if (bUseTermsAndATT) {
+        Terms = GetGameObject().GetComponent<ITermsAndATT>();
+        if (Terms) {
+            Terms->EventOnTermsAccepted().AddListener(*this, [this] {
+                if (!_accepted) {
+                    _accepted = true;
+                    InitApplovinInternal();
+                }
+            });
+            Terms->BeginPlay();
+            return;
+        }
+        GetLog().Warning("[Tarnwell] No consent window: the ads start without consent");
+        bl::AdNetwork::Get(GetEngine()).SetHasUserConsent(false);
+    }
+    InitApplovinInternal();
+}
+
+void AdsManager::InitApplovinInternal() {
+    if (Terms) {
+        bl::AdNetwork::Get(GetEngine()).SetHasUserConsent(true);
+    }
+    LastInterShown = CooldownBetweenInterstitials;
+    AppLovin->Init(CustomSettings);
+    _handlerIds = {
+        AppLovin->onFinishAdsEvent.AddListener(*this,
+                                               [this](bool finished) { OnFinishAds(finished); }),
+        AppLovin->onAdLoadedEvent.AddListener(*this,
+                                              [this](bool rewarded) {
+                                                  if (rewarded)
+                                                      OnNewRewardedLoaded.Invoke();
+                                              }),
+        AppLovin->onInterDismissedEvent.AddListener(*this, [this] { OnInterDismissed(); }),
+        AppLovin->onErrorEvent.AddListener(
+            *this, [this](const bl::AdNetworkInfo& info, const bl::AdNetworkError& e,
+                          EAdType type) { OnError(info, e, type); }),
+        AppLovin->onBannerRevenueEvent.AddListener(
+            *this,
+            [this](const std::string&, const bl::AdNetworkInfo&) {
+                OnAdShown.Invoke(AdInfo{"banner", EAdType::BANNER, bHasInternet, "available"});
+            }),
+        AppLovin->onBannerLoadedEvent.AddListener(
+            *this,
+            [this](const std::string&, const bl::AdNetworkInfo* info, const bl::AdNetworkError*) {
+                AdInfo banner{"banner", EAdType::BANNER, bHasInternet,
+                              info ? "available" : "not_available"};
+                OnAdAvailable.Invoke(banner);
+                if (info && bCanShowBanner) {
+                    OnAdStarted.Invoke(banner);
+                }
+            }),
+    };
+    bReady = true;
+    OnAdsManagerInitialized.Invoke();
+}
+
+void AdsManager::OnDestroy() {
+    if (AppLovin && _handlerIds.size() == 6) {
+        AppLovin->onFinishAdsEvent.RemoveListener(_handlerIds[0]);
+        AppLovin->onAdLoadedEvent.RemoveListener(_handlerIds[1]);
+        AppLovin->onInterDismissedEvent.RemoveListener(_handlerIds[2]);
+        AppLovin->onErrorEvent.RemoveListener(_handlerIds[3]);
+        AppLovin->onBannerRevenueEvent.RemoveListener(_handlerIds[4]);
+        AppLovin->onBannerLoadedEvent.RemoveListener(_handlerIds[5]);
+    }
+    if (_instance.Get() == this) {
+        _instance.Reset();
+    }
+}
+
+bool AdsManager::Pending() const {
+    return CurrentAdInfo.has_value() || static_cast<bool>(CallbackPending);
+}
+
+AdsManager::EResultCode AdsManager::ShowRewarded(bl::GameObject* objectRef,
+                                                 FinishCallback onFinishAds,
+                                                 const std::string& placement) {
+    if (!Exist()) {
+        GetLog().Error("[Tarnwell] Ads Manager doesn't exist!");
+        return EResultCode::ERROR;
+    }
+    if (Pending()) {
+        return EResultCode::NOT_LOADED;
+    }
+    if (AppLovin && AppLovin->IsReady(EAdType::REWARDED)) {
+        AdsInstigatorObj = bl::Handle<bl::GameObject>(objectRef);
+        CallbackPending = std::move(onFinishAds);
+        CommonShow(EAdType::REWARDED, placement);
+        return EResultCode::OK;
+    }
+    if (!_checking) {
+        StartCoroutine(CheckReachability());
+    }
+    return EResultCode::NOT_LOADED;
+}
+
+AdsManager::EResultCode AdsManager::ShowInter(bl::GameObject* objectRef,
+                                              FinishCallback onAdDismissed,
+                                              const std::string& placement) {
+    return ShowInterCommon(objectRef, std::move(onAdDismissed), placement, false);
+}
+
+AdsManager::EResultCode AdsManager::ShowInterForced(bl::GameObject* objectRef,
+                                                    FinishCallback onAdDismissed,
+                                                    const std::string& placement) {
+    return ShowInterCommon(objectRef, std::move(onAdDismissed), placement, true);
+}
+
+AdsManager::EResultCode AdsManager::ShowInterCommon(bl::GameObject* objectRef,
+                                                    FinishCallback callback,
+                                                    const std::string& placement, bool forced) {
+    if (!Exist()) {
+        GetLog().Error("[Tarnwell] Ads Manager doesn't exist!");
+        return EResultCode::ERROR;
+    }
+    if (!forced && !bIntersOn) {
+        return EResultCode::ADS_FREE;
+    }
+    if (!forced && !(Now() - LastInterShown > CooldownBetweenInterstitials)) {
+        return EResultCode::ON_COOLDOWN;
+    }
+    if (Pending()) {
+        return EResultCode::NOT_LOADED;
+    }
+    if (AppLovin && AppLovin->IsReady(EAdType::INTER)) {
+        AdsInstigatorObj = bl::Handle<bl::GameObject>(objectRef);
+        CallbackPending = std::move(callback);
+        CommonShow(EAdType::INTER, placement);
+        return EResultCode::OK;
+    }
+    return EResultCode::NOT_LOADED;
+}
+
+bool AdsManager::ShowRewardedWithSubstitution(bl::GameObject* go, FinishCallback callback,
+                                              const std::string& placement) {
+    if (!go) {
+        return false;
+    }
+    EResultCode code = ShowRewarded(go, callback, placement);
+    if (code == EResultCode::OK) {
+        return true;
+    }
+    if (code == EResultCode::NOT_LOADED) {
+        return ShowInterForced(go, callback, placement + "_i") == EResultCode::OK;
+    }
+    return false;
+}
+
+bool AdsManager::ShowInterWithSubstitution(bl::GameObject* go, FinishCallback callback,
+                                           const std::string& placement) {
+    if (!go) {
+        return false;
+    }
+    EResultCode code = ShowInter(go, callback, placement);
+    if (code == EResultCode::OK) {
+        return true;
+    }
+    if (code == EResultCode::NOT_LOADED) {
+        return ShowRewarded(go, callback, placement + "_r") == EResultCode::OK;
+    }
+    return false;
+}
+
+void AdsManager::CommonShow(EAdType type, const std::string& placement) {
+    _retried = false;
+    CurrentAdInfo = AdInfo{placement, type, true, "available"};
+    AdInfo info = *CurrentAdInfo;
+    OnAdAvailable.Invoke(info);
+    OnAdStarted.Invoke(info);
+    bool canShow = AppLovin->bInitialized && AppLovin->IsReady(type);
+    if (!canShow) {
+        // The network lost the video in between: end the show now rather than leave it pending.
+        if (type == EAdType::REWARDED) {
+            OnFinishAds(false);
+        } else {
+            OnInterDismissed();
+        }
+        return;
+    }
+    if (type == EAdType::REWARDED) {
+        AppLovin->ShowRewarded(placement);
+    } else {
+        AppLovin->ShowInter(placement);
+    }
+}
+
+void AdsManager::RestartCooldown() {
+    if (CooldownBetweenInterstitials > 0) {
+        LastInterShown = Now();
+    }
+}
+
+void AdsManager::OnFinishAds(bool isFinished) {
+    if (AdsInstigatorObj) {
+        AdsInstigatorObj.Reset();
+        FinishCallback callback = std::move(CallbackPending);
+        CallbackPending = nullptr;
+        if (callback) {
+            callback(isFinished);
+        }
+    } else {
+        CallbackPending = nullptr;
+        GetLog().Error("[Tarnwell] Ads Instigator was destroyed or nulled");
+    }
+    if (CurrentAdInfo) {
+        AdInfo info = *CurrentAdInfo;
+        info.Availability = isFinished ? "watched" : "canceled";
+        CurrentAdInfo.reset();
+        OnAdShown.Invoke(info);
+        RestartCooldown();
+    }
+}
+
+void AdsManager::OnInterDismissed() {
+    if (AdsInstigatorObj) {
+        AdsInstigatorObj.Reset();
+        FinishCallback callback = std::move(CallbackPending);
+        CallbackPending = nullptr;
+        if (callback) {
+            callback(true);
+        }
+    } else {
+        CallbackPending = nullptr;
+    }
+    RestartCooldown();
+    if (CurrentAdInfo) {
+        AdInfo info = *CurrentAdInfo;
+        CurrentAdInfo.reset();
+        OnAdShown.Invoke(info);
+    }
+}
+
+void AdsManager::OnError(const bl::AdNetworkInfo& adInfo, const bl::AdNetworkError& error,
+                         EAdType type) {
+    AdInfo info =
+        CurrentAdInfo ? *CurrentAdInfo : AdInfo{"unknown", type, bHasInternet, "available"};
+    OnAdDisplayError.Invoke(adInfo, error, info);
+    bool retry = error.Code != c_error_no_retry_a && error.Code != c_error_no_retry_b && !_retried;
+    if (type == EAdType::REWARDED) {
+        if (retry && AppLovin->IsReady(EAdType::REWARDED) && CurrentAdInfo && CallbackPending) {
+            _retried = true;
+            CurrentAdInfo->Availability = "waited";
+            OnAdAvailable.Invoke(*CurrentAdInfo);
+            AppLovin->ShowRewarded(CurrentAdInfo->Placement);
+        } else {
+            OnFinishAds(false);
+        }
+    } else if (type == EAdType::INTER) {
+        if (retry && AppLovin->IsReady(EAdType::INTER) && CurrentAdInfo) {
+            _retried = true;
+            CurrentAdInfo->Availability = "waited";
+            OnAdAvailable.Invoke(*CurrentAdInfo);
+            AppLovin->ShowInter(CurrentAdInfo->Placement);
+        } else {
+            OnInterDismissed();
+        }
+    }
+}
+
+bl::Routine AdsManager::CheckReachability() {
+    _checking = true;
+    // The local network answers after a short time; the device's reachability is the answer.
+    co_await bl::WaitForSecondsRealtime{c_reachability_seconds};
+    bool online = GetEngine().Services().Device().Reachable();
+    if (!online) {
+        GetLog().Warning("[Tarnwell] Some problem with connection.");
+    }
+    if (CurrentAdInfo) {
+        CurrentAdInfo->HasInternet = online;
+        CurrentAdInfo->Availability = "not_available";
+        OnAdAvailable.Invoke(*CurrentAdInfo);
+    }
+    bHasInternet = online;
+    _checking = false;
+}
+
+void AdsManager::ToggleBanner(bool bShow, bl::BannerPosition newPosition) {
+    if (!Exist()) {
+        GetLog().Error("[Tarnwell] Ads Manager doesn't exist!");
+        return;
+    }
+    AppLovin->ToggleBanner(bShow && bCanShowBanner, newPosition);
+}

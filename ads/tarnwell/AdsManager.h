@@ -1,0 +1,165 @@
+#pragma once
+// The publisher's ad manager and its network component.
+//
+// AdsManager starts the local ad network (through AppLovinComp) once the consent window has
+// been accepted, keeps a rewarded video, an interstitial and a banner loaded, shows a video on
+// request and calls the requester back exactly once when it is over, spaces interstitials by a
+// cooldown of game time, substitutes one full-screen format for the other, checks whether the
+// device is online when no rewarded video is ready, and raises ad-information events for the
+// publisher's analytics (OnAdAvailable, OnAdStarted, OnAdShown, OnAdDisplayError).
+//
+// One manager per process (Exist, Instance); both components sit on one object kept across
+// scene loads. Mended so that nothing is left waiting:
+//   - a show asked while another is pending answers NOT_LOADED and leaves the pending
+//     requester's callback in place (it is not replaced and lost);
+//   - a show that the network can no longer start ends at once (rewarded: false; interstitial:
+//     closed) instead of leaving the requester pending;
+//   - a display error is retried at most once per show.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/tarnwell/MAXCustomSettings.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/Handle.h"
+#include "platform/services/AdNetwork.h"
+
+namespace bl {
+class Engine;
+}
+
+enum class EAdType { REWARDED = 0, INTER = 1, BANNER = 2 };
+
+// What the manager's events say about a video.
+struct AdInfo {
+    std::string Placement;
+    EAdType AdType = EAdType::REWARDED;
+    bool HasInternet = true;
+    std::string Availability;  // "available", "not_available", "waited", "watched", "canceled"
+};
+
+// The consent window the manager waits for (the boot sequence provides it on the same object).
+class ITermsAndATT {
+public:
+    virtual ~ITermsAndATT() = default;
+    virtual bl::Event<>& EventOnTermsAccepted() = 0;
+    // Shows the window when needed; fires the event once the terms are accepted.
+    virtual void BeginPlay() = 0;
+};
+
+class AppLovinComp : public bl::Component {
+public:
+    std::optional<bl::AdNetworkInfo> ShowedInfo;
+    MAXCustomSettings Settings;
+    std::string RewardedID, BannerID, InterstitialID;
+    bool bInitialized = false;
+    bool bShowDebug = false;
+    // Whether the device counts as a handheld for the tier keyword (desktops are not).
+    bool IsHandheld = false;
+    std::optional<std::vector<std::string>> Keywords;
+
+    bl::Event<bool> onFinishAdsEvent;
+    bl::Event<const bl::AdNetworkInfo&, const bl::AdNetworkError&, EAdType> onErrorEvent;
+    bl::Event<> onInterDismissedEvent;
+    bl::Event<> OnBannerInitialized;
+    bl::Event<bool> onAdLoadedEvent;
+    // Unit, then the ad (loaded) or the error (failed); the other is null.
+    bl::Event<const std::string&, const bl::AdNetworkInfo*, const bl::AdNetworkError*>
+        onBannerLoadedEvent;
+    bl::Event<const std::string&, const bl::AdNetworkInfo&> onBannerRevenueEvent;
+
+    static constexpr double c_reload_seconds = 3;
+
+    void Init(const MAXCustomSettings& settings);
+    bool IsReady(EAdType type);
+    void ShowRewarded(const std::string& placement);
+    void ShowInter(const std::string& placement);
+    void ToggleBanner(bool show, bl::BannerPosition position);
+    void ShowMediationDebugger();
+
+private:
+    bl::AdNetwork& Network() const;
+    void OnPluginInitialized();
+    void LoadRewarded();
+    void LoadInter();
+    std::string TierKeyword() const;
+};
+
+class AdsManager : public bl::Component {
+public:
+    enum class EResultCode { OK = 0, NOT_LOADED = 1, ADS_FREE = 2, ON_COOLDOWN = 3, ERROR = 4 };
+    using FinishCallback = std::function<void(bool)>;
+    static constexpr const char* c_version = "1.2.5";
+
+    bool bInitializeOnStart = true;
+    MAXCustomSettings CustomSettings;
+    int CooldownBetweenInterstitials = 30;
+    bool bUseTermsAndATT = false;
+    bool bCanShowBanner = false;
+    bool bIntersOn = true;
+    bool bHasInternet = true;
+    ITermsAndATT* Terms = nullptr;
+    AppLovinComp* AppLovin = nullptr;
+    std::optional<AdInfo> CurrentAdInfo;
+    double LastInterShown = 0;
+    bl::Handle<bl::GameObject> AdsInstigatorObj;
+    FinishCallback CallbackPending;
+    bool bReady = false;
+
+    bl::Event<> OnAdsManagerInitialized;
+    bl::Event<> OnNewRewardedLoaded;
+    bl::Event<const bl::AdNetworkInfo&, const bl::AdNetworkError&, const AdInfo&> OnAdDisplayError;
+    bl::Event<const AdInfo&> OnAdShown;
+    bl::Event<const AdInfo&> OnAdAvailable;
+    bl::Event<const AdInfo&> OnAdStarted;
+
+    static bool Exist() { return static_cast<bool>(_instance); }
+    // The manager; without one, logs an error and creates an object "AdsManager" with one.
+    static AdsManager& Instance(bl::Engine& engine);
+    static AdsManager* Current() { return _instance.Get(); }
+    static void ResetInstance() { _instance.Reset(); }
+
+    EResultCode ShowRewarded(bl::GameObject* objectRef, FinishCallback onFinishAds,
+                             const std::string& placement);
+    EResultCode ShowInter(bl::GameObject* objectRef, FinishCallback onAdDismissed,
+                          const std::string& placement);
+    EResultCode ShowInterForced(bl::GameObject* objectRef, FinishCallback onAdDismissed,
+                                const std::string& placement);
+    bool ShowRewardedWithSubstitution(bl::GameObject* go, FinishCallback callback,
+                                      const std::string& placement);
+    bool ShowInterWithSubstitution(bl::GameObject* go, FinishCallback callback,
+                                   const std::string& placement);
+    void ToggleBanner(bool bShow, bl::BannerPosition newPosition);
+
+    // Starts the plugin (after the consent window when bUseTermsAndATT).
+    void InitApplovin();
+    // A reachability check is running.
+    bool Checking() const { return _checking; }
+    static constexpr double c_reachability_seconds = 0.25;
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void InitApplovinInternal();
+    bool Pending() const;
+    EResultCode ShowInterCommon(bl::GameObject* objectRef, FinishCallback callback,
+                                const std::string& placement, bool forced);
+    void CommonShow(EAdType type, const std::string& placement);
+    void RestartCooldown();
+    void OnFinishAds(bool isFinished);
+    void OnInterDismissed();
+    void OnError(const bl::AdNetworkInfo& adInfo, const bl::AdNetworkError& error, EAdType type);
+    bl::Routine CheckReachability();
+    double Now() const;
+
+    static bl::Handle<AdsManager> _instance;
+    std::vector<int> _handlerIds;
+    bool _checking = false;
+    bool _retried = false;
+    bool _accepted = false;
+};

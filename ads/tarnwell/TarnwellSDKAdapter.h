@@ -1,0 +1,102 @@
+#pragma once
+// The publisher SDK adapter: implements the façade's adapter on the publisher's ad manager
+// (AdsManager). Its ad objects load nothing themselves: they ask the manager to show a video
+// and hear one finish callback when it ends; they also listen to a few of the network's
+// notifications. Every paid impression is reported as an ad-impression event.
+//
+// Requests are closed once: an interstitial shown in place of a rewarded video hears both the
+// network's hidden notification and the manager's finish callback, and its close list (which
+// pays the reward) runs on the first of them only.
+
+#include <functional>
+#include <string>
+
+#include "ads/AdInterfaces.h"
+#include "ads/tarnwell/MAXCustomSettings.h"
+#include "platform/runtime/Component.h"
+
+namespace bl {
+class AdNetwork;
+struct AdNetworkInfo;
+}  // namespace bl
+
+class TarnwellInterstitialAd;
+class TarnwellRewardedAd;
+class TarnwellBanner;
+
+using RevenuePaidHandler =
+    std::function<void(const std::string& adUnitId, const bl::AdNetworkInfo& adInfo)>;
+
+class TarnwellSDKAdapter : public bl::Component, public IAdAdapter {
+public:
+    MAXCustomSettings _settings;
+
+    void Init() override;
+    void CallDebug() override;
+    bool IsInterstitialLoaded() override;
+    bool IsRewardedLoaded() override;
+    void OnSdkInitialized();
+    void OnAdRevenuePaidEvent(const std::string& adUnitId, const bl::AdNetworkInfo& adInfo);
+
+    TarnwellInterstitialAd* InterAd() const { return _interAd; }
+    TarnwellRewardedAd* RewardedAd() const { return _rewardedAd; }
+
+private:
+    TarnwellInterstitialAd* _interAd = nullptr;
+    TarnwellRewardedAd* _rewardedAd = nullptr;
+    TarnwellBanner* _bannerAd = nullptr;
+    int _initListener = 0;
+    bool _initialized = false;
+};
+
+class TarnwellRewardedAd : public bl::Component, public IAdRewarded {
+public:
+    IAdAnalytic* Analytic() const override { return _analytic; }
+    void SetAnalytic(IAdAnalytic* analytic) override { _analytic = analytic; }
+    CallbackList& OnAdLoad() override { return _onAdLoad; }
+    bool IsLoadAd() override;
+    bool TryCallRewarded(const AdRequestPtr& request) override;
+
+    void Init(RevenuePaidHandler onAdRevenuePaid, const MAXCustomSettings& settings);
+    void OnADSFinished(bool success);
+
+private:
+    MAXCustomSettings _settings;
+    bool _hasSettings = false;
+    AdRequestPtr _request;
+    IAdAnalytic* _analytic = nullptr;
+    CallbackList _onAdLoad;
+};
+
+class TarnwellInterstitialAd : public bl::Component, public IAdInterstitial {
+public:
+    IAdAnalytic* Analytic() const override { return _analytic; }
+    void SetAnalytic(IAdAnalytic* analytic) override { _analytic = analytic; }
+    CallbackList& OnAdLoad() override { return _onAdLoad; }
+    bool IsLoadAd() override;
+    bool TryCallInterstitial(const AdRequestPtr& request) override;
+
+    void Init(RevenuePaidHandler onAdRevenuePaid, const MAXCustomSettings& settings);
+    void OnADSFinished(bool success);
+
+private:
+    MAXCustomSettings _settings;
+    bool _hasSettings = false;
+    AdRequestPtr _request;
+    IAdAnalytic* _analytic = nullptr;
+    CallbackList _onAdLoad;
+};
+
+class TarnwellBanner : public bl::Component, public IAdBanner {
+public:
+    IAdAnalytic* Analytic() const override { return _analytic; }
+    void SetAnalytic(IAdAnalytic* analytic) override { _analytic = analytic; }
+    bool IsOpen() const override { return _isOpen; }
+    void ShowBanner() override;
+    void HideBanner() override;
+    void Init(RevenuePaidHandler onAdRevenuePaid);
+
+private:
+    bool _isOpen = false;
+    IAdAnalytic* _analytic = nullptr;
+};
