@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "ads/AdsWork.h"
 #include "battle/AiController.h"
 #include "battle/Level.h"
 #include "battle/MapGenerator.h"
@@ -113,6 +114,9 @@ void GameManager::StartStage() {
             _tutor->StartPos = _playerNode->WorldPosition();
             _tutor->EndPos = target->WorldPosition();
         }
+    }
+    if (AdsWork* ads = AdsWork::Manager()) {
+        ads->SetBannerStatus(true);
     }
 }
 

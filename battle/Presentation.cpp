@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdsWork.h"
 #include "battle/GameManager.h"
 #include "battle/Level.h"
 #include "economy/Keys.h"
@@ -185,6 +186,26 @@ void BallSounder::PlayLose() {
 void BallSounder::Play(const bl::AudioClip& clip) {
     if (Player && Player->Enabled()) {
         Player->PlayOneShot(clip);
+    }
+}
+
+void ControlBannerAdSceenSize::Start() {
+    AdsWork* ads = AdsWork::Manager();
+    if (!ads || !ads->UseBanner || !_mainCamera) {
+        SetEnabled(false);
+        return;
+    }
+    _states = GameManager::CurrentStage.States;
+    Invoke("Remove", 5, [this] { SetEnabled(false); });
+}
+
+void ControlBannerAdSceenSize::Update() {
+    for (bl::GameObject* state : _states) {
+        float y = _mainCamera->WorldToViewportPoint(state->GetTransform().Position()).y;
+        if (y < ScreenHightProcent) {
+            _mainCamera->OrthographicSize += 0.01f;
+            return;
+        }
     }
 }
 

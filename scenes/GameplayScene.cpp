@@ -165,6 +165,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         intro.cam = &camera;
         manager._camaeraStarter = &intro;
         root.AddComponent<InGameSettings>();
+        root.AddComponent<ControlBannerAdSceenSize>()._mainCamera = &camera;
         root.AddComponent<FPSUnlock>();
 
         // The tutorial hand shows the first drag on the first level, until the player lets go.
