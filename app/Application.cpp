@@ -5,11 +5,14 @@
 #include <iostream>
 #include <random>
 
+#include "analytics/AnalyticsStartup.h"
+#include "app/AnalyticsScenario.h"
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/services/Services.h"
+#include "platform/services/analytics/AnalyticsReport.h"
 #include "scenes/GameplayScene.h"
 
 namespace app {
@@ -72,6 +75,7 @@ bool Application::Setup(std::string& error) {
     // A headless run without a script has no player: the built-in bot plays the player's side.
     gameplay.PlayerBot = (_headless && _options.script.empty()) || _options.autoplay.has_value();
     RegisterGameplayScene(*_engine, gameplay);
+    AnalyticsStartup::Install(*_engine);
     _engine->Scenes().LoadScene(_options.demo ? c_demo_scene : c_gameplay_scene);
     RegisterScenarioVerbs();
     return true;
@@ -113,6 +117,7 @@ void Application::RegisterScenarioVerbs() {
         }
         return *_headless;
     };
+    RegisterAnalyticsScenarioVerbs(_runner, *_engine);
     _runner.Register("frames", 1, 1, [this](const ScenarioCommand& c) { Step(c.Integer(0)); });
     _runner.Register("seconds", 1, 1, [this](const ScenarioCommand& c) {
         Step(static_cast<int>(std::ceil(c.Number(0) / c_headless_frame - 1e-9)));
@@ -232,6 +237,10 @@ int Application::RunWindow() {
 }
 
 int Application::Run() {
+    if (_options.analyticsReport) {
+        std::cout << bl::AnalyticsReportTable(_options.dataDir);
+        return 0;
+    }
     if (_options.headless && !_options.frames && _options.script.empty() && !_options.autoplay) {
         std::cerr << "bloblands: --headless needs --frames N, --script FILE or --autoplay N\n";
         return 2;

@@ -60,6 +60,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as PNG")->type_name("FILE");
     cli.add_flag("--dev", o.developer, "Developer mode: the console opens with the ` key");
     cli.add_flag("--demo", o.demo, "Show the engine's demo scene");
+    cli.add_flag("--analytics-report", o.analyticsReport,
+                 "Print what the analytics logs of the data directory hold, then exit");
     cli.set_version_flag("--version", std::string("bloblands ") + BLOBLANDS_VERSION);
 
     try {

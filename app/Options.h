@@ -19,6 +19,7 @@ struct Options {
     std::string screenshot;       // PNG of the last frame
     bool developer = false;       // developer mode (console)
     bool demo = false;            // the engine's demo scene instead of the game
+    bool analyticsReport = false;  // print the data folder's analytics logs as a table, exit
 };
 
 // What parsing decided: run with the options, or exit at once with a code (help, version, or

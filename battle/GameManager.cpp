@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ads/AdsWork.h"
+#include "analytics/AnalyticEventDispatcher.h"
 #include "battle/AiController.h"
 #include "battle/Level.h"
 #include "battle/MapGenerator.h"
@@ -57,6 +58,7 @@ void GameManager::Update() {
 
 void GameManager::StartStage() {
     bl::Engine& engine = GetEngine();
+    AnalyticEventDispatcher::LevelStartEvent(engine);
     auto& trace = engine.Services().GetTrace();
     if (!_levelController || _levelController->Stages.empty() || _balanceSave.Levels.empty() ||
         !_generator) {
@@ -183,6 +185,8 @@ bl::Routine GameManager::Win() {
     _isStageEnd = true;
     bl::Engine& engine = GetEngine();
     GetLog().Info("Win!");
+    // Reported before the counter moves on, so that it names the level just won.
+    AnalyticEventDispatcher::LevelFinishEvent(engine, 100, true);
     int level = Level::Current(engine);
     int next = level < std::numeric_limits<int>::max() ? level + 1 : level;
     Level::SetCurrent(engine, next);
@@ -198,6 +202,7 @@ bl::Routine GameManager::Lose() {
     }
     _isStageEnd = true;
     GetLog().Info("Lose!");
+    AnalyticEventDispatcher::LevelFinishEvent(GetEngine(), 0, false);
     GetEngine().Services().GetTrace().Write(
         "stage_end", {{"result", "lose"}, {"level", Level::Current(GetEngine())}});
     co_await bl::WaitForSeconds{0.5};

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analytics/AdEvents.h"
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
@@ -128,16 +129,19 @@ void SkinArray::AddUnlocked(bl::Engine& engine, SkinType type, int id) {
     switch (type) {
         case SkinType::flag:
             if (auto skin = Flag(id)) {
+                AppMetricSkinTrack::Report(engine, type);
                 state.UnlockedFlags.push_back(std::move(skin));
             }
             break;
         case SkinType::hat:
             if (auto skin = Hat(id)) {
+                AppMetricSkinTrack::Report(engine, type);
                 state.UnlockedHats.push_back(std::move(skin));
             }
             break;
         case SkinType::face:
             if (auto skin = Face(id)) {
+                AppMetricSkinTrack::Report(engine, type);
                 state.UnlockedFaces.push_back(std::move(skin));
             }
             break;

@@ -1,0 +1,163 @@
+#include "analytics/AdAnalyticsHooks.h"
+
+#include "ads/AdAnalytics.h"
+#include "ads/tarnwell/AdsManager.h"
+#include "analytics/AdEvents.h"
+#include "analytics/AnalyticsManager.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/analytics/AnalyticsClients.h"
+
+namespace {
+AnalyticsAdType FromEAdType(EAdType type) {
+    switch (type) {
+        case EAdType::REWARDED:
+            return AnalyticsAdType::rewarded;
+        case EAdType::BANNER:
+            return AnalyticsAdType::banner;
+        case EAdType::INTER:
+            break;
+    }
+    return AnalyticsAdType::interstitial;
+}
+
+AnalyticsAdInfo FromAdInfo(const AdInfo& info) {
+    return {info.Placement, FromEAdType(info.AdType), info.HasInternet, info.Availability};
+}
+
+AnalyticsAdType FromFormat(bl::AdFormat format) {
+    switch (format) {
+        case bl::AdFormat::Rewarded:
+            return AnalyticsAdType::rewarded;
+        case bl::AdFormat::Banner:
+            return AnalyticsAdType::banner;
+        case bl::AdFormat::Interstitial:
+            break;
+    }
+    return AnalyticsAdType::interstitial;
+}
+
+AnalyticsNetworkAdInfo FromNetworkInfo(const bl::AdNetworkInfo& info) {
+    AnalyticsNetworkAdInfo out;
+    out.NetworkName = info.NetworkName;
+    out.AdUnitIdentifier = info.AdUnitIdentifier;
+    out.Revenue = info.Revenue;
+    out.WaterfallLatencyMillis = static_cast<long long>(info.LatencyMillis);
+    out.WaterfallName = "default";
+    return out;
+}
+
+std::string ErrorCodeName(int code) {
+    switch (code) {
+        case bl::c_ad_error_no_fill:
+            return "NoFill";
+        case bl::c_ad_error_no_network:
+            return "NoNetwork";
+        case bl::c_ad_error_already_showing:
+            return "FullscreenAdAlreadyShowing";
+        case bl::c_ad_error_not_ready:
+            return "FullscreenAdNotReady";
+        case bl::c_ad_error_display_failed:
+            return "AdDisplayFailedError";
+        default:
+            return "Unspecified";
+    }
+}
+
+// The engine of the run the hooks were installed for, while that run lasts.
+struct Run {
+    bl::Engine* Engine = nullptr;
+    bl::LifeWatch Alive;
+    bl::Engine* Get() const { return Alive.expired() ? nullptr : Engine; }
+};
+}  // namespace
+
+void InstallAdAnalyticsHooks(bl::Engine& engine) {
+    Run run{&engine, bl::AnalyticsClients::Of(engine).Life()};
+    AdAnalytics::AttachAppMetricADSEvents = [](bl::GameObject& object) -> IAdAnalytic& {
+        return object.AddComponent<AppMetricADSEvents>();
+    };
+    AdAnalytics::AttachTarnwellAnalyticsEventSender = [](bl::GameObject& object) -> IAdAnalytic& {
+        return object.AddComponent<TarnwellAnalyticsEventSender>();
+    };
+    AdAnalytics::ReportRewardedEvent = [run] {
+        if (bl::Engine* e = run.Get()) {
+            RewardedEvent(*e).ReportEvent();
+        }
+    };
+    AdAnalytics::ReportIntersitialEvent = [run] {
+        if (bl::Engine* e = run.Get()) {
+            IntersitialEvent(*e).ReportEvent();
+        }
+    };
+    AdAnalytics::LogAdImpression = [run](const AdImpression& impression) {
+        if (bl::Engine* e = run.Get()) {
+            bl::AnalyticsClients::Of(*e).Firebase().LogEvent(
+                "ad_impression", {{"adUnitIdentifier", impression.AdUnitIdentifier},
+                                  {"currency", impression.Currency},
+                                  {"networkName", impression.NetworkName},
+                                  {"value", impression.Value}});
+        }
+    };
+    AnalyticsManager::SubscribeToAdManager = [](AnalyticsManager& manager) {
+        AdsManager* ads = AdsManager::Current();
+        if (!ads) {
+            return;
+        }
+        ads->OnAdAvailable.AddListener(
+            manager, [&manager](const AdInfo& info) { manager.OnAdAvailable(FromAdInfo(info)); });
+        ads->OnAdShown.AddListener(
+            manager, [&manager](const AdInfo& info) { manager.OnAdWatched(FromAdInfo(info)); });
+        ads->OnAdDisplayError.AddListener(
+            manager, [&manager](const bl::AdNetworkInfo& adInfo, const bl::AdNetworkError& error,
+                                const AdInfo& info) {
+                AnalyticsNetworkAdInfo network = FromNetworkInfo(adInfo);
+                AnalyticsAdError failure{error.Message, ErrorCodeName(error.Code),
+                                         error.AdLoadFailureInfo};
+                manager.OnAdError(&network, &failure, FromAdInfo(info));
+            });
+        ads->OnAdStarted.AddListener(
+            manager, [&manager](const AdInfo& info) { manager.OnAdStarted(FromAdInfo(info)); });
+    };
+}
+
+void SubscribeToAdNetwork(AppMetricaComp& metrica) {
+    bl::AdNetwork& network = bl::AdNetwork::Get(metrica.GetEngine());
+    for (bl::AdFormat format :
+         {bl::AdFormat::Interstitial, bl::AdFormat::Rewarded, bl::AdFormat::Banner}) {
+        bl::AdNetworkEvents& events = network.EventsOf(format);
+        if (metrica.bSendAdRevenue) {
+            events.RevenuePaid.AddListener(
+                metrica, [&metrica](const std::string&, const bl::AdNetworkInfo& info) {
+                    metrica.OnAdRevenuePaid(FromNetworkInfo(info));
+                });
+        }
+        if (metrica.bSendLatencyEvents) {
+            AnalyticsAdType type = FromFormat(format);
+            events.Loaded.AddListener(
+                metrica, [&metrica, type](const std::string&, const bl::AdNetworkInfo& info) {
+                    metrica.OnAdLoaded(type, FromNetworkInfo(info));
+                });
+            events.LoadFailed.AddListener(
+                metrica, [&metrica, type](const std::string&, const bl::AdNetworkError& error) {
+                    AnalyticsNetworkAdInfo info;
+                    info.WaterfallLatencyMillis = static_cast<long long>(error.LatencyMillis);
+                    info.WaterfallName = "default";
+                    metrica.OnAdLoadFailed(type, info);
+                });
+        }
+    }
+}
+
+void SubscribeToAdNetwork(AppsFlyerComp& flyer) {
+    bl::AdNetwork& network = bl::AdNetwork::Get(flyer.GetEngine());
+    // The local network has no medium rectangles; the other three formats pay.
+    for (bl::AdFormat format :
+         {bl::AdFormat::Interstitial, bl::AdFormat::Rewarded, bl::AdFormat::Banner}) {
+        network.EventsOf(format).RevenuePaid.AddListener(
+            flyer, [&flyer](const std::string&, const bl::AdNetworkInfo& info) {
+                flyer.OnAdRevenuePaid(FromNetworkInfo(info));
+            });
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Ad and skin analytics: the two ad view counters (rewarded, interstitial) with their milestone
+// events, the two ad analytics sinks the ad adapters report to (AppMetricADSEvents for the
+// direct ad-network adapter, TarnwellAnalyticsEventSender for the publisher SDK adapter), and
+// the skin-unlock report. The ads code reaches the sinks through its own ad-analytics
+// interface; the operations here carry its names.
+
+#include <memory>
+#include <string_view>
+
+#include "ads/AdInterfaces.h"
+#include "analytics/EventSender.h"
+#include "platform/runtime/Component.h"
+#include "skins/SkinElement.h"
+
+// Rewarded videos watched over the life of the installation ("REWARDED_EVENT_COUNT").
+class RewardedEvent : public EventSender {
+public:
+    using EventSender::EventSender;
+    // The cached count, read from the store while it is 0 or less.
+    int Count();
+    // Sets the count and stores it at once.
+    void SetCount(int count);
+    // Counts one more view: "Rewarded_Video", and on even counts up to 20 "RV{0}" (and
+    // "RV{0}d0" on the install day).
+    void ReportEvent() override;
+
+private:
+    int _count = 0;
+};
+
+// Interstitials watched over the life of the installation ("INTERSTITIAL_EVENT_COUNT").
+class IntersitialEvent : public EventSender {
+public:
+    using EventSender::EventSender;
+    int Count();
+    void SetCount(int count);
+    // Counts one more view: "Interstitial_Video", "IT{0}d0" on even counts up to 10 on the
+    // install day, "IT{0}" on multiples of 5 up to 50.
+    void ReportEvent() override;
+
+private:
+    int _count = 0;
+};
+
+// The ad analytics sink of the direct ad-network adapter: every ad step to AppMetrica.
+class AppMetricADSEvents : public bl::Component, public IAdAnalytic {
+public:
+    // The device has a network connection.
+    bool ConnectionStatus() override;
+    void VideoAdsAvailable(AdType adType, const std::string& placement, AdResult result) override;
+    void VideoAdsStarted(AdType adType, const std::string& placement, AdResult result) override;
+    // "video_ads_watch" (the placement with "_i" or "_r"), then the revenue when above 0.
+    void VideoAdsWatch(AdType adType, const std::string& placement, AdResult result,
+                       const AdRevenue& revenue) override;
+
+private:
+    void Send(std::string_view eventName, AdType adType, std::string placement, AdResult result);
+};
+
+// The ad analytics sink of the publisher SDK adapter: counts finished videos.
+class TarnwellAnalyticsEventSender : public bl::Component, public IAdAnalytic {
+public:
+    bool ConnectionStatus() override;
+    void VideoAdsAvailable(AdType, const std::string&, AdResult) override {}
+    void VideoAdsStarted(AdType, const std::string&, AdResult) override {}
+    // A finished rewarded video or interstitial counts on the kept counter; banners do not.
+    void VideoAdsWatch(AdType adType, const std::string& placement, AdResult result,
+                       const AdRevenue& revenue) override;
+
+private:
+    std::unique_ptr<RewardedEvent> _rewardedEvent;
+    std::unique_ptr<IntersitialEvent> _intersitialEvent;
+};
+
+// Skin-unlock analytics.
+class IAnalyticSkinTrack {
+public:
+    virtual ~IAnalyticSkinTrack() = default;
+    virtual void UnlockNewSkin(SkinType skinType) = 0;
+};
+
+class AppMetricSkinTrack : public bl::Component, public IAnalyticSkinTrack {
+public:
+    // Reports "skin_unlock" for a newly unlocked skin of this kind.
+    void UnlockNewSkin(SkinType skinType) override;
+    // The same report without a component (the catalogue's unlock calls it).
+    static void Report(bl::Engine& engine, SkinType skinType);
+};

@@ -1,0 +1,119 @@
+#pragma once
+// AnalyticsManager: the publisher's analytics manager (TarnwellAnalytics). On its object, kept
+// across scene loads, live its two service components: AppMetricaComp (AppMetrica: custom
+// events, ad events, load latencies, ad revenue) and AppsFlyerComp (attribution and ad revenue).
+// The game's custom events arrive through CustomEvent; the ads code calls the ad handlers.
+// The switches and keys that the scene data would hold come from data/analytics.json.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "analytics/AdAnalyticsTypes.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
+#include "platform/services/analytics/AnalyticsLog.h"
+
+namespace bl {
+class AppMetrica;
+}
+
+// The text of a load latency, from "<1" (under a second) to ">180" (three minutes or more).
+std::string_view LatencyRange(long long milliseconds);
+
+// The ad attributes of the publisher's ad information: ad_type, placement, connection, result.
+bl::AnalyticsParameters AdAttributes(const AnalyticsAdInfo& info);
+
+class AppMetricaComp : public bl::Component {
+public:
+    bool bSendAdRevenue = true;
+    bool bSendLatencyEvents = true;
+    bool bLogEventsOnDevice = false;
+
+    // Takes the AppMetrica client.
+    void Init();
+    // Reports an event; sends the client's buffer now when asked.
+    void SendCustomEvent(std::string_view eventName, const bl::AnalyticsParameters& parameters,
+                         bool bSendEventsBuffer);
+    // The ad-network plugin's notifications (interstitial, rewarded, banner), as subscribed
+    // when their switches are on: a paid impression, a finished and a failed load.
+    void OnAdRevenuePaid(const AnalyticsNetworkAdInfo& adInfo);
+    void OnAdLoaded(AnalyticsAdType type, const AnalyticsNetworkAdInfo& adInfo);
+    void OnAdLoadFailed(AnalyticsAdType type, const AnalyticsNetworkAdInfo& adInfo);
+
+protected:
+    // Reads the switches from the settings.
+    void Awake() override;
+
+private:
+    void SendLoad(std::string_view eventName, AnalyticsAdType type,
+                  const AnalyticsNetworkAdInfo& adInfo);
+
+    bl::AppMetrica* _yandexMetrica = nullptr;
+};
+
+class AppsFlyerComp : public bl::Component {
+public:
+    std::string AppsFlyerDevKey;
+    std::string AppID_IOs;
+    bool bIsDebug = false;
+
+    // Starts the attribution service and its ad-revenue module.
+    void Init();
+    // A paid impression of any format (interstitial, rewarded, banner, medium rectangle).
+    void OnAdRevenuePaid(const AnalyticsNetworkAdInfo& adInfo);
+
+protected:
+    // Reads the key, the application id and the debug switch from the settings.
+    void Awake() override;
+};
+
+class AnalyticsManager : public bl::Component {
+public:
+    static constexpr std::string_view c_version = "1.0.4";
+
+    bool StartOnCreation = true;
+    bool bSubscribeOnStart = true;
+
+    // Whether a manager exists.
+    static bool Exist();
+    // The manager; when none exists, reports it and makes a bare one.
+    static AnalyticsManager& Instance(bl::Engine& engine);
+    // The game's custom events, to AppMetrica (the buffer sent only when asked).
+    static void CustomEvent(bl::Engine& engine, std::string_view eventName,
+                            const bl::AnalyticsParameters& parameters, bool bSendEventsBuffer);
+    // Makes the manager's object as the scenes set it up: the two service components, then
+    // the manager, kept across scene loads.
+    static AnalyticsManager& Create(bl::Engine& engine);
+    // Called before the first frame when bSubscribeOnStart: the ads code sets it to subscribe
+    // the handlers below to its ad manager (OnAdAvailable, OnAdShown, OnAdDisplayError,
+    // OnAdStarted, in that order).
+    static inline std::function<void(AnalyticsManager&)> SubscribeToAdManager;
+    // Forgets the class-wide state (tests).
+    static void ResetStatics();
+
+    void Init();
+    AppMetricaComp* AppMetrica() const { return _appMetricaComp.Get(); }
+    AppsFlyerComp* AppsFlyer() const { return _appsFlyerComp.Get(); }
+
+    // The ad manager's events.
+    void OnAdAvailable(const AnalyticsAdInfo& info);
+    void OnAdStarted(const AnalyticsAdInfo& info);
+    void OnAdWatched(const AnalyticsAdInfo& info);
+    // `adInfo` and `error` are null when the network gave none.
+    void OnAdError(const AnalyticsNetworkAdInfo* adInfo, const AnalyticsAdError* error,
+                   const AnalyticsAdInfo& info);
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    // The manager's AppMetrica component, or null after reporting why not.
+    static AppMetricaComp* Ready(bl::Engine& engine);
+    void SendAdEvent(std::string_view eventName, const AnalyticsAdInfo& info);
+
+    static inline bl::Handle<AnalyticsManager> _instance;
+    bl::Handle<AppMetricaComp> _appMetricaComp;
+    bl::Handle<AppsFlyerComp> _appsFlyerComp;
+};
