@@ -6,6 +6,7 @@
 #include <random>
 
 #include "analytics/AnalyticsStartup.h"
+#include "app/AdScenario.h"
 #include "app/AnalyticsScenario.h"
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
@@ -188,6 +189,7 @@ void Application::RegisterScenarioVerbs() {
             throw ScenarioError{"line " + std::to_string(c.line) + ": screenshot: " + error};
         }
     });
+    RegisterAdScenarioVerbs(*this);
 }
 
 bool Application::WriteScreenshot(std::string& error) {

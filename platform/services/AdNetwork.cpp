@@ -417,6 +417,15 @@ void AdNetwork::BuildOverlay() {
             ui::CreateImage(frame.GetGameObject(), "AdBlob" + std::to_string(i), blobColors[i], 60);
         blob.RaycastTarget = false;
         ui::EnsureRect(blob.GetGameObject()).Place({0.5f, 0.5f}, {110, 110});
+        for (float side : {-1.0f, 1.0f}) {
+            auto& eye = ui::CreateImage(blob.GetGameObject(), "Eye", Color::White(), 14);
+            eye.RaycastTarget = false;
+            ui::EnsureRect(eye.GetGameObject()).Place({0.5f, 0.5f}, {28, 28}, {side * 20, 14});
+            auto& pupil =
+                ui::CreateImage(eye.GetGameObject(), "Pupil", Color{0.1f, 0.1f, 0.15f, 1}, 7);
+            pupil.RaycastTarget = false;
+            ui::EnsureRect(pupil.GetGameObject()).Place({0.5f, 0.5f}, {14, 14}, {side * 3, -2});
+        }
     }
     bool rewarded = _show->info.Format == AdFormat::Rewarded;
     auto& title =
@@ -455,7 +464,7 @@ void AdNetwork::UpdateOverlay() {
     if (GameObject* text = root->FindChild("AdCountdown")) {
         auto* label = text->GetComponent<ui::Text>();
         if (_show->ended) {
-            label->String = rewarded ? "Reward earned! Close the video" : "Close the video";
+            label->String = rewarded ? "Reward earned!" : "Video over";
         } else {
             label->String = (rewarded ? "Reward in " : "Video ends in ") + Seconds(left) + " s";
         }
