@@ -334,6 +334,14 @@ void AdNetwork::Update() {
             FinishLoad(unit, it->second);
         }
     }
+    if (_bannerRevenueDue) {
+        _bannerRevenueDue = false;
+        auto it = _units.find(_bannerUnit);
+        if (it != _units.end() && it->second.ready) {
+            AdNetworkInfo info = it->second.info;
+            Banner.RevenuePaid.Invoke(_bannerUnit, info);
+        }
+    }
     RunShow();
     UpdateOverlay();
 }
@@ -528,6 +536,11 @@ void AdNetwork::ShowBanner(const std::string& unit) {
     }
     if (!_banner) {
         BuildBanner();
+    }
+    auto it = _units.find(unit);
+    // Each time the banner comes on screen with an ad loaded, that impression is paid.
+    if (!_bannerVisible && it != _units.end() && it->second.ready) {
+        _bannerRevenueDue = true;
     }
     _banner->SetActive(true);
     _bannerVisible = true;

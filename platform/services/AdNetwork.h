@@ -212,6 +212,7 @@ private:
     BannerPosition _bannerPosition = BannerPosition::BottomCenter;
     Color _bannerBackground = Color::Black();
     bool _bannerVisible = false;
+    bool _bannerRevenueDue = false;
 };
 
 }  // namespace bl
