@@ -1,0 +1,115 @@
+// The service logs hold whole lines only: a torn line from an earlier crash is skipped and does
+// not swallow the next record, and a run killed in the middle leaves no torn line.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "app/Application.h"
+#include "platform/services/analytics/AnalyticsReport.h"
+#include "tests/analytics/AnalyticsFixture.h"
+
+namespace analytics_test {
+namespace {
+
+TEST(AnalyticsLogs, ATornLastLineIsSkippedAndTheNextRecordStaysWhole) {
+    TempDir dir;
+    fs::path file = dir.Path() / bl::FirebaseAnalytics::c_file_name;
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << R"({"type":"event","name":"RR1","parameters":{"count":"1"},"time":"12/01/2026 10:00:00"})"
+            << "\n"
+            << R"({"type":"event","name":"Day_sp)";
+    }
+    EXPECT_EQ(bl::ReadAnalyticsLog(file).Skipped, 1);
+    {
+        AnalyticsWorld w(dir.Path(), At(2026, 12, 2));
+        w.Clients().Firebase().LogEvent("Day_row1", "count", std::string("1"));
+    }
+    auto read = bl::ReadAnalyticsLog(file);
+    EXPECT_EQ(Names(read.Records), (std::vector<std::string>{"RR1", "Day_row1"}));
+    EXPECT_EQ(read.Skipped, 1);
+    std::string table = bl::AnalyticsReportTable(dir.Path());
+    EXPECT_NE(table.find("Firebase: 1 damaged line(s) skipped"), std::string::npos) << table;
+}
+
+TEST(AnalyticsLogs, LinesThatAreNotRecordsAreSkipped) {
+    TempDir dir;
+    fs::path file = dir.Path() / "log.jsonl";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "not json\n[1,2]\n{\"name\":5,\"parameters\":{}}\n\n"
+            << R"({"name":"ok","parameters":{"a":1}})"
+            << "\n";
+    }
+    auto read = bl::ReadAnalyticsLog(file);
+    EXPECT_EQ(Names(read.Records), std::vector<std::string>{"ok"});
+    EXPECT_EQ(read.Skipped, 3);
+    EXPECT_TRUE(bl::ReadAnalyticsLog(dir.Path() / "none.jsonl").Missing);
+}
+
+TEST(AnalyticsLogs, TextThatIsNotUtf8IsWrittenAsAWholeLine) {
+    TempDir dir;
+    {
+        AnalyticsWorld w(dir.Path(), At(2026, 12, 2));
+        w.Clients().Firebase().LogEvent("odd\xff", "p", std::string("\xc3("));
+    }
+    auto read = bl::ReadAnalyticsLog(dir.Path() / bl::FirebaseAnalytics::c_file_name);
+    EXPECT_EQ(read.Records.size(), 1u);
+    EXPECT_EQ(read.Skipped, 0);
+}
+
+std::size_t StageRecords(const fs::path& dataDir) {
+    return bl::ReadAnalyticsLog(dataDir / bl::AppMetrica::c_file_name).Records.size();
+}
+
+// Runs the game headless with the bot in a child process and kills it once its AppMetrica log
+// has grown by `records` lines (or after a minute, whichever comes first).
+void RunAndKill(const fs::path& dataDir, std::size_t records) {
+    std::size_t start = StageRecords(dataDir);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        app::Options o;
+        o.headless = true;
+        o.dataDir = dataDir.string();
+        o.autoplay = 1000;
+        o.seedGiven = true;
+        o.seed = 5;
+        app::Application application(o);
+        application.Run();
+        _exit(0);
+    }
+    for (int i = 0; i < 600 && StageRecords(dataDir) < start + records; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+}
+
+TEST(AnalyticsLogs, ARunKilledInTheMiddleLeavesOnlyWholeLines) {
+    TempDir dir;
+    RunAndKill(dir.Path(), 5);
+    auto metrica = bl::ReadAnalyticsLog(dir.Path() / bl::AppMetrica::c_file_name);
+    EXPECT_EQ(metrica.Skipped, 0);
+    ASSERT_FALSE(metrica.Records.empty()) << "stage starts are sent at once";
+    EXPECT_EQ(metrica.Records.front().Name, "level_start");
+    EXPECT_EQ(bl::ReadAnalyticsLog(dir.Path() / bl::AppsFlyer::c_file_name).Skipped, 0);
+    // The next start appends whole lines after what the killed run left.
+    RunAndKill(dir.Path(), 3);
+    auto again = bl::ReadAnalyticsLog(dir.Path() / bl::AppMetrica::c_file_name);
+    EXPECT_EQ(again.Skipped, 0);
+    EXPECT_GT(again.Records.size(), metrica.Records.size());
+}
+
+}  // namespace
+}  // namespace analytics_test
