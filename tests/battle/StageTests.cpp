@@ -15,6 +15,7 @@
 #include "battle/PoolUnits.h"
 #include "battle/Stage.h"
 #include "economy/Keys.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/Services.h"
 #include "scenes/GameplayScene.h"
 #include "tests/fixtures/HeadlessWorld.h"
@@ -143,6 +144,22 @@ TEST(FractionCounts, EveryStageRecountsEveryKeyAndKeepsKeysOfEarlierStages) {
         keys.push_back(k);
     }
     EXPECT_EQ(keys.size(), 4u);
+}
+
+TEST(Outfits, EveryFractionWearsItsOwnFlagAndACapturedNodeTakesItsNewOwnersOutfit) {
+    StageWorld w(Stages("square"));
+    const auto& nodes = w.manager->Nodes;
+    auto flagOf = [](Node* n) { return n->SkinSprite()->Sprite.get(); };
+    auto colourOf = [](Node* n) { return n->Region()->Tint; };
+    EXPECT_NE(flagOf(nodes[0]), flagOf(nodes[3]));
+    EXPECT_NE(flagOf(nodes[3]), flagOf(nodes[2]));
+    EXPECT_NE(colourOf(nodes[0]), colourOf(nodes[1])) << "neutral regions wear the neutral colour";
+    nodes[1]->FractionChange(0);
+    EXPECT_EQ(flagOf(nodes[1]), flagOf(nodes[0]));
+    EXPECT_EQ(colourOf(nodes[1]), colourOf(nodes[0]));
+    EXPECT_EQ(nodes[1]->Hat(), nodes[0]->Hat());
+    nodes[1]->FractionChange(2);
+    EXPECT_EQ(flagOf(nodes[1]), flagOf(nodes[2]));
 }
 
 TEST(StageEnd, TakingTheLastEnemyNodeWinsOnceRaisesTheLevelAndRaisesOnWinAfterHalfASecond) {
