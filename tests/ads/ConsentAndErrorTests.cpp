@@ -1,0 +1,118 @@
+// The publisher's manager waits for the consent window, and a video that fails to display ends
+// its show once with a defined answer, leaving the manager free for the next one.
+
+#include <gtest/gtest.h>
+
+#include "tests/ads/AdsFixture.h"
+
+using adtest::AdsWorld;
+using bl::AdFormat;
+
+namespace {
+
+class FakeTerms : public bl::Component, public ITermsAndATT {
+public:
+    bl::Event<>& EventOnTermsAccepted() override { return Accepted; }
+    void BeginPlay() override { ++Shown; }
+    bl::Event<> Accepted;
+    int Shown = 0;
+};
+
+}  // namespace
+
+TEST(AdConsent, PluginStartsOnlyOnceTheTermsAreAccepted) {
+    adtest::ResetAdStatics();
+    bl::test::HeadlessWorld world;
+    bl::GameObject& object = world.GetEngine().CreateObject("AdsManager");
+    auto& terms = object.AddComponent<FakeTerms>();
+    object.AddComponent<AppLovinComp>();
+    auto& manager = object.AddComponent<AdsManager>();
+    manager.bUseTermsAndATT = true;
+    manager.CustomSettings.SDKKey = "key";
+    manager.CustomSettings.RewardedID = "00000000000000e5";
+    world.Step(3);
+    bl::AdNetwork& network = bl::AdNetwork::Get(world.GetEngine());
+    EXPECT_EQ(terms.Shown, 1);
+    EXPECT_FALSE(manager.bReady);
+    EXPECT_FALSE(network.IsInitialized());
+    terms.Accepted.Invoke();
+    terms.Accepted.Invoke();
+    world.Step(2);
+    EXPECT_TRUE(manager.bReady);
+    EXPECT_TRUE(network.IsInitialized());
+    EXPECT_TRUE(network.HasUserConsent());
+    EXPECT_EQ(network.TargetingKeywords(), std::vector<std::string>{"tier:upper"});
+    EXPECT_EQ(network.LoadsStarted(AdFormat::Rewarded), 1);
+    adtest::ResetAdStatics();
+}
+
+TEST(AdConsent, EmptySdkKeyNeverStartsThePlugin) {
+    AdsSettings settings = adtest::TestSettings(AdAdapterKind::Publisher);
+    settings.Custom.SDKKey.clear();
+    AdsWorld ads(AdAdapterKind::Publisher, settings, true);
+    EXPECT_EQ(ads.World.Logged().Count("[Tarnwell] Cant init SDK with a null SDK key!"), 1);
+    EXPECT_FALSE(ads.Network().IsInitialized());
+    ads.Facade->CallReward(ads.Request("reward_bonus"));
+    EXPECT_EQ(ads.Steps, std::vector<std::string>{"close"});
+}
+
+TEST(AdDisplayError, FailedVideoEndsItsShowOnceAndFreesTheManager) {
+    struct Case {
+        AdFormat format;
+        int code;
+        bool answer;
+    };
+    for (auto c :
+         std::vector<Case>{{AdFormat::Rewarded, bl::c_ad_error_display_failed, false},
+                           {AdFormat::Rewarded, -5602, false},
+                           {AdFormat::Rewarded, bl::c_ad_error_already_showing, false},
+                           {AdFormat::Interstitial, bl::c_ad_error_display_failed, true}}) {
+        SCOPED_TRACE(c.code);
+        AdsWorld ads(AdAdapterKind::Publisher);
+        AdsManager& manager = *ads.Manager();
+        ads.Fill(c.format);
+        int errors = 0;
+        manager.OnAdDisplayError.AddListener(
+            [&](const bl::AdNetworkInfo&, const bl::AdNetworkError& e, const AdInfo& info) {
+                ++errors;
+                EXPECT_EQ(e.Code, c.code);
+                EXPECT_EQ(info.Placement, "p");
+            });
+        bl::GameObject& requester = ads.Engine().CreateObject("Requester");
+        std::vector<bool> answers;
+        auto finish = [&](bool ok) { answers.push_back(ok); };
+        ads.Network().Script(bl::AdNetwork::ShowOutcome::FailDisplay, c.code);
+        auto code = c.format == AdFormat::Rewarded
+                        ? manager.ShowRewarded(&requester, finish, "p")
+                        : manager.ShowInterForced(&requester, finish, "p");
+        ASSERT_EQ(code, AdsManager::EResultCode::OK);
+        ads.World.Step(3);
+        EXPECT_EQ(answers, std::vector<bool>{c.answer});
+        EXPECT_EQ(errors, 1);
+        EXPECT_FALSE(manager.CurrentAdInfo.has_value());
+        EXPECT_FALSE(ads.Network().IsShowing());
+        ads.Fill(c.format);
+        EXPECT_EQ(c.format == AdFormat::Rewarded ? manager.ShowRewarded(&requester, finish, "p")
+                                                 : manager.ShowInterForced(&requester, finish, "p"),
+                  AdsManager::EResultCode::OK);
+    }
+}
+
+TEST(AdDisplayError, ShowAskedWhileAnotherIsPendingKeepsThePendingCallback) {
+    AdsWorld ads(AdAdapterKind::Publisher);
+    AdsManager& manager = *ads.Manager();
+    ads.Fill(AdFormat::Rewarded);
+    ads.Fill(AdFormat::Interstitial);
+    bl::GameObject& requester = ads.Engine().CreateObject("Requester");
+    std::vector<std::string> answers;
+    ASSERT_EQ(
+        manager.ShowRewarded(
+            &requester, [&](bool ok) { answers.push_back(ok ? "first yes" : "first no"); }, "a"),
+        AdsManager::EResultCode::OK);
+    EXPECT_EQ(manager.ShowInterForced(
+                  &requester, [&](bool) { answers.push_back("second"); }, "b"),
+              AdsManager::EResultCode::NOT_LOADED);
+    ads.World.Step(2);
+    ads.Outcome(bl::AdNetwork::ShowOutcome::Watch);
+    EXPECT_EQ(answers, std::vector<std::string>{"first yes"});
+}
