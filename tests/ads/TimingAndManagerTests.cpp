@@ -219,3 +219,21 @@ TEST(AdNetworkDebugger, F2OpensTheMediationDebuggerOncePerPress) {
     ads.World.Step();
     EXPECT_FALSE(ads.Network().MediationDebuggerOpen());
 }
+
+TEST(AdBannerSwitch, AsksTheFacadeThreeSecondsOfGameTimeAfterItStarts) {
+    AdsWorld ads(AdAdapterKind::Direct);
+    ads.Fill(AdFormat::Banner);
+    IAdBanner& banner = *ads.Facade->Banner();
+    banner.ShowBanner();
+    ads.Engine().CreateObject("BannerSwitch").AddComponent<EnableBannerAd>();
+    ads.Engine().Time().SetTimeScale(0);
+    ads.World.StepSeconds(5);
+    EXPECT_TRUE(banner.IsOpen());
+    ads.Engine().Time().SetTimeScale(1);
+    ads.World.StepSeconds(2.9);
+    EXPECT_TRUE(banner.IsOpen());
+    ads.World.StepSeconds(0.2);
+    // The façade's banner switch only ever hides.
+    EXPECT_FALSE(banner.IsOpen());
+    EXPECT_FALSE(ads.Network().BannerVisible());
+}
