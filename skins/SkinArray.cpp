@@ -16,10 +16,28 @@ SpriteRef ParseSprite(const nlohmann::json& json, const std::string& source, bl:
     return std::make_shared<const bl::Sprite>(bl::Sprite::Parse(json, source, log));
 }
 
+// What a flag looks like on a ball a few pixels across: its colour, a darker rim and a shine.
+bl::Sprite SmallFlag(bl::Color color, bl::Log& log) {
+    bl::Color rim{color.r * 0.45f, color.g * 0.45f, color.b * 0.45f, 1};
+    nlohmann::json shapes =
+        nlohmann::json::array({{{"circle", {{"center", {0, 0}}, {"radius", 5}}},
+                                {"fill", color.WithAlpha(1).ToHex()},
+                                {"outline", {{"width", 1.0}, {"color", rim.ToHex()}}},
+                                {"segments", 16}},
+                               {{"ellipse", {{"center", {-1.6, 1.8}}, {"radii", {1.7, 1.1}}}},
+                                {"fill", "#FFFFFF66"},
+                                {"segments", 8},
+                                {"tint", false}}});
+    return bl::Sprite::Parse({{"shapes", shapes}}, "small flag", log);
+}
+
 std::shared_ptr<BodySkin> MakeBody(const BodySkinData& data, const std::string& folder,
                                    bl::Log& log) {
     auto skin = std::make_shared<BodySkin>();
-    skin->Flag = ParseSprite(data.Flag, folder + data.File + ": Flag", log);
+    auto flag = std::make_shared<bl::Sprite>(
+        bl::Sprite::Parse(data.Flag, folder + data.File + ": Flag", log));
+    flag->SetSmall(std::make_shared<const bl::Sprite>(SmallFlag(data.FractionColor, log)));
+    skin->Flag = flag;
     skin->FractionColor = data.FractionColor;
     return skin;
 }

@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/RenderWorld.h"
@@ -22,8 +23,16 @@ void SpriteRenderer::Draw(RenderContext& context) const {
     if (FlipX) {
         world = world * Affine2D::TRS({}, 0, {-1, 1});
     }
-    Sprite->AppendTo(context.geometry, RenderContext::ToSprite(context.worldToScreen * world),
-                     Tint);
+    Affine2D toScreen = context.worldToScreen * world;
+    const bl::Sprite* picture = Sprite.get();
+    if (picture->Small()) {
+        float scale = std::sqrt(std::abs(toScreen.a * toScreen.d - toScreen.b * toScreen.c));
+        Vec2 size = picture->Bounds().Size();
+        if (scale * std::max(size.x, size.y) < c_small_sprite_pixels) {
+            picture = picture->Small().get();
+        }
+    }
+    picture->AppendTo(context.geometry, RenderContext::ToSprite(toScreen), Tint);
 }
 
 void LineRenderer::Draw(RenderContext& context) const {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string_view>
@@ -19,6 +20,9 @@
 namespace bl {
 
 class Log;
+
+// Below this size on screen (logical pixels across) a sprite with a Small() version draws that.
+inline constexpr float c_small_sprite_pixels = 26.0f;
 
 // Width of the fading edge in logical screen pixels.
 inline constexpr float c_fringe_pixels = 1.0f;
@@ -77,6 +81,12 @@ public:
     SpriteBounds Bounds() const { return _bounds; }
     bool Empty() const { return _indices.empty(); }
 
+    // A simpler picture drawn in this one's place while it covers fewer than
+    // c_small_sprite_pixels on screen (a flag on a flying unit is a plain ball). Set once, when
+    // the sprite is built, before it is shared.
+    const std::shared_ptr<const Sprite>& Small() const { return _small; }
+    void SetSmall(std::shared_ptr<const Sprite> small) { _small = std::move(small); }
+
     // Appends the triangles placed by `transform` (any affine map; mirroring is fine, as
     // triangles are drawn whatever their winding) with tintable vertices multiplied by `tint`.
     void AppendTo(GeometryBatch& batch, const SpriteTransform& transform,
@@ -88,6 +98,7 @@ private:
     std::vector<SpriteVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     SpriteBounds _bounds;
+    std::shared_ptr<const Sprite> _small;
 };
 
 }  // namespace bl
