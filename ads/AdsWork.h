@@ -8,6 +8,9 @@
 // A rewarded request is shown, or served by an interstitial (AllowCrossAd), or waits behind a
 // loading screen for the video to load (AllowRewadedLongLoad), or closes at once.
 //
+// Build a new request for every ask: a request whose OnClose has run is finished, and asking
+// with it again is ignored (a warning is logged).
+//
 // One façade per process: it becomes Manager at the end of its start routine and survives
 // scene loads; a second one destroys its own object.
 
