@@ -53,6 +53,18 @@ TEST(AnalyticsLogs, LinesThatAreNotRecordsAreSkipped) {
     EXPECT_TRUE(bl::ReadAnalyticsLog(dir.Path() / "none.jsonl").Missing);
 }
 
+TEST(AnalyticsLogs, ALogWithoutADataFolderOrInAMissingOneRefusesToWrite) {
+    TempDir dir;
+    bl::AnalyticsRecord record = bl::MakeAnalyticsRecord("event", "RR1", {{"count", 1}}, {});
+    for (const fs::path& path : {fs::path("appmetrica.jsonl"), dir.Path() / "gone" / "a.jsonl"}) {
+        bl::AnalyticsLogFile file(path);
+        std::string error;
+        EXPECT_FALSE(file.Append(record, error)) << path;
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(fs::exists(path));
+    }
+}
+
 TEST(AnalyticsLogs, TextThatIsNotUtf8IsWrittenAsAWholeLine) {
     TempDir dir;
     {

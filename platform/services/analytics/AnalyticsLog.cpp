@@ -54,6 +54,11 @@ AnalyticsLogFile::~AnalyticsLogFile() {
 }
 
 bool AnalyticsLogFile::Open(std::string& error) {
+    // Without a data folder the log would land in whatever the working directory is.
+    if (_path.parent_path().empty()) {
+        error = "no data folder for " + _path.string();
+        return false;
+    }
     // No O_CREAT of folders: a data folder that is gone stays gone.
     _fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (_fd < 0) {
