@@ -1,0 +1,95 @@
+#pragma once
+// The in-game debug console: the game registers commands with a name, a description and a
+// handler that takes nothing, one 32-bit integer or one boolean; the console parses a typed
+// line ("money 500", "UseAds false") and runs the matching handler.
+//
+// DebugConsole is one per process (Instance()); a name registered again replaces the earlier
+// command, so a component that registers on every scene start does not pile up duplicates.
+// DebugConsoleWindow is the console's window: in developer mode the backquote key opens and
+// closes it, typed text collects in its input line and Return runs it.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
+
+namespace bl {
+
+namespace ui {
+class Text;
+}
+
+class DebugConsole {
+public:
+    using Handler =
+        std::variant<std::function<void()>, std::function<void(int)>, std::function<void(bool)>>;
+    struct Command {
+        std::string Name;
+        std::string Description;
+        Handler Run;
+    };
+    // What running a line did: Ok false with the reason when nothing ran.
+    struct Result {
+        bool Ok = false;
+        std::string Message;
+    };
+
+    // The process's console.
+    static DebugConsole& Instance();
+    // Forgets every command (tests, between engines).
+    static void Reset() { Instance()._commands.clear(); }
+
+    void RegisterCommand(std::string name, std::string description, Handler handler);
+    bool Has(std::string_view name) const;
+    // Commands in registration order.
+    std::vector<const Command*> Commands() const;
+    // Parses and runs one line: the command name, then its argument. Integers are decimal
+    // 32-bit values; booleans are true/false, on/off or 1/0. An unknown name, a missing, extra
+    // or malformed argument, or a value outside 32 bits answers an error and runs nothing.
+    // A handler refuses its argument by throwing std::invalid_argument with the reason, which
+    // becomes the answer. "help" lists the commands.
+    Result Execute(std::string_view line);
+
+private:
+    std::vector<Command> _commands;
+};
+
+class DebugConsoleWindow : public Component {
+public:
+    // Set by the application's developer flag; without it the window never opens.
+    static inline bool DeveloperMode = false;
+    // Lines kept in the window's history.
+    static constexpr std::size_t c_history_lines = 12;
+
+    bool IsOpen() const { return _open; }
+    void SetOpen(bool open);
+    // Runs `line` as if typed and sent, and adds it with its answer to the history.
+    DebugConsole::Result Submit(const std::string& line);
+    const std::string& InputLine() const { return _input; }
+    const std::vector<std::string>& History() const { return _history; }
+
+    // The window's texts, set by its builder (may be empty).
+    Handle<ui::Text> _inputText;
+    Handle<ui::Text> _historyText;
+
+protected:
+    void Update() override;
+
+private:
+    void Refresh();
+
+    bool _open = false;
+    std::string _input;
+    std::vector<std::string> _history;
+};
+
+// Builds the console window (inactive panel with a history and an input line) on a canvas of
+// its own, kept across scene loads; answers its component.
+DebugConsoleWindow& CreateDebugConsoleWindow(Engine& engine);
+
+}  // namespace bl

@@ -1,0 +1,46 @@
+#pragma once
+// The developer commands of the in-game debug console (bl::DebugConsole):
+//   "money"       "Add some money"     v     the balance plus v, saturated at the 32-bit limits
+//   "Level"       "Load some level"    n ≥ 1 stores "Level" = n − 1 and loads "Gameplay";
+//                                            n below 1 is refused with an error line
+//   "UseAds"      "Turn On/Off AD"     b     UseBanner and UseRewarded of the ad façade
+//   "ShowDebugAd" "Show debug window"        the ad network's mediation debugger
+// CheatCommand registers "money", ExtraCommand the other three, before their first frame.
+// The handlers are made once per process and act on the engine of the component that
+// registered last (nothing once it is gone), so they never hold a dead scene.
+
+#include "platform/runtime/Component.h"
+
+namespace bl {
+class Engine;
+class GameObject;
+}  // namespace bl
+
+class CheatCommand : public bl::Component {
+protected:
+    void Start() override;
+};
+
+class ExtraCommand : public bl::Component {
+protected:
+    void Start() override;
+};
+
+// A debug button's target: shows the mediation debugger.
+class DebugMenu : public bl::Component {
+public:
+    void OpenDebug();
+};
+
+// The console's commands, as the handlers run them (tests and scripts call them directly).
+namespace DevCommands {
+void AddMoney(bl::Engine& engine, int value);
+// False (and an error line) for n below 1.
+bool LoadLevel(bl::Engine& engine, int n);
+void UseAds(bl::Engine& engine, bool on);
+void ShowDebugAd(bl::Engine& engine);
+}  // namespace DevCommands
+
+// Builds the objects carrying CheatCommand, ExtraCommand and DebugMenu (with its "DebugAd"
+// button under `canvas`).
+void BuildDevCommands(bl::GameObject& canvas);

@@ -1,0 +1,93 @@
+#pragma once
+// The rate-us prompt of the battle scene. Right after the second level is won the stage
+// manager calls RateUsWindow::ActiveWindow, which runs the store's in-app review (prepared
+// ahead at start); when the review cannot be prepared or fails, the game's store page opens
+// instead. The window's buttons call MoveToStore and SendRateUsData.
+//
+// The store page is the setting "store_page" of data/rateus.json and is opened only as an
+// http or https address.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
+#include "platform/services/Review.h"
+
+namespace bl {
+class Engine;
+class GameObject;
+class Log;
+}  // namespace bl
+
+struct RateUsSettings {
+    std::string StorePage;
+    // Reads `file`; a missing file, a missing field or an address that is not http(s) is
+    // reported with the file and the field, and leaves StorePage empty (nothing opens).
+    static RateUsSettings Load(const std::filesystem::path& file, bl::Log& log);
+};
+
+class RateUsWindow : public bl::Component {
+public:
+    // The level index stored after the win that asks for a review.
+    static constexpr int c_review_level = 2;
+
+    // Starts the review on the most recently started window (nothing without one).
+    // The argument is not used.
+    static void ActiveWindow(bool status);
+    // The win routine's call, after the level counter was raised: starts the review when the
+    // stored level index is c_review_level (the second level was just won).
+    static void AfterWin(bl::Engine& engine);
+    static RateUsWindow* Instance() { return _instance.Get(); }
+    static void ResetInstance() { _instance.Reset(); }
+    // Makes the review manager on first use; tests swap in a fake. Empty: the desktop one.
+    static inline std::function<std::unique_ptr<bl::ReviewManager>()> MakeReviewManager;
+
+    // Button: flushes analytics, stores "RateUs" = 1, opens the store page.
+    void MoveToStore();
+    // Button: reports "rate_us" with the player's score straight to AppMetrica.
+    void SendRateUsData(int score);
+
+    // Read from data/rateus.json in Awake.
+    RateUsSettings Settings;
+
+    bool HasPreparedReview() const { return _playReviewInfo.has_value(); }
+    bool Preparing() const { return static_cast<bool>(_initRoutine) && _initRunning; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    bl::Routine InitReview(bool force);
+    bl::Routine LaunchReview();
+    void OpenStorePage();
+    bl::ReviewManager& Manager();
+
+    static inline bl::Handle<RateUsWindow> _instance;
+    std::unique_ptr<bl::ReviewManager> _reviewManager;
+    std::optional<bl::ReviewInfo> _playReviewInfo;
+    bl::RoutineId _initRoutine;
+    bool _initRunning = false;
+    // Each preparation has its own number, so a stopped one cannot clear a newer one's flag.
+    int _initGeneration = 0;
+};
+
+// Calls ActiveWindow 5 s of game time after its own start (a developer aid).
+class RateUsTest : public bl::Component {
+public:
+    static constexpr double c_delay_seconds = 5;
+
+protected:
+    void Start() override;
+
+private:
+    bl::Routine Wait();
+};
+
+// Builds the rate-us window (the component and its two buttons: "RateUsStore" calls
+// MoveToStore, "RateUsFive" sends a score of 5) under `canvas`, hidden until shown.
+RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas);

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "battle/Level.h"
+#include "economy/Keys.h"
+#include "platform/services/analytics/AnalyticsClients.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiFactory.h"
+#include "scenes/RateUs.h"
+#include "tests/flow_end/FlowEndFixture.h"
+
+namespace {
+
+// A store review service whose answers the test gives, in order, one per step asked.
+struct FakeReviewLog {
+    int Prepares = 0, Launches = 0;
+    std::vector<bl::ReviewOperationPtr> Pending;
+    // How the next steps answer: "ok", "error", or "wait" (left pending for the test).
+    std::vector<std::string> Script;
+    std::vector<bool> LaunchedWithInfo;
+};
+
+class FakeReviewManager : public bl::ReviewManager {
+public:
+    explicit FakeReviewManager(FakeReviewLog& log) : _log(log) {}
+    bl::ReviewOperationPtr RequestReviewFlow() override {
+        ++_log.Prepares;
+        return Answer(bl::ReviewInfo{"token"});
+    }
+    bl::ReviewOperationPtr LaunchReviewFlow(const std::optional<bl::ReviewInfo>& info) override {
+        ++_log.Launches;
+        _log.LaunchedWithInfo.push_back(info.has_value());
+        return Answer({});
+    }
+
+private:
+    bl::ReviewOperationPtr Answer(std::optional<bl::ReviewInfo> info) {
+        auto op = std::make_shared<bl::ReviewOperation>();
+        std::string how = "ok";
+        if (!_log.Script.empty()) {
+            how = _log.Script.front();
+            _log.Script.erase(_log.Script.begin());
+        }
+        if (how == "ok") {
+            op->Succeed(info);
+        } else if (how == "error") {
+            op->Fail("store says no");
+        } else {
+            _log.Pending.push_back(op);
+        }
+        return op;
+    }
+    FakeReviewLog& _log;
+};
+
+struct RateUsWorld : flowtest::FlowWorld {
+    explicit RateUsWorld(std::vector<std::string> script = {}) {
+        Fake.Script = std::move(script);
+        RateUsWindow::ResetInstance();
+        RateUsWindow::MakeReviewManager = [this] {
+            return std::make_unique<FakeReviewManager>(Fake);
+        };
+        auto& canvas = bl::ui::CreateCanvas(Engine(), "RateUsCanvas");
+        Window = &BuildRateUsWindow(canvas.GetGameObject());
+        World.Step(2);
+    }
+    ~RateUsWorld() {
+        RateUsWindow::MakeReviewManager = nullptr;
+        RateUsWindow::ResetInstance();
+    }
+    FakeReviewLog Fake;
+    RateUsWindow* Window = nullptr;
+};
+
+const std::string c_page = "https://play.google.com/store/apps/details?id=com.bloblands.game";
+
+}  // namespace
+
+// The win routine raises the level first: only the stored index 2 (the second level won)
+// starts a review.
+TEST(RateUs, OnlyTheSecondWinStartsTheReview) {
+    for (int storedAfterWin : {1, 2, 3, 10}) {
+        SCOPED_TRACE(storedAfterWin);
+        RateUsWorld w;
+        Level::SetCurrent(w.Engine(), storedAfterWin);
+        RateUsWindow::AfterWin(w.Engine());
+        w.World.Step(3);
+        EXPECT_EQ(w.Fake.Launches, storedAfterWin == 2 ? 1 : 0);
+        EXPECT_TRUE(w.Opened.empty());
+    }
+}
+
+TEST(RateUs, PreparedReviewLaunchesWithoutPreparingAgainAndEachReviewPreparesAnew) {
+    RateUsWorld w;
+    EXPECT_EQ(w.Fake.Prepares, 1);
+    EXPECT_TRUE(w.Window->HasPreparedReview());
+    RateUsWindow::ActiveWindow(false);
+    w.World.Step(3);
+    EXPECT_EQ(w.Fake.Prepares, 1);
+    EXPECT_EQ(w.Fake.LaunchedWithInfo, std::vector<bool>{true});
+    EXPECT_FALSE(w.Window->HasPreparedReview());
+    RateUsWindow::ActiveWindow(false);
+    w.World.Step(4);
+    EXPECT_EQ(w.Fake.Prepares, 2);
+    EXPECT_EQ(w.Fake.LaunchedWithInfo, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(w.Opened.empty());
+}
+
+// A review asked while the first preparation still waits stops it and prepares again with
+// force: a failure of that one opens the store page, and so does the launch failing after it.
+TEST(RateUs, ReviewDuringPendingPreparationPreparesAgainAndFallsBackToTheStorePage) {
+    RateUsWorld w({"wait", "error", "error"});
+    ASSERT_EQ(w.Fake.Pending.size(), 1u);
+    RateUsWindow::ActiveWindow(true);
+    w.World.Step(4);
+    EXPECT_EQ(w.Fake.Prepares, 2);
+    EXPECT_EQ(w.Fake.LaunchedWithInfo, std::vector<bool>{false});
+    EXPECT_EQ(w.Opened, (std::vector<std::string>{c_page, c_page}));
+    // The stopped preparation answering late changes nothing.
+    w.Fake.Pending[0]->Succeed(bl::ReviewInfo{"late"});
+    w.World.Step(3);
+    EXPECT_FALSE(w.Window->HasPreparedReview());
+}
+
+TEST(RateUs, SilentFirstPreparationFailureThenLaunchFailureOpensTheStoreOnce) {
+    RateUsWorld w({"error", "ok", "error"});
+    EXPECT_TRUE(w.Opened.empty());
+    RateUsWindow::ActiveWindow(true);
+    w.World.Step(4);
+    EXPECT_EQ(w.Fake.Prepares, 2);
+    EXPECT_EQ(w.Opened, std::vector<std::string>{c_page});
+}
+
+TEST(RateUs, DesktopReviewFallsBackToTheStorePage) {
+    flowtest::FlowWorld w;
+    RateUsWindow::ResetInstance();
+    auto& canvas = bl::ui::CreateCanvas(w.Engine(), "RateUsCanvas");
+    BuildRateUsWindow(canvas.GetGameObject());
+    w.World.Step(2);
+    RateUsWindow::ActiveWindow(true);
+    w.World.Step(4);
+    EXPECT_EQ(w.Opened, (std::vector<std::string>{c_page, c_page}));
+    RateUsWindow::ResetInstance();
+}
+
+// The score goes to AppMetrica as "rate_us"; the store button sends the buffer at once.
+TEST(RateUs, ScoreReachesAppMetricaAndStoreButtonFlushesMarksAndOpens) {
+    RateUsWorld w;
+    w.Window->SendRateUsData(4);
+    w.Window->MoveToStore();
+    EXPECT_EQ(Keys::RateUs.Read(w.Engine()), 1);
+    EXPECT_EQ(w.Opened, std::vector<std::string>{c_page});
+    EXPECT_EQ(w.World.Logged().Count("Link only for android"), 1);
+    auto& metrica = bl::AnalyticsClients::Of(w.Engine()).AppMetrica();
+    EXPECT_EQ(metrica.BufferedCount(), 0u);
+    std::ifstream in(metrica.Path());
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    auto at = all.find("rate_us");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(all.find("new_player", at), std::string::npos);
+    EXPECT_NE(all.find("rate_result", at), std::string::npos);
+}
+
+// Only an http or https address becomes the store page.
+TEST(RateUs, StorePageSettingAcceptsOnlyWebAddresses) {
+    struct Case {
+        std::string json;
+        std::string want;
+    };
+    bl::test::HeadlessWorld world;
+    auto file = world.DataDir() / "rateus.json";
+    for (auto c : std::vector<Case>{
+             {R"({"store_page": "https://example.com/app"})", "https://example.com/app"},
+             {R"({"store_page": "http://example.com/app"})", "http://example.com/app"},
+             {R"({"store_page": "file:///etc/passwd"})", ""},
+             {R"({"store_page": "javascript:alert"})", ""},
+             {R"({"store_page": "--help https://x"})", ""},
+             {R"({"store_page": 5})", ""},
+             {R"({})", ""},
+             {"not json", ""}}) {
+        SCOPED_TRACE(c.json);
+        std::ofstream(file) << c.json;
+        int errors = world.Logged().Count(bl::LogLevel::Error);
+        auto settings = RateUsSettings::Load(file, world.GetEngine().Log());
+        EXPECT_EQ(settings.StorePage, c.want);
+        EXPECT_EQ(world.Logged().Count(bl::LogLevel::Error), errors + (c.want.empty() ? 1 : 0));
+    }
+}
