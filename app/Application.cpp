@@ -15,6 +15,8 @@
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsReport.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/LoadingScene.h"
+#include "scenes/MenuScene.h"
 
 namespace app {
 
@@ -76,8 +78,13 @@ bool Application::Setup(std::string& error) {
     // A headless run without a script has no player: the built-in bot plays the player's side.
     gameplay.PlayerBot = (_headless && _options.script.empty()) || _options.autoplay.has_value();
     RegisterGameplayScene(*_engine, gameplay);
+    LoadingOptions loading;
+    loading.ScriptedAds = _headless != nullptr;
+    RegisterLoadingScene(*_engine, loading);
+    RegisterMenuScene(*_engine);
     AnalyticsStartup::Install(*_engine);
-    _engine->Scenes().LoadScene(_options.demo ? c_demo_scene : c_gameplay_scene);
+    std::string start = _options.startScene.empty() ? c_gameplay_scene : _options.startScene;
+    _engine->Scenes().LoadScene(_options.demo ? c_demo_scene : start);
     RegisterScenarioVerbs();
     return true;
 }

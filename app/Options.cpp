@@ -62,6 +62,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_flag("--demo", o.demo, "Show the engine's demo scene");
     cli.add_flag("--analytics-report", o.analyticsReport,
                  "Print what the analytics logs of the data directory hold, then exit");
+    cli.add_option("--start", o.startScene, "Start at this scene instead of the default")
+        ->type_name("SCENE")
+        ->check(CLI::IsMember({"Loading", "Menu", "Gameplay"}));
     cli.set_version_flag("--version", std::string("bloblands ") + BLOBLANDS_VERSION);
 
     try {

@@ -12,14 +12,15 @@ struct Options {
     std::string dataDir;  // stores and logs; default: the user's data directory
     std::uint64_t seed = 0;
     bool seedGiven = false;
-    std::optional<int> frames;    // run this many frames, then exit
-    std::optional<int> autoplay;  // stages for the built-in player bot
-    std::string script;           // scenario file
-    std::string trace;            // JSON-lines trace output
-    std::string screenshot;       // PNG of the last frame
-    bool developer = false;       // developer mode (console)
-    bool demo = false;            // the engine's demo scene instead of the game
+    std::optional<int> frames;     // run this many frames, then exit
+    std::optional<int> autoplay;   // stages for the built-in player bot
+    std::string script;            // scenario file
+    std::string trace;             // JSON-lines trace output
+    std::string screenshot;        // PNG of the last frame
+    bool developer = false;        // developer mode (console)
+    bool demo = false;             // the engine's demo scene instead of the game
     bool analyticsReport = false;  // print the data folder's analytics logs as a table, exit
+    std::string startScene;        // "Loading", "Menu" or "Gameplay"; empty: the default
 };
 
 // What parsing decided: run with the options, or exit at once with a code (help, version, or

@@ -1,0 +1,156 @@
+#include "scenes/BootComponents.h"
+
+#include <cmath>
+
+#include "ads/AdsWork.h"
+#include "analytics/AnalyticsStartup.h"
+#include "economy/Keys.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+std::string FancyLoad::_sceneToLoad;
+std::shared_ptr<bl::AsyncOperation> FancyLoad::_asyncLoad;
+
+void UITermsPanel::Awake() {
+    if (AcceptButton) {
+        AcceptButton->OnClick.AddListener(*this, [this] { OnAcceptClick(); });
+    }
+    if (PrivacyButton) {
+        PrivacyButton->OnClick.AddListener(*this, [this] { OnPrivacyClick(); });
+    }
+    if (TermsButton) {
+        TermsButton->OnClick.AddListener(*this, [this] { OnPrivacyClick(); });
+    }
+}
+
+void UITermsPanel::Start() {
+    GetGameObject().SetAsLastSibling();
+}
+
+void UITermsPanel::OnAcceptClick() {
+    EventOnAcceptClick.Invoke();
+    Hide();
+}
+
+void UITermsPanel::OnPrivacyClick() {
+    if (!PrivacyLink.empty()) {
+        // Device refuses anything but http and https.
+        GetEngine().Services().Device().OpenURL(PrivacyLink);
+    }
+}
+
+void UITermsPanel::Hide() {
+    GetEngine().Destroy(GetGameObject());
+}
+
+void TermsAndATT::BeginPlay() {
+    if (Keys::UserAcceptTerms.Read(GetEngine()) != 0) {
+        OnTermsAccepted.Invoke();
+    } else {
+        ShowTermsPanel();
+    }
+}
+
+void TermsAndATT::ShowTermsPanel() {
+    bl::ui::Canvas* parent = PanelParentCanvas.Get();
+    if (!parent) {
+        parent = GetEngine().FindObjectOfType<bl::ui::Canvas>();
+    }
+    if (!parent || !PanelTemplate) {
+        GetLog().Error("Adwright: Unable to find proper canvas for Terms panel!");
+        return;
+    }
+    UITermsPanel& panel = PanelTemplate(parent->GetGameObject());
+    PanelInstance = bl::Handle<UITermsPanel>(&panel);
+    _acceptId = panel.EventOnAcceptClick.AddListener(*this, [this] { OnAccepted(); });
+}
+
+void TermsAndATT::OnAccepted() {
+    Keys::UserAcceptTerms.Write(GetEngine(), 1);
+    bl::AdNetwork::Get(GetEngine()).SetHasUserConsent(true);
+    if (UITermsPanel* panel = PanelInstance.Get(); panel && _acceptId >= 0) {
+        panel->EventOnAcceptClick.RemoveListener(_acceptId);
+    }
+    _acceptId = -1;
+    OnTermsAccepted.Invoke();
+}
+
+void FancyLoad::LoadScene(bl::Engine& engine, const std::string& sceneName) {
+    _sceneToLoad = sceneName;
+    _asyncLoad = engine.Scenes().LoadSceneAsync(sceneName);
+    if (_asyncLoad) {
+        _asyncLoad->AllowSceneActivation = true;
+    } else {
+        engine.Log().Error("Unknown scene to load: " + sceneName);
+    }
+}
+
+float FancyLoad::LoadProcent() {
+    return _asyncLoad ? _asyncLoad->Progress / 0.9f : 0.0f;
+}
+
+void FancyLoad::Reset() {
+    _sceneToLoad.clear();
+    _asyncLoad.reset();
+}
+
+std::string LoadSceenDisplayer::FormatProcent(float value) {
+    return std::to_string(static_cast<long>(std::lround(value * 100))) + "%";
+}
+
+void LoadSceenDisplayer::LateUpdate() {
+    float value = FancyLoad::LoadProcent();
+    if (auto* text = _procentText.Get()) {
+        text->String = FormatProcent(value);
+    }
+    if (auto* slider = _loadSlider.Get()) {
+        slider->SetValueWithoutNotify(value);
+    }
+}
+
+void MoveToMenu::Awake() {
+    if (_terms) {
+        _terms->EventOnTermsAccepted().AddListener(*this, [this] { _termsAccept = true; });
+    } else {
+        // The direct ad adapter has no consent window: nothing to wait for.
+        GetLog().Warning("No consent window: the boot does not wait for the terms");
+        _termsAccept = true;
+    }
+    StartCoroutine(LoadMenu());
+    // The day events are reported by the analytics start-up once the dependency check is done.
+    bl::AdNetwork& network = bl::AdNetwork::Get(GetEngine());
+    if (network.IsInitialized()) {
+        _maxInit = true;
+    } else {
+        _sdkListener = network.SdkInitialized.AddListener(*this, [this] { OnSdkInitialzed(); });
+    }
+}
+
+void MoveToMenu::OnDestroy() {
+    if (_sdkListener >= 0) {
+        bl::AdNetwork::Get(GetEngine()).SdkInitialized.RemoveListener(_sdkListener);
+        _sdkListener = -1;
+    }
+}
+
+void MoveToMenu::OnSdkInitialzed() {
+    _maxInit = true;
+    if (_sdkListener >= 0) {
+        bl::AdNetwork::Get(GetEngine()).SdkInitialized.RemoveListener(_sdkListener);
+        _sdkListener = -1;
+    }
+}
+
+bl::Routine MoveToMenu::LoadMenu() {
+    co_await bl::WaitUntil{[this] {
+        return _termsAccept && _dayEvent && _dayEvent->DayReportDone() && _maxInit &&
+               AdsWork::Manager() != nullptr;
+    }};
+    FancyLoad::LoadScene(GetEngine(), _scene);
+}

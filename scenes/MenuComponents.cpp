@@ -1,0 +1,118 @@
+#include "scenes/MenuComponents.h"
+
+#include "battle/Level.h"
+#include "economy/Keys.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/Device.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/MenuScene.h"
+
+namespace {
+constexpr int c_music = 0, c_vibration = 1, c_map = 2, c_voices = 3;
+}
+
+void MenuUI::Start() {
+    bl::Engine& engine = GetEngine();
+    if (!Keys::Voices.Has(engine)) {
+        Keys::Voices.Write(engine, 1);
+    }
+    if (!Keys::Music.Has(engine)) {
+        Keys::Music.Write(engine, 1);
+    }
+    if (!Keys::Vibro.Has(engine)) {
+        Keys::Vibro.Write(engine, 0);
+    }
+    bool silent = Keys::Music.Read(engine) == 1;
+    Paint(c_music, silent);
+    if (auto* music = _music.Get()) {
+        music->SetEnabled(!silent);
+    }
+    Paint(c_vibration, Keys::Vibro.Read(engine) == 1);
+    Paint(c_voices, Keys::Voices.Read(engine) == 1);
+}
+
+void MenuUI::Paint(int index, bool on) {
+    if (auto* image = SettingsColor.at(static_cast<std::size_t>(index)).Get()) {
+        image->Color = on ? ActiveColor[0] : ActiveColor[1];
+    }
+}
+
+void MenuUI::SetMusic() {
+    bl::Engine& engine = GetEngine();
+    bool wasSet = Keys::Music.Read(engine) != 0;
+    Paint(c_music, !wasSet);
+    Keys::Music.Write(engine, wasSet ? 0 : 1);
+    if (auto* music = _music.Get()) {
+        music->SetEnabled(wasSet);
+    }
+    ++_played[c_music];
+}
+
+void MenuUI::SetVibration() {
+    bl::Engine& engine = GetEngine();
+    bool wasSet = Keys::Vibro.Read(engine) != 0;
+    Paint(c_vibration, !wasSet);
+    Keys::Vibro.Write(engine, wasSet ? 0 : 1);
+    ++_played[c_vibration];
+}
+
+void MenuUI::SetColoredMap() {
+    bl::Engine& engine = GetEngine();
+    bool wasSet = Keys::ColoredMap.Read(engine) != 0;
+    Paint(c_map, !wasSet);
+    Keys::ColoredMap.Write(engine, wasSet ? 0 : 1);
+    if (auto* off = ColoredMap[0].Get()) {
+        off->SetActive(wasSet);
+    }
+    if (auto* on = ColoredMap[1].Get()) {
+        on->SetActive(!wasSet);
+    }
+    ++_played[c_map];
+}
+
+void MenuUI::SetVoices() {
+    bl::Engine& engine = GetEngine();
+    bool wasSet = Keys::Voices.Read(engine) != 0;
+    Paint(c_voices, !wasSet);
+    Keys::Voices.Write(engine, wasSet ? 0 : 1);
+    ++_played[c_voices];
+}
+
+void MenuUI::ResetProgress() {
+    bl::Engine& engine = GetEngine();
+    engine.Services().Save().DeleteAll();
+    engine.Services().Prefs().DeleteAll();
+    engine.Scenes().LoadScene(c_menu_scene);
+}
+
+void MenuUI::LoadGame() {
+    if (_loading) {
+        return;
+    }
+    _loading = true;
+    if (auto* fade = _fade.Get()) {
+        fade->SetActive(true);
+    }
+    StartCoroutine(LoadGameAfterFade());
+}
+
+bl::Routine MenuUI::LoadGameAfterFade() {
+    co_await bl::WaitForSeconds{c_fade_seconds};
+    GetEngine().Scenes().LoadScene(c_gameplay_scene);
+}
+
+void LevelShower::Start() {
+    if (auto* text = _levelText.Get()) {
+        text->String = "LEVEL " + std::to_string(Level::Current(GetEngine()) + 1);
+    }
+}
+
+void VersionDisplayer::Start() {
+    if (auto* text = _versionText.Get()) {
+        text->String = "v" + std::string(bl::Device::AppVersion());
+    }
+}

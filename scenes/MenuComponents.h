@@ -1,0 +1,73 @@
+#pragma once
+// The menu's components: the settings toggles, reset progress and the play button (MenuUI), and
+// the small labels (LevelShower, VersionDisplayer).
+
+#include <array>
+#include <string>
+
+#include "platform/render/Color.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
+
+namespace bl {
+class AudioSource;
+namespace ui {
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace bl
+
+class MenuUI : public bl::Component {
+public:
+    // The toggle colour for a stored 1 (element 0) and for a stored 0 (element 1).
+    std::array<bl::Color, 2> ActiveColor{};
+    // Toggle images: 0 music, 1 vibration, 2 coloured map, 3 ball sounds.
+    std::array<bl::Handle<bl::ui::Image>, 4> SettingsColor{};
+    // Shown while the coloured map is off (0) and on (1).
+    std::array<bl::Handle<bl::GameObject>, 2> ColoredMap{};
+    // The full-screen fader shown on the way into a stage.
+    bl::Handle<bl::GameObject> _fade;
+    // The menu music on the main camera.
+    bl::Handle<bl::AudioSource> _music;
+    // Seconds the fader runs before the stage loads.
+    static constexpr double c_fade_seconds = 0.5;
+
+    void SetMusic();
+    void SetVoices();
+    void SetVibration();
+    void SetColoredMap();
+    // Deletes the save file, wipes the preferences and starts the menu again.
+    void ResetProgress();
+    // Fades out and loads "Gameplay".
+    void LoadGame();
+    // Times each toggle has played its animation, by image index.
+    int Played(int index) const { return _played.at(static_cast<std::size_t>(index)); }
+
+protected:
+    void Start() override;
+
+private:
+    void Paint(int index, bool on);
+    bl::Routine LoadGameAfterFade();
+
+    std::array<int, 4> _played{};
+    bool _loading = false;
+};
+
+// "LEVEL n" for the stored level.
+class LevelShower : public bl::Component {
+public:
+    bl::Handle<bl::ui::Text> _levelText;
+
+protected:
+    void Start() override;
+};
+
+// "v" and the application's version.
+class VersionDisplayer : public bl::Component {
+public:
+    bl::Handle<bl::ui::Text> _versionText;
+
+protected:
+    void Start() override;
+};

@@ -1,0 +1,153 @@
+#include "scenes/MenuScene.h"
+
+#include "economy/Keys.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
+#include "scenes/MenuComponents.h"
+#include "scenes/MenuSettings.h"
+
+namespace {
+
+namespace ui = bl::ui;
+const bl::Color c_ink{0.11f, 0.12f, 0.23f, 1};
+const bl::Color c_card{1, 0.98f, 0.94f, 0.95f};
+
+// An empty slot that another part of the menu fills.
+bl::GameObject& Slot(bl::GameObject& parent, const char* name, bl::Vec2 anchor, bl::Vec2 size,
+                     bl::Vec2 offset) {
+    bl::GameObject& slot = ui::CreateUiObject(parent, name);
+    ui::EnsureRect(slot).Place(anchor, size, offset);
+    return slot;
+}
+
+// The preview ball: a body with two eyes.
+void BuildPreviewBall(bl::GameObject& parent) {
+    auto& ball = ui::CreateImage(parent, "PreviewBall", {0.25f, 0.62f, 0.98f, 1}, 110);
+    ui::EnsureRect(ball.GetGameObject()).Place({0.5f, 0.5f}, {220, 220}, {0, 110});
+    ball.RaycastTarget = false;
+    for (int side : {-1, 1}) {
+        auto& eye = ui::CreateImage(ball.GetGameObject(), side < 0 ? "EyeLeft" : "EyeRight",
+                                    bl::Color::White(), 26);
+        ui::EnsureRect(eye.GetGameObject()).Place({0.5f, 0.5f}, {52, 52}, {side * 40.0f, 24});
+        eye.RaycastTarget = false;
+        auto& pupil = ui::CreateImage(eye.GetGameObject(), "Pupil", c_ink, 12);
+        ui::EnsureRect(pupil.GetGameObject()).Place({0.5f, 0.5f}, {24, 24}, {4, -2});
+        pupil.RaycastTarget = false;
+    }
+    auto& mouth = ui::CreateImage(ball.GetGameObject(), "Mouth", c_ink, 10);
+    ui::EnsureRect(mouth.GetGameObject()).Place({0.5f, 0.5f}, {64, 20}, {0, -44});
+    mouth.RaycastTarget = false;
+}
+
+}  // namespace
+
+void BuildMenuScene(bl::Engine& engine) {
+    auto& services = engine.Services();
+    MenuSettings settings = MenuSettings::Load(services.ContentDir() / "menu.json", engine.Log());
+
+    bl::GameObject& cameraObject = engine.CreateObject("Main Camera");
+    cameraObject.Tag = "MainCamera";
+    cameraObject.AddComponent<bl::Camera>().BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
+    auto& music = cameraObject.AddComponent<bl::AudioSource>();
+    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log());
+    music.Loop = true;
+    music.Volume = 0.35f;
+    music.PlayOnAwake = true;
+
+    auto& canvas = ui::CreateCanvas(engine, "MenuCanvas", 10);
+    ui::CreateEventSystem(engine);
+    bl::GameObject& root = canvas.GetGameObject();
+
+    auto& title =
+        ui::CreateText(root, "Title", settings.Text("title", "BLOBLANDS"), 60, bl::Color::White());
+    title.Bold = true;
+    title.Outline = {0.07f, 0.2f, 0.4f, 1};
+    ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {500, 80}, {0, -110});
+    auto& level = ui::CreateText(root, "LevelText", "LEVEL 1", 40, bl::Color::White());
+    level.Bold = true;
+    ui::EnsureRect(level.GetGameObject()).Place({0.5f, 1}, {400, 60}, {0, -185});
+    root.AddComponent<LevelShower>()._levelText = bl::Handle<ui::Text>(&level);
+
+    // The coin balance along the top; the economy builds its display into this slot.
+    Slot(root, "MoneyShower", {0.5f, 1}, {240, 56}, {0, -30});
+    BuildPreviewBall(root);
+    // The four upgrade buttons under the ball.
+    bl::GameObject& upgrades = Slot(root, "UpgradeButtons", {0.5f, 0.5f}, {500, 150}, {0, -90});
+    Slot(upgrades, "UpgradeDisplayer_StartUnit", {0, 0.5f}, {116, 140}, {8, 0});
+    Slot(upgrades, "UpgradeDisplayer_Production", {0, 0.5f}, {116, 140}, {132, 0});
+    Slot(upgrades, "UpgradeDisplayer_Income", {0, 0.5f}, {116, 140}, {256, 0});
+    Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 140}, {380, 0});
+
+    auto& menu = root.AddComponent<MenuUI>();
+    menu.ActiveColor = {bl::Color{0.55f, 0.58f, 0.66f, 1}, bl::Color{0.18f, 0.8f, 0.44f, 1}};
+    menu._music = bl::Handle<bl::AudioSource>(&music);
+
+    auto& play = ui::CreateButton(root, "PlayButton", {0.18f, 0.8f, 0.44f, 1},
+                                  settings.Text("play", "PLAY"), 48, bl::Color::White(), 40);
+    ui::EnsureRect(play.GetGameObject()).Place({0.5f, 0}, {320, 110}, {0, 250});
+    play.PersistentOnClick.AddListener(menu, [&menu] { menu.LoadGame(); });
+
+    // Settings: four toggles in a row on a card, reset progress under them.
+    auto& card = ui::CreateImage(root, "SettingsCard", c_card, 28);
+    ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0}, {500, 200}, {0, 30});
+    struct Toggle {
+        const char* name;
+        const char* key;
+        const char* fallback;
+        int image;
+        void (MenuUI::*action)();
+    };
+    const Toggle toggles[] = {
+        {"MusicToggle", "music", "Music", 0, &MenuUI::SetMusic},
+        {"SoundToggle", "sound", "Sound", 3, &MenuUI::SetVoices},
+        {"VibrationToggle", "vibration", "Vibration", 1, &MenuUI::SetVibration},
+        {"MapToggle", "map", "Map", 2, &MenuUI::SetColoredMap},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Toggle& t = toggles[i];
+        auto& button =
+            ui::CreateButton(card.GetGameObject(), t.name, bl::Color::White(),
+                             settings.Text(t.key, t.fallback), 20, bl::Color::White(), 20);
+        ui::EnsureRect(button.GetGameObject()).Place({0, 1}, {110, 80}, {14 + 120.0f * i, -20});
+        menu.SettingsColor[static_cast<std::size_t>(t.image)] =
+            bl::Handle<ui::Image>(button.GetGameObject().GetComponent<ui::Image>());
+        button.PersistentOnClick.AddListener(menu,
+                                             [&menu, action = t.action] { (menu.*action)(); });
+    }
+    auto& reset =
+        ui::CreateButton(card.GetGameObject(), "ResetProgressButton", {0.93f, 0.42f, 0.38f, 1},
+                         settings.Text("reset", "Reset progress"), 24, bl::Color::White(), 20);
+    ui::EnsureRect(reset.GetGameObject()).Place({0.5f, 0}, {260, 60}, {0, 16});
+    reset.PersistentOnClick.AddListener(menu, [&menu] { menu.ResetProgress(); });
+
+    // The map toggle's first colour is the stored choice (the menu paints it from then on).
+    if (auto* image = menu.SettingsColor[2].Get()) {
+        image->Color = menu.ActiveColor[Keys::ColoredMap.Read(engine) != 0 ? 0 : 1];
+    }
+    // The coloured map toggle's two looks of the map picture behind the ball.
+    bl::GameObject& plain = ui::CreateUiObject(root, "MapPlain");
+    bl::GameObject& colored = ui::CreateUiObject(root, "MapColored");
+    menu.ColoredMap = {bl::Handle<bl::GameObject>(&plain), bl::Handle<bl::GameObject>(&colored)};
+
+    auto& version = ui::CreateText(root, "Version", "", 20, {1, 1, 1, 0.8f});
+    ui::EnsureRect(version.GetGameObject()).Place({1, 0}, {120, 30}, {-16, 4});
+    root.AddComponent<VersionDisplayer>()._versionText = bl::Handle<ui::Text>(&version);
+
+    auto& fade = ui::CreateImage(root, "Fader", {0, 0, 0, 0.6f});
+    ui::EnsureRect(fade.GetGameObject()).Stretch();
+    fade.GetGameObject().SetActive(false);
+    menu._fade = bl::Handle<bl::GameObject>(&fade.GetGameObject());
+}
+
+void RegisterMenuScene(bl::Engine& engine) {
+    engine.Scenes().Register(c_menu_scene, [](bl::Engine& e) { BuildMenuScene(e); });
+}
