@@ -8,12 +8,28 @@
 #include "battle/Level.h"
 #include "battle/PoolUnits.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/SceneManager.h"
+#include "scenes/BootComponents.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/MenuComponents.h"
+#include "scenes/MenuScene.h"
 
 namespace app {
 
 void Autoplay::Update() {
     bl::Engine& engine = GetEngine();
+    // The bot accepts the consent window and presses play in the menu, like a player would.
+    if (UITermsPanel* terms = engine.FindObjectOfType<UITermsPanel>()) {
+        terms->OnAcceptClick();
+        return;
+    }
+    if (MenuUI* menu = engine.FindObjectOfType<MenuUI>()) {
+        if (_menuScene != engine.Scenes().ActiveSceneId()) {
+            _menuScene = engine.Scenes().ActiveSceneId();
+            menu->LoadGame();
+        }
+        return;
+    }
     if (!_manager) {
         GameManager* manager = engine.FindObjectOfType<GameManager>();
         if (!manager || manager->Nodes.empty()) {
@@ -50,7 +66,9 @@ void Autoplay::Finish(const char* result) {
     if (_played >= Stages) {
         GetEngine().Quit();
     } else {
-        GetEngine().Scenes().LoadScene(c_gameplay_scene);
+        // Between stages the game goes back to the menu, when there is one.
+        bl::SceneManager& scenes = GetEngine().Scenes();
+        scenes.LoadScene(scenes.HasScene(c_menu_scene) ? c_menu_scene : c_gameplay_scene);
     }
 }
 

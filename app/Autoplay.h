@@ -1,6 +1,7 @@
 #pragma once
 // Autoplay: the built-in bot plays a number of stages in a row, one result line each
-// ("--autoplay N"), then the game quits. Lives across scene loads.
+// ("--autoplay N"), then the game quits. It accepts the consent window, presses play in the menu
+// and goes back to the menu between stages. Lives across scene loads.
 
 #include <functional>
 #include <string>
@@ -33,6 +34,7 @@ private:
     int _level = 0;
     int _stage = 0;
     bool _waiting = false;  // the stage ended; the next one is loading
+    int _menuScene = 0;     // the menu scene whose play button was pressed
 };
 
 }  // namespace app
