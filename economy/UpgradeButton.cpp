@@ -1,0 +1,182 @@
+#include "economy/UpgradeButton.h"
+
+#include <array>
+#include <cctype>
+#include <limits>
+
+#include "ads/AdsWork.h"
+#include "economy/Money.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
+
+namespace {
+
+const bl::Color c_label_color{1, 1, 1, 1};
+const bl::Color c_outline{0, 0, 0, 0.35f};
+
+bool Reachable(bl::Engine& engine) {
+    return engine.Services().Device().Reachable();
+}
+
+// Count + 1 without overflowing a corrupt, huge stored count.
+int NextCount(int count) {
+    return count == std::numeric_limits<int>::max() ? count : count + 1;
+}
+
+}  // namespace
+
+void FitBox(bl::GameObject& object, bl::Vec2 min, bl::Vec2 max) {
+    auto& rect = bl::ui::EnsureRect(object);
+    rect.AnchorMin = min;
+    rect.AnchorMax = max;
+    rect.AnchoredPosition = {};
+    rect.SizeDelta = {};
+}
+
+std::string UpgradeAdPlacement(const AbstractUpgrade& upgrade) {
+    std::string code = upgrade.UpgradeCode();
+    for (char& c : code) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return "ad_reward_" + code;
+}
+
+std::shared_ptr<const bl::Sprite> CoinIcon() {
+    static const auto icon =
+        std::make_shared<const bl::Sprite>(bl::Sprite::Circle(20, {1.0f, 0.80f, 0.15f, 1}));
+    return icon;
+}
+
+std::shared_ptr<const bl::Sprite> VideoIcon() {
+    static const auto icon = [] {
+        const std::array<bl::Vec2, 3> play{bl::Vec2{-12, -14}, bl::Vec2{16, 0}, bl::Vec2{-12, 14}};
+        return std::make_shared<const bl::Sprite>(bl::Sprite::Polygon(play, bl::Color{1, 1, 1, 1}));
+    }();
+    return icon;
+}
+
+void UpgradeDisplayer::Start() {
+    UpdateInfo();
+    Money::OnMoneyChange.AddListener(*this, [this](int) { UpdateInfo(); });
+}
+
+void UpgradeDisplayer::UpdateInfo() {
+    AbstractUpgrade* upgrade = _currentUpgrade.Get();
+    if (!upgrade) {
+        return;
+    }
+    bl::Engine& engine = GetEngine();
+    int cost = upgrade->Cost();
+    bool affordable = cost > 0 && Money::MoneyCount(engine) >= cost;
+    bool video = !affordable && _useAd;
+    if (_valueText) {
+        _valueText->String = upgrade->UpgradeText();
+    }
+    if (_costText) {
+        _costText->String = video ? "AD" : std::to_string(cost);
+    }
+    if (_buttonImage) {
+        _buttonImage->Color = video ? _adsColor : _buyColor;
+    }
+    if (_currencyImage) {
+        _currencyImage->Sprite = video ? _adsIcon : _moneyIcon;
+    }
+    if (_upgradeButton) {
+        bool condition = upgrade->Condition();
+        _upgradeButton->Interactable =
+            affordable ? condition : video && condition && Reachable(engine) && !VideoPending();
+    }
+}
+
+void UpgradeDisplayer::TryBuyUpgrade() {
+    AbstractUpgrade* upgrade = _currentUpgrade.Get();
+    if (!upgrade) {
+        return;
+    }
+    bl::Engine& engine = GetEngine();
+    int cost = upgrade->Cost();
+    if (cost > 0 && Money::MoneyCount(engine) >= cost) {
+        // The balance changes first, so every listener refreshes against the old price.
+        Money::Add(engine, -static_cast<std::int64_t>(cost));
+        GrantPurchase();
+        return;
+    }
+    AdsWork* ads = AdsWork::Manager();
+    if (!_useAd || !ads || VideoPending() || !upgrade->Condition() || !Reachable(engine)) {
+        return;
+    }
+    _pending = MakeAdRequest(UpgradeAdPlacement(*upgrade));
+    bl::Handle<UpgradeDisplayer> self(this);
+    _pending->OnReward += [self] {
+        if (UpgradeDisplayer* d = self.Get()) {
+            d->GrantPurchase();
+        }
+    };
+    _pending->OnClose += [self] {
+        if (UpgradeDisplayer* d = self.Get()) {
+            d->_pending.reset();
+            d->UpdateInfo();
+        }
+    };
+    AdRequestPtr request = _pending;
+    UpdateInfo();
+    ads->CallReward(request);
+}
+
+void UpgradeDisplayer::GrantPurchase() {
+    AbstractUpgrade* upgrade = _currentUpgrade.Get();
+    if (!upgrade) {
+        return;
+    }
+    upgrade->SetCount(NextCount(upgrade->Count()));
+    UpdateInfo();
+    upgrade->OnUpgrade();
+}
+
+UpgradeDisplayer& CreateUpgradeButton(bl::GameObject& parent, std::string name,
+                                      AbstractUpgrade& upgrade, bool useAd) {
+    using namespace bl::ui;
+    Button& button = CreateButton(parent, name, bl::Color::White(), "", 20, c_label_color, 22);
+    bl::GameObject& root = button.GetGameObject();
+    EnsureRect(root).Stretch();
+    if (bl::GameObject* label = root.FindChild("Label")) {
+        label->SetActive(false);
+    }
+
+    // The label on the upper part, the price tag on the lower part; the middle stays free.
+    Text& value = CreateText(root, name + "Value", "", 20, c_label_color);
+    value.Bold = true;
+    value.Outline = c_outline;
+    FitBox(value.GetGameObject(), {0.04f, 0.58f}, {0.96f, 0.92f});
+    Image& tag = CreateImage(root, name + "PriceTag", {0, 0, 0, 0.22f}, 14);
+    FitBox(tag.GetGameObject(), {0.08f, 0.08f}, {0.92f, 0.42f});
+    Image& icon = CreateImage(tag.GetGameObject(), name + "PriceIcon", bl::Color::White());
+    icon.PreserveAspect = true;
+    FitBox(icon.GetGameObject(), {0.04f, 0.15f}, {0.34f, 0.85f});
+    Text& price = CreateText(tag.GetGameObject(), name + "Price", "", 24, c_label_color);
+    price.Bold = true;
+    FitBox(price.GetGameObject(), {0.34f, 0}, {1, 1});
+
+    auto& displayer = root.AddComponent<UpgradeDisplayer>();
+    displayer._currentUpgrade = &upgrade;
+    displayer._upgradeButton = &button;
+    displayer._valueText = &value;
+    displayer._costText = &price;
+    displayer._useAd = useAd;
+    displayer._buttonImage = root.GetComponent<Image>();
+    displayer._currencyImage = &icon;
+    displayer._moneyIcon = CoinIcon();
+    displayer._adsIcon = VideoIcon();
+    bl::Handle<UpgradeDisplayer> self(displayer);
+    button.PersistentOnClick.AddListener(displayer, [self] {
+        if (UpgradeDisplayer* d = self.Get()) {
+            d->TryBuyUpgrade();
+        }
+    });
+    return displayer;
+}

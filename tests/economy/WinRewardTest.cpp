@@ -1,0 +1,154 @@
+// The win reward window: the plain income, the multiplied income after a watched video on the
+// scripted ad network, the climbing multiplier in "WinIndex", and payment at most once.
+
+#include <gtest/gtest.h>
+
+#include "ads/AdTiming.h"
+#include "economy/Keys.h"
+#include "economy/Money.h"
+#include "economy/WinReward.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiFactory.h"
+#include "tests/ads/AdsFixture.h"
+#include "tests/fixtures/UiDriver.h"
+
+namespace {
+
+using bl::AdFormat;
+using Outcome = bl::AdNetwork::ShowOutcome;
+
+// A won stage: level index 1 (income 400), balance 1000, the window on screen.
+struct Win {
+    explicit Win(int winIndex = 0, bool rewardedOn = true) {
+        Keys::Money.Write(e, 1000);
+        Keys::Level.Write(e, 1);
+        Keys::WinIndex.Write(e, winIndex);
+        ads.Facade->UseRewarded = rewardedOn;
+        bl::ui::CreateEventSystem(e);
+        canvas = &bl::ui::CreateCanvas(e, "Canvas").GetGameObject();
+        auto& income = e.CreateObject("Income").AddComponent<IncomeUpgrade>();
+        window = &CreateWinRewardWindow(*canvas, "WinReward", income);
+        window->EventOnGetMoney.AddListener(
+            *window, [this] { steps.push_back("done " + std::to_string(Money::MoneyCount(e))); });
+        ads.World.Step(2);
+    }
+    std::string Text(const std::string& name) {
+        return bl::test::FindText(ads.World, "WinReward" + name);
+    }
+    bool NextShown() { return window->NextButton->ActiveInHierarchy(); }
+
+    adtest::AdsWorld ads{AdAdapterKind::Direct};
+    bl::Engine& e = ads.Engine();
+    bl::GameObject* canvas = nullptr;
+    OnWinBonusReward* window = nullptr;
+    std::vector<std::string> steps;
+};
+
+}  // namespace
+
+TEST(WinReward, ShowsTheIncomeAndTheMultipliedIncomeThenTheNextButton) {
+    struct Case {
+        int storedIndex;
+        std::string multiplier, bonus;
+    };
+    for (const auto& c : std::vector<Case>{
+             {0, "x3", "+1200"}, {1, "x5", "+2000"}, {2, "x7", "+2800"}, {99, "x7", "+2800"}}) {
+        SCOPED_TRACE(c.storedIndex);
+        Win win(c.storedIndex);
+        EXPECT_EQ(win.Text("Reward"), "+400");
+        EXPECT_EQ(win.Text("BonusReward"), c.bonus);
+        EXPECT_EQ(win.Text("Multiplier"), c.multiplier);
+        EXPECT_FALSE(win.NextShown());
+        win.ads.World.StepSeconds(2.6);
+        EXPECT_TRUE(win.NextShown());
+    }
+}
+
+TEST(WinReward, APlainTakePaysTheIncomeOnceAndClimbsTheLine) {
+    struct Case {
+        int indexBefore, indexAfter;
+    };
+    for (const auto& c : std::vector<Case>{{0, 1}, {1, 2}, {2, 2}}) {
+        SCOPED_TRACE(c.indexBefore);
+        Win win(c.indexBefore);
+        win.ads.World.StepSeconds(2.6);
+        ASSERT_TRUE(bl::test::ClickButton(win.ads.World, "WinRewardNextButton"));
+        EXPECT_EQ(Money::MoneyCount(win.e), 1400);
+        EXPECT_EQ(Keys::WinIndex.Read(win.e), c.indexAfter);
+        // A double click, and a video asked after the take, pay and fire nothing more.
+        ASSERT_TRUE(bl::test::ClickButton(win.ads.World, "WinRewardNextButton"));
+        win.ads.Fill(AdFormat::Rewarded);
+        win.window->UseBonus();
+        win.ads.World.Step(2);
+        win.ads.Outcome(Outcome::Watch);
+        EXPECT_EQ(Money::MoneyCount(win.e), 1400);
+        EXPECT_EQ(win.steps, std::vector<std::string>{"done 1400"});
+        EXPECT_EQ(Keys::WinIndex.Read(win.e), c.indexAfter);
+    }
+}
+
+TEST(WinReward, AVideoPaysTheMultipliedIncomeAndRestartsTheLine) {
+    struct Case {
+        const char* name;
+        Outcome outcome;
+        int balance;
+        std::vector<std::string> steps;
+    };
+    const std::vector<Case> cases{
+        {"watched", Outcome::Watch, 1000 + 5 * 400, {"done 3000"}},
+        {"closed early", Outcome::CloseEarly, 1000, {"done 1000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Win win(1);
+        TimeSinceLastAds::Sec = 77;
+        win.ads.Fill(AdFormat::Rewarded);
+        ASSERT_TRUE(bl::test::ClickButton(win.ads.World, "WinRewardBonusButton"));
+        EXPECT_EQ(Keys::WinIndex.Read(win.e), 0) << "reset before the video is watched";
+        // The video covers the window; a press that still gets through, or a plain take, while
+        // it is open pays nothing.
+        win.window->UseBonus();
+        win.window->SkipBonus();
+        EXPECT_EQ(win.ads.Reports.front(), "available rewarded reward_bonus success");
+        win.ads.World.Step(2);
+        win.ads.Outcome(c.outcome);
+        EXPECT_EQ(Money::MoneyCount(win.e), c.balance);
+        EXPECT_EQ(win.steps, c.steps);
+        EXPECT_EQ(Keys::WinIndex.Read(win.e), 0);
+        EXPECT_EQ(TimeSinceLastAds::Sec == 0, c.outcome == Outcome::Watch);
+        // The window is done: nothing more is paid.
+        win.window->SkipBonus();
+        EXPECT_EQ(Money::MoneyCount(win.e), c.balance);
+    }
+}
+
+TEST(WinReward, RewardedVideosSwitchedOffEndTheWindowThenPay) {
+    Win win(0, false);
+    win.window->UseBonus();
+    win.ads.World.Step(3);
+    EXPECT_EQ(win.steps, std::vector<std::string>{"done 1000"});
+    EXPECT_EQ(Money::MoneyCount(win.e), 1000 + 3 * 400);
+    EXPECT_EQ(win.window->Paid(), 1200);
+}
+
+TEST(WinReward, AVideoRewardAfterTheWindowIsGonePaysNothing) {
+    Win win;
+    win.ads.Fill(AdFormat::Rewarded);
+    win.window->UseBonus();
+    win.e.Destroy(*win.canvas);
+    win.ads.World.Step(2);
+    win.ads.Outcome(Outcome::Watch);
+    EXPECT_EQ(Money::MoneyCount(win.e), 1000);
+    EXPECT_TRUE(win.steps.empty());
+}
+
+TEST(WinReward, AFixedRewardIsMultipliedToo) {
+    Win win(2);
+    win.ads.Fill(AdFormat::Rewarded);
+    win.window->HandleReward(250);
+    EXPECT_EQ(win.Text("Multiplier"), "+250");
+    win.ads.World.Step(2);
+    win.ads.Outcome(Outcome::Watch);
+    EXPECT_EQ(Money::MoneyCount(win.e), 1000 + 7 * 250);
+}
