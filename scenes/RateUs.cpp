@@ -141,6 +141,7 @@ bl::Routine RateUsTest::Wait() {
 
 RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas) {
     auto& root = bl::ui::CreateUiObject(canvas, "RateUs");
+    bl::ui::EnsureRect(root).Stretch();
     auto& window = root.AddComponent<RateUsWindow>();
     auto& panel = bl::ui::CreateImage(root, "RateUsPanel", bl::Color{1, 1, 1, 1}, 24);
     panel.GetRectTransform().Place({0.5f, 0.5f}, {420, 260});

@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/EndOfStage.h"
+#include "tests/fixtures/UiDriver.h"
 #include "tests/flow_end/FlowEndFixture.h"
 
 namespace {
@@ -84,4 +85,35 @@ TEST(EndOfStage, WithoutAnAdFacadeTheMenuStillLoads) {
     EXPECT_EQ(w.Scene(), "Menu");
     EXPECT_EQ(TimeSinceLastAds::Sec, 1000);
     EXPECT_EQ(w.World.Logged().Count("without the interstitial"), 1);
+}
+
+// The player's path: the end screen appears on the loss, RETRY replays the stored level; on a
+// win MENU goes back through the ad gate.
+TEST(EndOfStage, EndScreenButtonsLeadToRetryAndToTheMenu) {
+    struct Case {
+        bool won;
+        std::string button, title, scene;
+    };
+    for (auto c : std::vector<Case>{{false, "EndRetry", "DEFEAT", "Gameplay"},
+                                    {true, "EndMenu", "WIN!", "Menu"}}) {
+        SCOPED_TRACE(c.button);
+        flowtest::FlowWorld w;
+        Level::SetCurrent(w.Engine(), 1);
+        bl::ui::CreateEventSystem(w.Engine());
+        auto& canvas = bl::ui::CreateCanvas(w.Engine(), "EndCanvas");
+        auto& controller = BuildEndStageController(canvas.GetGameObject());
+        auto& screen = BuildEndStagePanel(canvas.GetGameObject(), controller);
+        w.World.Step();
+        EXPECT_FALSE(screen.Shown());
+        TimeSinceLastAds::Sec = 1000;
+        c.won ? screen.ShowWin() : screen.ShowLose();
+        w.World.Step();
+        EXPECT_EQ(bl::test::FindText(w.World, "EndStageTitle"), c.title);
+        ASSERT_TRUE(bl::test::ClickButton(w.World, c.button));
+        w.World.Step();
+        EXPECT_EQ(w.Scene(), c.scene);
+        EXPECT_EQ(w.Built, std::vector<std::string>{c.scene});
+        EXPECT_EQ(Level::Current(w.Engine()), 1);
+        EXPECT_EQ(TimeSinceLastAds::Sec, c.won ? 0 : 1000);
+    }
 }
