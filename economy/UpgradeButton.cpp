@@ -149,7 +149,7 @@ UpgradeDisplayer& CreateUpgradeButton(bl::GameObject& parent, std::string name,
     }
 
     // The label on the upper part, the price tag on the lower part; the middle stays free.
-    Text& value = CreateText(root, name + "Value", "", 20, c_label_color);
+    Text& value = CreateText(root, name + "Value", "", 16, c_label_color);
     value.Bold = true;
     value.Outline = c_outline;
     FitBox(value.GetGameObject(), {0.04f, 0.58f}, {0.96f, 0.92f});

@@ -145,7 +145,7 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     Image& backdrop = CreateImage(parent, name, {0, 0, 0, 0.55f});
     bl::GameObject& root = backdrop.GetGameObject();
     EnsureRect(root).Stretch();
-    Image& card = CreateImage(root, name + "Card", {0.16f, 0.20f, 0.34f, 0.96f}, 36);
+    Image& card = CreateImage(root, name + "Card", {0.16f, 0.20f, 0.34f, 1}, 36);
     EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, {500, 600});
     bl::GameObject& c = card.GetGameObject();
 
@@ -173,13 +173,13 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     play.Sprite = VideoIcon();
     play.PreserveAspect = true;
     EnsureRect(play.GetGameObject()).Place({0.12f, 0.5f}, {48, 48});
-    Text& bonusReward = CreateText(bonus.GetGameObject(), name + "BonusReward", "", 40, white);
+    Text& bonusReward = CreateText(bonus.GetGameObject(), name + "BonusReward", "", 36, white);
     bonusReward.Bold = true;
     bonusReward.Outline = outline;
-    EnsureRect(bonusReward.GetGameObject()).Place({0.45f, 0.5f}, {220, 60});
+    EnsureRect(bonusReward.GetGameObject()).Place({0.44f, 0.5f}, {170, 60});
     Image& badge =
         CreateImage(bonus.GetGameObject(), name + "MultiplierBadge", {0.85f, 0.20f, 0.25f, 1}, 26);
-    EnsureRect(badge.GetGameObject()).Place({0.84f, 0.5f}, {96, 56});
+    EnsureRect(badge.GetGameObject()).Place({0.85f, 0.5f}, {84, 52});
     Text& multiplier = CreateText(badge.GetGameObject(), name + "Multiplier", "", 36, white);
     multiplier.Bold = true;
     EnsureRect(multiplier.GetGameObject()).Stretch();
