@@ -117,6 +117,10 @@ void LoadSceenDisplayer::LateUpdate() {
 void MoveToMenu::Awake() {
     if (_terms) {
         _terms->EventOnTermsAccepted().AddListener(*this, [this] { _termsAccept = true; });
+        // A later visit: the ad manager started (and announced the acceptance) long ago.
+        if (AdsManager::Current() && Keys::UserAcceptTerms.Read(GetEngine()) != 0) {
+            _termsAccept = true;
+        }
     } else {
         // The direct ad adapter has no consent window: nothing to wait for.
         GetLog().Warning("No consent window: the boot does not wait for the terms");

@@ -171,6 +171,16 @@ TEST(FlowBoot, ReturningPlayerSeesNoPanelAndTheBarFillsOnTheWay) {
     EXPECT_EQ(shown.back(), "100%");
 }
 
+TEST(FlowBoot, ASecondVisitToTheLoadingSceneLeadsToTheMenuAgain) {
+    Game game;
+    BootToMenu(game);
+    game.Engine().Scenes().LoadScene(c_loading_scene);
+    ASSERT_TRUE(game.ReachScene(c_loading_scene, 0.1));
+    EXPECT_EQ(game.Engine().Find("TermsPanel"), nullptr);
+    EXPECT_TRUE(game.ReachScene(c_menu_scene));
+    EXPECT_EQ(game.Engine().FindObjectsOfType<AdsManager>().size(), 1u);
+}
+
 TEST(FlowMenu, SettingsPersistAcrossARestart) {
     DataDir dir;
     bl::Color silenced, playing;
