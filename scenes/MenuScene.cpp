@@ -1,5 +1,9 @@
 #include "scenes/MenuScene.h"
 
+#include "economy/MoneyDisplay.h"
+#include "economy/UpgradeButton.h"
+#include "economy/Upgrades.h"
+
 #include "economy/Keys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
@@ -77,15 +81,25 @@ void BuildMenuScene(bl::Engine& engine) {
     ui::EnsureRect(level.GetGameObject()).Place({0.5f, 1}, {400, 60}, {0, -185});
     root.AddComponent<LevelShower>()._levelText = bl::Handle<ui::Text>(&level);
 
-    // The coin balance along the top; the economy builds its display into this slot.
-    Slot(root, "MoneyShower", {0.5f, 1}, {240, 56}, {0, -30});
+    // The coin balance along the top.
+    CreateMoneyDisplay(Slot(root, "MoneyShower", {0.5f, 1}, {240, 56}, {0, -30}), "Balance");
     BuildPreviewBall(root);
-    // The four upgrade buttons under the ball.
-    bl::GameObject& upgrades = Slot(root, "UpgradeButtons", {0.5f, 0.5f}, {500, 150}, {0, -90});
-    Slot(upgrades, "UpgradeDisplayer_StartUnit", {0, 0.5f}, {116, 140}, {8, 0});
-    Slot(upgrades, "UpgradeDisplayer_Production", {0, 0.5f}, {116, 140}, {132, 0});
-    Slot(upgrades, "UpgradeDisplayer_Income", {0, 0.5f}, {116, 140}, {256, 0});
-    Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 140}, {380, 0});
+    // The upgrade buttons under the ball, each bought with coins or a rewarded video.
+    bl::GameObject& kinds = engine.CreateObject("Upgrades");
+    auto& startUnit = kinds.AddComponent<StartUnitUpgrade>();
+    auto& production = kinds.AddComponent<ProductionUpgrade>();
+    auto& income = kinds.AddComponent<IncomeUpgrade>();
+    bl::GameObject& upgrades = Slot(root, "UpgradeButtons", {0.5f, 0.5f}, {500, 136}, {0, -68});
+    CreateUpgradeButton(Slot(upgrades, "UpgradeDisplayer_StartUnit", {0, 0.5f}, {116, 128}, {8, 0}),
+                        "StartUnitButton", startUnit, true);
+    CreateUpgradeButton(
+        Slot(upgrades, "UpgradeDisplayer_Production", {0, 0.5f}, {116, 128}, {132, 0}),
+        "ProductionButton", production, true);
+    CreateUpgradeButton(Slot(upgrades, "UpgradeDisplayer_Income", {0, 0.5f}, {116, 128}, {256, 0}),
+                        "IncomeButton", income, true);
+    // The random-skin upgrade joins with the skin unlocker (outfits): until then it would take
+    // coins for nothing, so its slot stays empty.
+    Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 128}, {380, 0});
 
     auto& menu = root.AddComponent<MenuUI>();
     menu.ActiveColor = {bl::Color{0.55f, 0.58f, 0.66f, 1}, bl::Color{0.18f, 0.8f, 0.44f, 1}};
@@ -93,7 +107,7 @@ void BuildMenuScene(bl::Engine& engine) {
 
     auto& play = ui::CreateButton(root, "PlayButton", {0.18f, 0.8f, 0.44f, 1},
                                   settings.Text("play", "PLAY"), 48, bl::Color::White(), 40);
-    ui::EnsureRect(play.GetGameObject()).Place({0.5f, 0}, {320, 110}, {0, 250});
+    ui::EnsureRect(play.GetGameObject()).Place({0.5f, 0}, {320, 100}, {0, 240});
     play.PersistentOnClick.AddListener(menu, [&menu] { menu.LoadGame(); });
 
     // Settings: four toggles in a row on a card, reset progress under them.
