@@ -13,7 +13,6 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scenes/GameplayScene.h"
 #include "skins/FractionComplect.h"
 #include "skins/SkinElement.h"
 #include "skins/SkinSystem.h"
@@ -241,30 +240,4 @@ void GameSpeed::OnDestroy() {
     if (_fast) {
         GetTime().SetTimeScale(1);
     }
-}
-
-void StageEndPanel::Start() {
-    if (Panel) {
-        Panel->SetActive(false);
-    }
-    if (_manager) {
-        _manager->OnWinEvent.AddListener(*this, [this] { Show(true); });
-        _manager->OnLoseEvent.AddListener(*this, [this] { Show(false); });
-    }
-}
-
-void StageEndPanel::Show(bool won) {
-    if (Title) {
-        Title->String = won ? "Victory!" : "Defeat";
-    }
-    if (ButtonLabel) {
-        ButtonLabel->String = won ? "Next level" : "Try again";
-    }
-    if (Panel) {
-        Panel->SetActive(true);
-    }
-}
-
-void StageEndPanel::Continue() {
-    GetEngine().Scenes().LoadScene(c_gameplay_scene);
 }

@@ -144,20 +144,3 @@ protected:
 private:
     bool _fast = false;
 };
-
-// The panel shown when the stage ends: a win leads to the next stage, a loss to a retry.
-class StageEndPanel : public bl::Component {
-public:
-    GameManager* _manager = nullptr;
-    bl::GameObject* Panel = nullptr;
-    bl::ui::Text* Title = nullptr;
-    bl::ui::Text* ButtonLabel = nullptr;
-
-    void Continue();
-
-protected:
-    void Start() override;
-
-private:
-    void Show(bool won);
-};

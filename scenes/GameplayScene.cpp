@@ -13,6 +13,7 @@
 #include "battle/Presentation.h"
 #include "economy/Keys.h"
 #include "economy/Upgrades.h"
+#include "economy/WinReward.h"
 #include "platform/audio/Synth.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/EndOfStage.h"
+#include "scenes/RateUs.h"
 #include "skins/SkinArray.h"
 #include "skins/SkinSystem.h"
 
@@ -79,24 +82,20 @@ void BuildHud(bl::Engine& engine, GameManager& manager) {
         }
     });
 
-    bl::GameObject& panel = ui::CreateUiObject(root, "EndPanel");
-    ui::EnsureRect(panel).Stretch();
-    auto& shade = panel.AddComponent<ui::Image>();
-    shade.Color = {0.05f, 0.07f, 0.15f, 0.55f};
-    auto& card = ui::CreateImage(panel, "Card", {1, 0.98f, 0.94f, 1}, 36);
-    ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, {420, 300});
-    auto& title = ui::CreateText(card.GetGameObject(), "Title", "", 58, ink);
-    title.Bold = true;
-    ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {400, 90}, {0, -36});
-    auto& next = ui::CreateButton(card.GetGameObject(), "ContinueButton", {0.18f, 0.8f, 0.44f, 1},
-                                  "", 34, bl::Color::White(), 28);
-    ui::EnsureRect(next.GetGameObject()).Place({0.5f, 0}, {300, 96}, {0, 44});
-    auto& end = root.AddComponent<StageEndPanel>();
-    end._manager = &manager;
-    end.Panel = &panel;
-    end.Title = &title;
-    end.ButtonLabel = next.GetGameObject().FindChild("Label")->GetComponent<ui::Text>();
-    next.OnClick.AddListener(end, [&end] { end.Continue(); });
+    // The end of the stage: a loss offers a retry or the menu; a win pays its reward in the win
+    // window, whose done event goes back to the menu through the ad gate.
+    auto& endControl = BuildEndStageController(root);
+    auto& endScreen = BuildEndStagePanel(root, endControl);
+    manager.OnLoseEvent.AddListener(endScreen, [&endScreen] { endScreen.ShowLose(); });
+    auto& income = root.AddComponent<IncomeUpgrade>();
+    bl::GameObject* canvasObject = &root;
+    manager.OnWinEvent.AddListener(endControl, [canvasObject, &income, &endControl] {
+        auto& reward = CreateWinRewardWindow(*canvasObject, "WinReward", income);
+        reward.EventOnGetMoney.AddListener(endControl, [&endControl] { endControl.LoadMenu(); });
+    });
+    BuildRateUsWindow(root);
+    bl::Engine* e = &engine;
+    manager.OnWinEvent.AddListener(endControl, [e] { RateUsWindow::AfterWin(*e); });
 }
 
 }  // namespace
