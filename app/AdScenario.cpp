@@ -14,7 +14,7 @@ namespace app {
 namespace {
 
 [[noreturn]] void Fail(const ScenarioCommand& c, const std::string& problem) {
-    throw ScenarioError{"line " + std::to_string(c.line) + ": " + c.verb + ": " + problem};
+    throw c.Error(problem);
 }
 
 bl::AdFormat FormatArg(const ScenarioCommand& c, std::size_t i) {

@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 ScenarioError Bad(const ScenarioCommand& c, const std::string& why) {
-    return ScenarioError{"line " + std::to_string(c.line) + ": clock: " + why};
+    return c.Error(why);
 }
 
 bl::ManualClock& Manual(bl::Engine& engine, bool& switched) {

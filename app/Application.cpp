@@ -120,8 +120,7 @@ void Application::RegisterScenarioVerbs() {
     };
     auto needHeadless = [this](const ScenarioCommand& c) -> bl::HeadlessBackend& {
         if (!_headless) {
-            throw ScenarioError{"line " + std::to_string(c.line) + ": " + c.verb +
-                                ": scripted input needs --headless"};
+            throw c.Error("scripted input needs --headless");
         }
         return *_headless;
     };
@@ -155,8 +154,7 @@ void Application::RegisterScenarioVerbs() {
         bl::Vec2 to{static_cast<float>(c.Number(2)), static_cast<float>(c.Number(3))};
         int frames = c.args.size() > 4 ? c.Integer(4) : 10;
         if (frames < 1) {
-            throw ScenarioError{"line " + std::to_string(c.line) +
-                                ": drag: frames must be 1 or more"};
+            throw c.Error("frames must be 1 or more");
         }
         backend.QueuePointerDown(from);
         Step(1);
@@ -170,8 +168,7 @@ void Application::RegisterScenarioVerbs() {
     _runner.Register("key", 1, 1, [=, this](const ScenarioCommand& c) {
         auto key = bl::KeyFromName(c.args[0]);
         if (!key) {
-            throw ScenarioError{"line " + std::to_string(c.line) + ": key: unknown key '" +
-                                c.args[0] + "'"};
+            throw c.Error("unknown key '" + c.args[0] + "'");
         }
         auto& backend = needHeadless(c);
         backend.QueueKeyDown(*key);
@@ -193,7 +190,7 @@ void Application::RegisterScenarioVerbs() {
         bool ok = WriteScreenshot(error);
         _options.screenshot = keep;
         if (!ok) {
-            throw ScenarioError{"line " + std::to_string(c.line) + ": screenshot: " + error};
+            throw c.Error(error);
         }
     });
     RegisterAdScenarioVerbs(*this);

@@ -7,21 +7,19 @@
 
 namespace app {
 
-namespace {
-ScenarioError Fail(const ScenarioCommand& c, const std::string& what) {
-    return {"line " + std::to_string(c.line) + ": " + c.verb + ": " + what};
+ScenarioError ScenarioCommand::Error(const std::string& problem) const {
+    return {"line " + std::to_string(line) + ": " + verb + ": " + problem};
 }
-}  // namespace
 
 double ScenarioCommand::Number(std::size_t i) const {
     if (i >= args.size()) {
-        throw Fail(*this, "missing argument " + std::to_string(i + 1));
+        throw Error("missing argument " + std::to_string(i + 1));
     }
     const std::string& text = args[i];
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        throw Fail(*this, "'" + text + "' is not a number");
+        throw Error("'" + text + "' is not a number");
     }
     return value;
 }
@@ -29,7 +27,7 @@ double ScenarioCommand::Number(std::size_t i) const {
 int ScenarioCommand::Integer(std::size_t i) const {
     double v = Number(i);
     if (v != std::floor(v) || v < -1e9 || v > 1e9) {
-        throw Fail(*this, "'" + args[i] + "' is not a whole number");
+        throw Error("'" + args[i] + "' is not a whole number");
     }
     return static_cast<int>(v);
 }

@@ -18,6 +18,10 @@
 
 namespace app {
 
+struct ScenarioError {
+    std::string message;  // "<file>:<line>: <problem>"
+};
+
 struct ScenarioCommand {
     int line = 0;
     std::string verb;
@@ -26,10 +30,8 @@ struct ScenarioCommand {
     // Argument i as a number; throws ScenarioError naming the line when it is not one.
     double Number(std::size_t i) const;
     int Integer(std::size_t i) const;
-};
-
-struct ScenarioError {
-    std::string message;  // "<file>:<line>: <problem>"
+    // The error "line N: verb: problem" for a command that cannot be carried out.
+    ScenarioError Error(const std::string& problem) const;
 };
 
 struct Scenario {
