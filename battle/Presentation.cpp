@@ -12,7 +12,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/RectTransform.h"
 #include "skins/FractionComplect.h"
 #include "skins/SkinElement.h"
 #include "skins/SkinSystem.h"
