@@ -12,6 +12,7 @@
 #include "app/DemoScene.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/services/DebugConsole.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsReport.h"
 #include "scenes/GameplayScene.h"
@@ -83,6 +84,10 @@ bool Application::Setup(std::string& error) {
     RegisterLoadingScene(*_engine, loading);
     RegisterMenuScene(*_engine);
     AnalyticsStartup::Install(*_engine);
+    bl::DebugConsoleWindow::DeveloperMode = _options.developer;
+    if (_options.developer) {
+        bl::CreateDebugConsoleWindow(*_engine);
+    }
     std::string start = _options.startScene.empty() ? c_gameplay_scene : _options.startScene;
     _engine->Scenes().LoadScene(_options.demo ? c_demo_scene : start);
     RegisterScenarioVerbs();

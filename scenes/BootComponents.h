@@ -11,6 +11,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"
+#include "scenes/MenuScene.h"
 
 namespace bl {
 struct AsyncOperation;
@@ -97,7 +98,7 @@ protected:
 class MoveToMenu : public bl::Component {
 public:
     AnalyticsStartup* _dayEvent = nullptr;
-    std::string _scene = "Menu";
+    std::string _scene = c_menu_scene;
     ITermsAndATT* _terms = nullptr;
 
     bool TermsAccepted() const { return _termsAccept; }

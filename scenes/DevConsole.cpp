@@ -101,4 +101,6 @@ void BuildDevCommands(bl::GameObject& canvas) {
     bl::ui::EnsureRect(button.GetGameObject()).Place({1, 1}, {80, 50}, {-50, -35});
     auto& menu = button.GetGameObject().AddComponent<DebugMenu>();
     button.PersistentOnClick.AddListener(menu, [&menu] { menu.OpenDebug(); });
+    // Players never see the debug button: it is there in developer mode only.
+    button.GetGameObject().SetActive(bl::DebugConsoleWindow::DeveloperMode);
 }

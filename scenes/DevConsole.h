@@ -42,5 +42,5 @@ void ShowDebugAd(bl::Engine& engine);
 }  // namespace DevCommands
 
 // Builds the objects carrying CheatCommand, ExtraCommand and DebugMenu (with its "DebugAd"
-// button under `canvas`).
+// button under `canvas`, shown in developer mode only).
 void BuildDevCommands(bl::GameObject& canvas);

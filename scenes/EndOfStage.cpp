@@ -1,5 +1,8 @@
 #include "scenes/EndOfStage.h"
 
+#include "scenes/GameplayScene.h"
+#include "scenes/MenuScene.h"
+
 #include "ads/AdRequest.h"
 #include "ads/AdTiming.h"
 #include "ads/AdsWork.h"

@@ -26,8 +26,6 @@ class EndStageController : public bl::Component {
 public:
     static constexpr int c_interstitial_gap = 40;
     static constexpr const char* c_placement = "end_level_interstitial";
-    static constexpr const char* c_menu_scene = "Menu";
-    static constexpr const char* c_gameplay_scene = "Gameplay";
 
     // The full-screen fader; both operations set its trigger "Fade".
     bl::Handle<bl::Animator> _fader;

@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/DevConsole.h"
 #include "scenes/MenuComponents.h"
 #include "scenes/MenuSettings.h"
 
@@ -160,6 +161,9 @@ void BuildMenuScene(bl::Engine& engine) {
     ui::EnsureRect(fade.GetGameObject()).Stretch();
     fade.GetGameObject().SetActive(false);
     menu._fade = bl::Handle<bl::GameObject>(&fade.GetGameObject());
+
+    // The developer commands (the console itself opens only in developer mode).
+    BuildDevCommands(root);
 }
 
 void RegisterMenuScene(bl::Engine& engine) {

@@ -19,11 +19,13 @@ constexpr int c_max = std::numeric_limits<int>::max();
 constexpr int c_min = std::numeric_limits<int>::min();
 
 struct ConsoleWorld : flowtest::FlowWorld {
-    ConsoleWorld() {
+    explicit ConsoleWorld(bool developer = false) {
+        bl::DebugConsoleWindow::DeveloperMode = developer;
         bl::ui::CreateEventSystem(Engine());
         auto& canvas = bl::ui::CreateCanvas(Engine(), "DevCanvas");
         BuildDevCommands(canvas.GetGameObject());
         World.Step(2);
+        bl::DebugConsoleWindow::DeveloperMode = false;
     }
     bl::DebugConsole::Result Run(const std::string& line) {
         auto result = bl::DebugConsole::Instance().Execute(line);
@@ -119,7 +121,14 @@ TEST(DevConsole, UseAdsSwitchesTheFacadeAndOffGrantsRewardsAtOnce) {
 }
 
 TEST(DevConsole, ShowDebugAdAndTheDebugButtonOpenTheMediationDebugger) {
-    ConsoleWorld w;
+    {
+        ConsoleWorld player;
+        auto buttons = player.Engine().FindObjectsOfType<DebugMenu>(true);
+        ASSERT_EQ(buttons.size(), 1u);
+        EXPECT_FALSE(buttons[0]->GetGameObject().ActiveInHierarchy())
+            << "the debug button is for developers only";
+    }
+    ConsoleWorld w(true);
     w.Run("ShowDebugAd");
     EXPECT_TRUE(w.Network().MediationDebuggerOpen());
     w.Network().CloseMediationDebugger();
