@@ -1,0 +1,7 @@
+#include "economy/PopUpWindow.h"
+
+#include "economy/GiftMenu.h"
+
+void PopUpWindow::DoneInteractWithPopUp() {
+    GiftMenu::InteractWithPopUp();
+}
