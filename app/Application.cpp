@@ -15,6 +15,8 @@
 #include "platform/services/DebugConsole.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsReport.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiQuery.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/MenuScene.h"
@@ -88,7 +90,7 @@ bool Application::Setup(std::string& error) {
     if (_options.developer) {
         bl::CreateDebugConsoleWindow(*_engine);
     }
-    std::string start = _options.startScene.empty() ? c_gameplay_scene : _options.startScene;
+    std::string start = _options.startScene.empty() ? c_loading_scene : _options.startScene;
     _engine->Scenes().LoadScene(_options.demo ? c_demo_scene : start);
     RegisterScenarioVerbs();
     return true;
@@ -184,6 +186,32 @@ void Application::RegisterScenarioVerbs() {
     _runner.Register("text", 1, 1, [=, this](const ScenarioCommand& c) {
         needHeadless(c).QueueText(c.args[0]);
         Step(1);
+    });
+    _runner.Register("press", 1, 1, [=, this](const ScenarioCommand& c) {
+        auto& backend = needHeadless(c);
+        std::string why;
+        std::optional<bl::Vec2> at = bl::ui::PressPoint(*_engine, c.args[0], why);
+        if (!at) {
+            throw c.Error(why);
+        }
+        backend.QueuePointerDown(*at);
+        Step(1);
+        backend.QueuePointerUp(*at);
+        Step(1);
+    });
+    _runner.Register("wait", 1, 2, [this](const ScenarioCommand& c) {
+        double limit = c.args.size() > 1 ? c.Number(1) : 60;
+        auto shown = [&] {
+            bl::ui::RectTransform* rect = bl::ui::FindRect(*_engine, c.args[0]);
+            return rect && rect->GetGameObject().ActiveInHierarchy();
+        };
+        for (double waited = 0; !shown(); waited += c_headless_frame) {
+            if (waited >= limit || _engine->QuitRequested()) {
+                throw c.Error("\"" + c.args[0] + "\" did not show within " +
+                              std::to_string(static_cast<int>(limit)) + " s");
+            }
+            Step(1);
+        }
     });
     _runner.Register("timescale", 1, 1, [this](const ScenarioCommand& c) {
         _engine->Time().SetTimeScale(c.Number(0));

@@ -82,7 +82,8 @@ TEST(Scenario, ThreeStagesThenADayLaterWriteTheExpectedLines) {
               0);
     ASSERT_EQ(RunGame(data,
                       Write(dir.Path() / "b.txt",
-                            "clock set \"12/01/2026 10:00:00\"\nclock +86400\nframes 30\n"),
+                            "clock set \"12/01/2026 10:00:00\"\nclock +86400\n"
+                            "wait PlayButton\npress PlayButton\nframes 90\n"),
                       std::nullopt),
               0);
     auto metrica = bl::ReadAnalyticsLog(data / bl::AppMetrica::c_file_name);
@@ -90,9 +91,9 @@ TEST(Scenario, ThreeStagesThenADayLaterWriteTheExpectedLines) {
     std::vector<std::string> names = Names(metrica.Records);
     EXPECT_EQ(names, (std::vector<std::string>{"level_start", "level_finish", "level_start",
                                                "level_finish", "level_start", "level_finish",
-                                               // the next start: its stage comes up before the
-                                               // dependency check lets the day events out
-                                               "level_start", "RR1", "Day_spend2", "Day_row1"}));
+                                               // the next start: the boot waits for the day
+                                               // events, then the player starts a stage
+                                               "RR1", "Day_spend2", "Day_row1", "level_start"}));
     std::vector<int> levels;
     for (const auto& r : metrica.Records) {
         if (r.Name == "level_finish") {
@@ -103,8 +104,8 @@ TEST(Scenario, ThreeStagesThenADayLaterWriteTheExpectedLines) {
     }
     EXPECT_EQ(levels, (std::vector<int>{0, 1, 2}));
     ASSERT_EQ(metrica.Records.size(), 10u);
-    EXPECT_EQ(metrica.Records[6].Parameters["level_count"], 4);
-    EXPECT_EQ(metrica.Records[7].Time, "12/02/2026 10:00:00");
+    EXPECT_EQ(metrica.Records[9].Parameters["level_count"], 4);
+    EXPECT_EQ(metrica.Records[6].Time, "12/02/2026 10:00:00");
 
     std::string table = bl::AnalyticsReportTable(data);
     EXPECT_NE(table.find("level_finish"), std::string::npos) << table;
