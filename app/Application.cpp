@@ -10,6 +10,8 @@
 #include "app/AnalyticsScenario.h"
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
+#include "battle/GameManager.h"
+#include "battle/PlayerBot.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/services/DebugConsole.h"
@@ -72,6 +74,13 @@ bool Application::Setup(std::string& error) {
             error = "cannot write the trace file " + _options.trace;
             return false;
         }
+    }
+    if (_headless) {
+        // Nobody is there to read a page a headless run opens: it is traced, not shown.
+        _engine->Services().Device().SetOpener([this](const std::string& url) {
+            _engine->Services().GetTrace().Write("url_opened", {{"url", url}});
+            return true;
+        });
     }
     _engine->Services().GetTrace().SetClock([this] {
         return std::pair{_engine->Time().FrameCount(), _engine->Time().TimeSinceStart()};
@@ -211,6 +220,15 @@ void Application::RegisterScenarioVerbs() {
                               std::to_string(static_cast<int>(limit)) + " s");
             }
             Step(1);
+        }
+    });
+    _runner.Register("bot", 0, 0, [this](const ScenarioCommand& c) {
+        GameManager* manager = _engine->FindObjectOfType<GameManager>();
+        if (!manager) {
+            throw c.Error("no stage is running");
+        }
+        if (!manager->GetGameObject().GetComponent<PlayerBot>()) {
+            manager->GetGameObject().AddComponent<PlayerBot>().Manager = manager;
         }
     });
     _runner.Register("timescale", 1, 1, [this](const ScenarioCommand& c) {

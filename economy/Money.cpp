@@ -22,6 +22,7 @@ void Money::SetMoneyCount(bl::Engine& engine, int value) {
     std::int64_t change = static_cast<std::int64_t>(value) - MoneyCount(engine);
     engine.Log().Info("Change money " + std::to_string(change));
     Keys::Money.Write(engine, value);
+    engine.Services().GetTrace().Write("money", {{"balance", value}, {"change", change}});
     OnMoneyChange.Invoke(value);
 }
 

@@ -83,6 +83,7 @@ bl::Routine RateUsWindow::InitReview(bool force) {
         _playReviewInfo = request->Info.value_or(bl::ReviewInfo{});
     } else if (force) {
         OpenStorePage();
+        _storeOpenedByReview = true;
     }
     if (generation == _initGeneration) {
         _initRunning = false;
@@ -90,6 +91,7 @@ bl::Routine RateUsWindow::InitReview(bool force) {
 }
 
 bl::Routine RateUsWindow::LaunchReview() {
+    _storeOpenedByReview = false;
     if (!_playReviewInfo) {
         if (_initRunning) {
             StopCoroutine(_initRoutine);
@@ -103,7 +105,9 @@ bl::Routine RateUsWindow::LaunchReview() {
     co_await bl::WaitUntil{[answer] { return answer->Done; }};
     // Every review needs a fresh preparation.
     _playReviewInfo.reset();
-    if (!launch->Error.empty()) {
+    // One review opens the store page at most once: when the forced preparation already fell
+    // back to it, a failing launch after it does not open a second one.
+    if (!launch->Error.empty() && !_storeOpenedByReview) {
         OpenStorePage();
     }
 }

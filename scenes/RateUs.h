@@ -2,7 +2,7 @@
 // The rate-us prompt of the battle scene. Right after the second level is won the stage
 // manager calls RateUsWindow::ActiveWindow, which runs the store's in-app review (prepared
 // ahead at start); when the review cannot be prepared or fails, the game's store page opens
-// instead. The window's buttons call MoveToStore and SendRateUsData.
+// instead, once per review. The window's buttons call MoveToStore and SendRateUsData.
 //
 // The store page is the setting "store_page" of data/rateus.json and is opened only as an
 // http or https address.
@@ -74,6 +74,8 @@ private:
     bool _initRunning = false;
     // Each preparation has its own number, so a stopped one cannot clear a newer one's flag.
     int _initGeneration = 0;
+    // The running review has already fallen back to the store page.
+    bool _storeOpenedByReview = false;
 };
 
 // Calls ActiveWindow 5 s of game time after its own start (a developer aid).

@@ -251,6 +251,9 @@ void AdNetwork::Show(AdFormat format, const std::string& unit, std::string place
     show.info = it->second.info;
     show.info.Placement = std::move(placement);
     show.startedAt = Now();
+    GetEngine().Services().GetTrace().Write(
+        "ad_shown",
+        {{"format", std::string(AdFormatName(format))}, {"placement", show.info.Placement}});
     _show = std::move(show);
     BuildOverlay();
     while (!_scriptedShows.empty() && _show) {

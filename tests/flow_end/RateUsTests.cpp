@@ -108,7 +108,8 @@ TEST(RateUs, PreparedReviewLaunchesWithoutPreparingAgainAndEachReviewPreparesAne
 }
 
 // A review asked while the first preparation still waits stops it and prepares again with
-// force: a failure of that one opens the store page, and so does the launch failing after it.
+// force: a failure of that one opens the store page; the launch failing after it does not open
+// it a second time.
 TEST(RateUs, ReviewDuringPendingPreparationPreparesAgainAndFallsBackToTheStorePage) {
     RateUsWorld w({"wait", "error", "error"});
     ASSERT_EQ(w.Fake.Pending.size(), 1u);
@@ -116,7 +117,7 @@ TEST(RateUs, ReviewDuringPendingPreparationPreparesAgainAndFallsBackToTheStorePa
     w.World.Step(4);
     EXPECT_EQ(w.Fake.Prepares, 2);
     EXPECT_EQ(w.Fake.LaunchedWithInfo, std::vector<bool>{false});
-    EXPECT_EQ(w.Opened, (std::vector<std::string>{c_page, c_page}));
+    EXPECT_EQ(w.Opened, std::vector<std::string>{c_page});
     // The stopped preparation answering late changes nothing.
     w.Fake.Pending[0]->Succeed(bl::ReviewInfo{"late"});
     w.World.Step(3);
@@ -138,6 +139,10 @@ TEST(RateUs, DesktopReviewFallsBackToTheStorePage) {
     auto& canvas = bl::ui::CreateCanvas(w.Engine(), "RateUsCanvas");
     BuildRateUsWindow(canvas.GetGameObject());
     w.World.Step(2);
+    RateUsWindow::ActiveWindow(true);
+    w.World.Step(4);
+    EXPECT_EQ(w.Opened, std::vector<std::string>{c_page});
+    // A second review falls back again, once.
     RateUsWindow::ActiveWindow(true);
     w.World.Step(4);
     EXPECT_EQ(w.Opened, (std::vector<std::string>{c_page, c_page}));
