@@ -142,28 +142,35 @@ FaceSkinRef SkinArray::Face(int id) {
 }
 
 void SkinArray::AddUnlocked(bl::Engine& engine, SkinType type, int id) {
+    if (AppendUnlocked(engine, type, id)) {
+        AppMetricSkinTrack::Report(engine, type);
+    }
+}
+
+bool SkinArray::AppendUnlocked(bl::Engine& engine, SkinType type, int id) {
     SkinSaver::Append(engine, type, id);
     SkinState& state = SkinState::Get();
     switch (type) {
         case SkinType::flag:
             if (auto skin = Flag(id)) {
-                AppMetricSkinTrack::Report(engine, type);
                 state.UnlockedFlags.push_back(std::move(skin));
+                return true;
             }
             break;
         case SkinType::hat:
             if (auto skin = Hat(id)) {
-                AppMetricSkinTrack::Report(engine, type);
                 state.UnlockedHats.push_back(std::move(skin));
+                return true;
             }
             break;
         case SkinType::face:
             if (auto skin = Face(id)) {
-                AppMetricSkinTrack::Report(engine, type);
                 state.UnlockedFaces.push_back(std::move(skin));
+                return true;
             }
             break;
     }
+    return false;
 }
 
 void SkinArray::Awake() {

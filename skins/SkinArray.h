@@ -36,6 +36,9 @@ public:
     // Unlocks a skin: appends the id to the saved list and, when the catalogue has it, the skin
     // to the unlocked list. The caller saves (SkinSaver::Save).
     static void AddUnlocked(bl::Engine& engine, SkinType type, int id);
+    // The same unlock without the analytics report, for callers that report it themselves or
+    // not at all (a coin purchase in the shop). Returns whether the catalogue has the skin.
+    static bool AppendUnlocked(bl::Engine& engine, SkinType type, int id);
 
     // Builds the asset lists (once per skins folder), loads the saved lists and rebuilds the
     // unlocked lists from them. Saved ids outside the catalogue are skipped and reported.
