@@ -7,15 +7,23 @@
 // ("PrevLevel_GiftMenu") and the position are stored and the random seed is renewed, so a gift
 // comes at most once per level index and the next one starts with the next pop-up.
 //
-// Configure the fields before the component starts (they are scene data). The latest GiftMenu
-// created is the track InteractWithPopUp writes for.
+// Configure the fields right after AddComponent, before the component's first frame (they are
+// scene data). The latest GiftMenu created is the track InteractWithPopUp writes for.
+//
+// Refusals (logged as errors, no gift at that start): fewer marks than the level asks for ("Out
+// of bounds, in gift elements array"), and a `_countTOTake` of 0 or less. An empty rotation
+// goes straight to the extra pop-up.
 
 #include <vector>
 
 #include "platform/render/Color.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
+#include "platform/runtime/Routine.h"
 
+namespace bl {
+class Engine;
+}
 namespace bl::ui {
 class Image;
 }
@@ -29,25 +37,32 @@ public:
     bl::Color _openElementColor = bl::Color::White();
     // A gift is due at every level index that is a multiple of this; must be positive.
     int _countTOTake = 3;
-    // The rotation of pop-ups.
+    // The rotation of pop-ups (a destroyed entry counts as declining).
     std::vector<bl::Handle<PopUpWindow>> _popUps;
     // Asked when the rotation yields nothing.
     bl::Handle<PopUpWindow> _extraPopUp;
-    // The rotation counter of the last pop-up asked.
+    // The rotation counter of the last pop-up asked (1 … 2N + 1 after a gift choice).
     int _savedId = 0;
 
     // The gift track of the current menu scene, or nullptr.
     static GiftMenu* Instance() { return _instance.Get(); }
     // The player has dealt with a pop-up: stores the level, the rotation position and a new
-    // random seed. Without a live gift track it only logs a warning.
+    // random seed for the current gift track. Without one it does nothing.
     static void InteractWithPopUp();
+    // The same; without a live gift track it logs a warning to `engine`'s log.
+    static void InteractWithPopUp(bl::Engine& engine);
 
-    // Asks the rotation, then maybe the extra pop-up (the gift choice).
+    // The gift choice: asks the rotation from the stored position on, then maybe the extra
+    // pop-up.
     void OpenGiftBonus();
 
 protected:
     void Awake() override;
+    void Start() override;
 
 private:
+    bl::Routine ShowTrack();
+    void StorePopUpDone();
+
     static inline bl::Handle<GiftMenu> _instance;
 };

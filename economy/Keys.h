@@ -64,6 +64,9 @@ inline const PrefsKey<int> WinIndex{"WinIndex", 0};
 // Timed bonuses: when the timer `timerName` was last asked, as invariant date-time text;
 // absent reads as now (the owner passes the current time).
 KeyWithoutDefault<std::string, Store::prefs> LastTimeUse(std::string_view timerName);
+// The menu's two timers: passive income and the daily bonus.
+inline constexpr std::string_view c_passive_income_timer = "PassiveIncome";
+inline constexpr std::string_view c_daily_bonus_timer = "DailyBonus";
 
 // Gift pop-ups.
 inline const PrefsKey<int> PrevLevelGiftMenu{"PrevLevel_GiftMenu", -1};

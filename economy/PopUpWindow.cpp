@@ -3,5 +3,5 @@
 #include "economy/GiftMenu.h"
 
 void PopUpWindow::DoneInteractWithPopUp() {
-    GiftMenu::InteractWithPopUp();
+    GiftMenu::InteractWithPopUp(GetEngine());
 }

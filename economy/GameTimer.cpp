@@ -1,0 +1,37 @@
+#include "economy/GameTimer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <string>
+
+#include "economy/Keys.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/DateTime.h"
+#include "platform/services/Log.h"
+#include "platform/services/Services.h"
+
+namespace {
+
+constexpr std::int64_t c_seconds_per_hour = 3600;
+
+}  // namespace
+
+int GameTimer::GetHoursScinceLastTime(bl::Engine& engine, std::string_view bonusName) {
+    try {
+        const bl::DateTime now = engine.Services().Device().Now();
+        const auto key = Keys::LastTimeUse(bonusName);
+        const std::string stored = key.Read(engine, now.ToString());
+        const bl::DateTime last = bl::DateTime::Parse(stored).value_or(now);
+        // Division of 64-bit seconds truncates toward zero, as the hour count must; the count of
+        // hours between years 1 and 9999 always fits in an int.
+        const std::int64_t hours = (now - last) / c_seconds_per_hour;
+        key.Write(engine, now.ToString());
+        return static_cast<int>(std::clamp<std::int64_t>(hours, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
+    } catch (const std::exception& error) {
+        engine.Log().Warning("Timer " + std::string(bonusName) + ": " + error.what());
+        return 0;
+    }
+}
