@@ -66,20 +66,23 @@ EndStageController& BuildEndStageController(bl::GameObject& canvas) {
 }
 
 void EndStagePanel::ShowWin() {
-    Show("WIN!");
+    Show("WIN!", "Every base is yours.");
 }
 
 void EndStagePanel::ShowLose() {
-    Show("DEFEAT");
+    Show("DEFEAT", "Your blobs were overrun.");
 }
 
 bool EndStagePanel::Shown() const {
     return _panel && _panel->ActiveSelf();
 }
 
-void EndStagePanel::Show(const char* title) {
+void EndStagePanel::Show(const char* title, const char* line) {
     if (auto* text = _title.Get()) {
         text->String = title;
+    }
+    if (auto* text = _line.Get()) {
+        text->String = line;
     }
     if (auto* panel = _panel.Get()) {
         panel->SetActive(true);
@@ -87,24 +90,34 @@ void EndStagePanel::Show(const char* title) {
 }
 
 EndStagePanel& BuildEndStagePanel(bl::GameObject& canvas, EndStageController& controller) {
+    using namespace bl::ui;
     const bl::Color white{1, 1, 1, 1};
-    auto& root = bl::ui::CreateUiObject(canvas, "EndStage");
-    bl::ui::EnsureRect(root).Stretch();
-    auto& panel = bl::ui::CreateImage(root, "EndStagePanel", bl::Color{0.1f, 0.12f, 0.2f, 0.85f});
+    const bl::Color outline{0, 0, 0, 0.4f};
+    auto& root = CreateUiObject(canvas, "EndStage");
+    EnsureRect(root).Stretch();
+    // A dimmed battlefield behind a card like the victory window's.
+    auto& panel = CreateImage(root, "EndStagePanel", bl::Color{0, 0, 0, 0.55f});
     panel.GetRectTransform().Stretch();
-    auto& title = bl::ui::CreateText(panel.GetGameObject(), "EndStageTitle", "", 64, white);
+    auto& card = CreateImage(panel.GetGameObject(), "EndStageCard", {0.16f, 0.20f, 0.34f, 1}, 36);
+    EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, {500, 520});
+    bl::GameObject& c = card.GetGameObject();
+    auto& title = CreateText(c, "EndStageTitle", "", 64, {1.0f, 0.45f, 0.42f, 1});
     title.Bold = true;
-    title.GetRectTransform().Place({0.5f, 0.62f}, {480, 100});
-    auto& menu = bl::ui::CreateButton(panel.GetGameObject(), "EndMenu",
-                                      bl::Color{0.25f, 0.55f, 0.95f, 1}, "MENU", 34, white);
-    bl::ui::EnsureRect(menu.GetGameObject()).Place({0.5f, 0.42f}, {300, 90});
-    auto& retry = bl::ui::CreateButton(panel.GetGameObject(), "EndRetry",
-                                       bl::Color{0.35f, 0.75f, 0.35f, 1}, "RETRY", 34, white);
-    bl::ui::EnsureRect(retry.GetGameObject()).Place({0.5f, 0.3f}, {300, 90});
+    title.Outline = outline;
+    title.GetRectTransform().Place({0.5f, 0.84f}, {460, 90});
+    auto& line = CreateText(c, "EndStageLine", "", 28, {0.85f, 0.88f, 0.95f, 1});
+    line.GetRectTransform().Place({0.5f, 0.67f}, {460, 50});
+    auto& retry =
+        CreateButton(c, "EndRetry", bl::Color{0.18f, 0.8f, 0.44f, 1}, "RETRY", 40, white, 30);
+    EnsureRect(retry.GetGameObject()).Place({0.5f, 0.44f}, {360, 110});
+    auto& menu =
+        CreateButton(c, "EndMenu", bl::Color{0.25f, 0.55f, 0.95f, 1}, "MENU", 32, white, 26);
+    EnsureRect(menu.GetGameObject()).Place({0.5f, 0.17f}, {300, 84});
     auto& screen = root.AddComponent<EndStagePanel>();
     screen._controller = controller;
     screen._panel = panel.GetGameObject();
     screen._title = title;
+    screen._line = line;
     menu.PersistentOnClick.AddListener(controller, [&controller] { controller.LoadMenu(); });
     retry.PersistentOnClick.AddListener(controller, [&controller] { controller.RestartGame(); });
     panel.GetGameObject().SetActive(false);

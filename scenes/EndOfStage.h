@@ -50,13 +50,14 @@ public:
     bl::Handle<EndStageController> _controller;
     bl::Handle<bl::GameObject> _panel;
     bl::Handle<bl::ui::Text> _title;
+    bl::Handle<bl::ui::Text> _line;
 
     void ShowWin();
     void ShowLose();
     bool Shown() const;
 
 private:
-    void Show(const char* title);
+    void Show(const char* title, const char* line);
 };
 
 // Builds the end-of-stage controller with its fader (a full-screen image under `canvas`, clear
