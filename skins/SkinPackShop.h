@@ -1,0 +1,77 @@
+#pragma once
+// Skin packs in the gift rotation. SkinPackShop offers one locked pack (a flag, a hat and a
+// face that belong together) for a rewarded video ("buy_skinpack_by_reward"); the reward
+// unlocks and chooses the pack's hat and face, records the pack in "UnlockedPacks" and closes
+// the window. A reward is paid once per offer, and only while the window is still open.
+// SkinPackDisplay is the pack's picture. FlagComplectPanel offers locked flags, so it declines
+// whenever every flag is unlocked (always, after the menu's start).
+//
+// Scene data: _displayer, _unlocker, _menu; the window's buttons call BuyPack and
+// DoneInteractWithPopUp.
+
+#include <optional>
+#include <vector>
+
+#include "economy/PopUpWindow.h"
+#include "platform/runtime/Handle.h"
+#include "skins/SkinElement.h"
+
+namespace bl::ui {
+class Image;
+}
+class MenuSkinChoose;
+class SkinUnlocker;
+
+class SkinPackDisplay : public bl::Component {
+public:
+    std::optional<SkinPack> Pack;
+    bl::Handle<bl::ui::Image> _hat, _flag, _faceEye, _faceMounth;
+    // The pack's cover picture; may be absent.
+    bl::Handle<bl::ui::Image> _cover;
+    // Layout pixels per skin unit of the ball pictures.
+    float PixelsPerUnit = 10;
+
+    // Shows the pack's flag, hat, eyes and mouth (and cover).
+    void Paint();
+};
+
+class SkinPackShop : public PopUpWindow {
+public:
+    static constexpr const char* c_placement = "buy_skinpack_by_reward";
+
+    // Every pack (index = pack id) and the earned ones, loaded at each TryOpen.
+    std::vector<SkinPack> AllPacks;
+    std::vector<int> UnlockedPacks;
+    bl::Handle<SkinPackDisplay> _displayer;
+    bl::Handle<SkinUnlocker> _unlocker;
+    bl::Handle<MenuSkinChoose> _menu;
+    // The pack on offer; −1 before the first offer.
+    int CurrentPackId = -1;
+
+    // Offers a locked pack and shows the window; false (window hidden) when every pack is
+    // earned.
+    bool TryOpen() override;
+    // Picks the locked pack and shows it.
+    void OpenPackPanel();
+    // The locked pack drawn by a generator seeded afresh with the saved seed; −1 when none.
+    int GetLockedPack();
+    // Asks for the video; its reward pays the offered pack. A second press while a video is
+    // open asks nothing.
+    void BuyPack();
+    // Unlocks the offered pack as a watched video does (the reward's work).
+    void ApplyReward();
+
+private:
+    std::vector<int> LockedPacks() const;
+
+    // Counts the offers, so a reward pays only the offer it was asked for.
+    int _offer = 0;
+    bool _paid = false;
+    bool _asking = false;
+};
+
+class FlagComplectPanel : public PopUpWindow {
+public:
+    // Opens only while some flag is locked.
+    bool TryOpen() override;
+};
