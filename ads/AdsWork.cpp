@@ -1,5 +1,7 @@
 #include "ads/AdsWork.h"
 
+#include "platform/services/Services.h"
+
 #include <stdexcept>
 
 #include "platform/runtime/Engine.h"
@@ -90,6 +92,8 @@ void AdsWork::CallReward(const AdRequestPtr& request) {
         GetLog().Info("None AD");
         return;
     }
+    GetEngine().Services().GetTrace().Write(
+        "ad_request", {{"format", std::string("rewarded")}, {"placement", request->PlacementName}});
     if (request->Closed()) {
         // A finished request asked again (a long load's late re-run): nothing more to say.
         GetLog().Warning("AdsWork: " + request->PlacementName + " already closed");
@@ -147,6 +151,8 @@ void AdsWork::CallInterstitial(const AdRequestPtr& request) {
         GetLog().Info("None AD");
         return;
     }
+    GetEngine().Services().GetTrace().Write("ad_request", {{"format", std::string("interstitial")},
+                                                           {"placement", request->PlacementName}});
     Open(request);
     request->Close();
     if (_currentAd == request) {

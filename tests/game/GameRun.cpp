@@ -1,0 +1,141 @@
+#include "tests/game/GameRun.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/services/Log.h"
+#include "platform/store/PlayerPrefs.h"
+
+extern char** environ;
+
+namespace gametest {
+
+namespace fs = std::filesystem;
+
+std::vector<nlohmann::json> GameRun::Events(const std::string& name) const {
+    std::vector<nlohmann::json> found;
+    for (const auto& line : Trace) {
+        if (line.value("event", "") == name) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> GameRun::Scenes() const {
+    std::vector<std::string> scenes;
+    for (const auto& line : Events("scene_loaded")) {
+        scenes.push_back(line["scene"].get<std::string>());
+    }
+    return scenes;
+}
+
+GameRun RunGame(const fs::path& dataDir, const std::string& script, const RunOptions& options) {
+    fs::create_directories(dataDir);
+    const fs::path scriptFile = dataDir / "scenario.txt";
+    const fs::path traceFile = dataDir / "trace.jsonl";
+    const fs::path logFile = dataDir / "stderr.txt";
+    std::ofstream(scriptFile) << script;
+    fs::remove(traceFile);
+
+    std::vector<std::string> args{
+        BLOBLANDS_BINARY, "--headless",      "--seed",   std::to_string(options.Seed),
+        "--data-dir",     dataDir.string(),  "--script", scriptFile.string(),
+        "--trace",        traceFile.string()};
+    args.insert(args.end(), options.Args.begin(), options.Args.end());
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    // The environment as it is, with the content folder replaced when asked.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry(*e);
+        if (!entry.starts_with("BLOBLANDS_CONTENT=")) {
+            env.emplace_back(entry);
+        }
+    }
+    if (!options.Content.empty()) {
+        env.push_back("BLOBLANDS_CONTENT=" + options.Content.string());
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    GameRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+            run.Code = WEXITSTATUS(status);
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+
+    std::ifstream log(logFile);
+    std::stringstream text;
+    text << log.rdbuf();
+    run.Log = text.str();
+    std::ifstream trace(traceFile);
+    for (std::string line; std::getline(trace, line);) {
+        auto json = nlohmann::json::parse(line, nullptr, false);
+        if (!json.is_discarded()) {
+            run.Trace.push_back(std::move(json));
+        }
+    }
+    return run;
+}
+
+int StoredInt(const fs::path& dataDir, const std::string& key, int absent) {
+    bl::Log log;
+    bl::PlayerPrefs prefs(dataDir, log);
+    return prefs.GetInt(key, absent);
+}
+
+fs::path HardContent(const fs::path& dir) {
+    fs::path content = dir / "hard_content";
+    fs::copy(BLOBLANDS_DATA, content, fs::copy_options::recursive);
+    std::ifstream in(content / "balance.json");
+    nlohmann::json balance = nlohmann::json::parse(in);
+    for (auto& row : balance["Levels"]) {
+        row["EnemyAgression"] = 1.0;
+        row["EnemyToPlayerAgression"] = 1.0;
+        row["EnemyReaction"] = 0.5;
+        row["EnemyStartUnits"] = 40;
+        row["EnemyGrowLevel"] = 5;
+        row["CanKillPlayer"] = true;
+    }
+    std::ofstream(content / "balance.json") << balance.dump(1);
+    return content;
+}
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    std::random_device seed;
+    _path = fs::temp_directory_path() / ("bloblands-game-" + std::to_string(getpid()) + "-" +
+                                         std::to_string(counter++) + "-" + std::to_string(seed()));
+    fs::create_directories(_path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(_path, ec);
+}
+
+}  // namespace gametest

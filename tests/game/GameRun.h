@@ -1,0 +1,54 @@
+#pragma once
+// Runs the game program itself, headless, with a scenario script, the way a player's session
+// goes from start to exit, and reads what it left behind: the exit code, the log, the trace
+// and the stores in its data folder.
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace gametest {
+
+struct GameRun {
+    int Code = -1;
+    std::string Log;                    // everything the game wrote to stderr
+    std::vector<nlohmann::json> Trace;  // one object a line
+
+    // The trace events of one name, in order.
+    std::vector<nlohmann::json> Events(const std::string& name) const;
+    // The scenes loaded, in order.
+    std::vector<std::string> Scenes() const;
+};
+
+struct RunOptions {
+    std::vector<std::string> Args;  // more command-line arguments (--dev)
+    std::filesystem::path Content;  // another content folder; empty: the shipped one
+    unsigned Seed = 3;
+};
+
+// Runs `bloblands --headless --seed S --data-dir DIR --script (the script) --trace (a file)`
+// and waits for it to exit.
+GameRun RunGame(const std::filesystem::path& dataDir, const std::string& script,
+                const RunOptions& options = {});
+
+// A preferences value the run stored (an int), or `absent`.
+int StoredInt(const std::filesystem::path& dataDir, const std::string& key, int absent);
+
+// A copy of the shipped content under `dir` whose enemies are strong and fast enough to take
+// an idle player's bases in a minute or two.
+std::filesystem::path HardContent(const std::filesystem::path& dir);
+
+// A fresh temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+}  // namespace gametest
