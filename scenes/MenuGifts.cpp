@@ -1,0 +1,240 @@
+#include "scenes/MenuGifts.h"
+
+#include <string>
+
+#include "economy/BonusSubSystem.h"
+#include "economy/ExtraMoney.h"
+#include "economy/GiftMenu.h"
+#include "economy/PassiveIncome.h"
+#include "economy/UpgradeButton.h"
+#include "economy/Upgrades.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
+
+namespace {
+
+namespace ui = bl::ui;
+
+const bl::Color c_white{1, 1, 1, 1};
+const bl::Color c_gold{1.0f, 0.82f, 0.22f, 1};
+const bl::Color c_outline{0, 0, 0, 0.35f};
+const bl::Color c_card{0.16f, 0.20f, 0.34f, 1};
+const bl::Color c_pill{0.10f, 0.17f, 0.30f, 0.85f};
+const bl::Color c_mark{1, 1, 1, 0.28f};
+const bl::Color c_green{0.18f, 0.80f, 0.44f, 1};
+const bl::Color c_orange{0.95f, 0.60f, 0.15f, 1};
+const bl::Color c_gift_box{0.90f, 0.25f, 0.35f, 1};
+const bl::Color c_soft_text{0.85f, 0.88f, 0.95f, 1};
+
+constexpr int c_gift_every = 3;
+constexpr int c_marks = 3;
+
+ui::Text& Label(bl::GameObject& parent, std::string name, std::string text, float size,
+                bl::Color color, bl::Vec2 anchor, bl::Vec2 box) {
+    ui::Text& label = ui::CreateText(parent, std::move(name), std::move(text), size, color);
+    label.Bold = true;
+    label.Outline = c_outline;
+    label.RaycastTarget = false;
+    ui::EnsureRect(label.GetGameObject()).Place(anchor, box);
+    return label;
+}
+
+// A wrapped present: the box, a ribbon each way and a bow on the lid.
+void GiftIcon(bl::GameObject& parent, std::string name, bl::Vec2 anchor, float size,
+              bl::Vec2 offset = {}) {
+    bl::GameObject& icon = ui::CreateUiObject(parent, name);
+    ui::EnsureRect(icon).Place(anchor, {size, size}, offset);
+    auto part = [&](const char* part, bl::Color color, bl::Vec2 at, bl::Vec2 box, float radius) {
+        ui::Image& image = ui::CreateImage(icon, name + part, color, radius * size);
+        image.RaycastTarget = false;
+        ui::EnsureRect(image.GetGameObject())
+            .Place({0.5f, 0.5f}, {box.x * size, box.y * size}, {at.x * size, at.y * size});
+    };
+    part("BowLeft", c_gold, {-0.14f, 0.36f}, {0.28f, 0.22f}, 0.11f);
+    part("BowRight", c_gold, {0.14f, 0.36f}, {0.28f, 0.22f}, 0.11f);
+    part("Box", c_gift_box, {0, -0.12f}, {0.80f, 0.62f}, 0.08f);
+    part("Lid", {0.98f, 0.36f, 0.45f, 1}, {0, 0.22f}, {0.92f, 0.20f}, 0.06f);
+    part("RibbonDown", c_gold, {0, -0.02f}, {0.16f, 0.84f}, 0);
+    part("Knot", {1.0f, 0.92f, 0.45f, 1}, {0, 0.32f}, {0.16f, 0.14f}, 0.05f);
+}
+
+// A dimmed backdrop filling the parent with a rounded card in the middle.
+bl::GameObject& Card(bl::GameObject& backdrop, std::string name, bl::Vec2 size) {
+    ui::Image& card = ui::CreateImage(backdrop, std::move(name), c_card, 36);
+    ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, size);
+    return card.GetGameObject();
+}
+
+ui::Image& Backdrop(bl::GameObject& parent, std::string name) {
+    ui::Image& backdrop = ui::CreateImage(parent, std::move(name), {0, 0, 0, 0.6f});
+    ui::EnsureRect(backdrop.GetGameObject()).Stretch();
+    return backdrop;
+}
+
+// A big button with a play icon and a label, for a rewarded video.
+ui::Button& VideoButton(bl::GameObject& parent, std::string name, std::string label,
+                        bl::Vec2 anchor, bl::Vec2 size) {
+    ui::Button& button = ui::CreateButton(parent, name, c_orange, "", 30, c_white, 30);
+    ui::EnsureRect(button.GetGameObject()).Place(anchor, size);
+    if (bl::GameObject* plain = button.GetGameObject().FindChild("Label")) {
+        plain->SetActive(false);
+    }
+    ui::Image& play = ui::CreateImage(button.GetGameObject(), name + "Icon", c_white);
+    play.Sprite = VideoIcon();
+    play.PreserveAspect = true;
+    play.RaycastTarget = false;
+    ui::EnsureRect(play.GetGameObject()).Place({0.2f, 0.5f}, {48, 48});
+    Label(button.GetGameObject(), name + "Label", std::move(label), 40, c_white, {0.58f, 0.5f},
+          {size.x * 0.6f, 60});
+    return button;
+}
+
+void BuildTrack(bl::GameObject& canvasRoot, GiftMenu*& gift) {
+    ui::Image& pill = ui::CreateImage(canvasRoot, "GiftTrack", c_pill, 28);
+    bl::GameObject& track = pill.GetGameObject();
+    ui::EnsureRect(track).Place({1, 1}, {150, 56}, {-12, -250});
+    gift = &track.AddComponent<GiftMenu>();
+    for (int i = 0; i < c_marks; ++i) {
+        ui::Image& mark = ui::CreateImage(track, "GiftMark" + std::to_string(i), c_mark, 8);
+        mark.RaycastTarget = false;
+        ui::EnsureRect(mark.GetGameObject()).Place({0, 0.5f}, {22, 22}, {14.0f + 28.0f * i, 0});
+        gift->_giftElements.emplace_back(&mark);
+    }
+    GiftIcon(track, "GiftIcon", {1, 0.5f}, 44, {-10, 2});
+    gift->_openElementColor = c_gold;
+    gift->_countTOTake = c_gift_every;
+}
+
+ExtraMoney& BuildExtraMoney(bl::GameObject& windows, IncomeUpgrade& income) {
+    // The pop-up's own object holds nothing visible: the panel is the whole window, so hiding
+    // it when the video shows leaves nothing over the menu.
+    bl::GameObject& window = ui::CreateUiObject(windows, "ExtraMoneyWindow");
+    ui::EnsureRect(window).Stretch();
+    window.SetActive(false);
+    ui::Image& panel = Backdrop(window, "ExtraMoneyPanel");
+    bl::GameObject& card = Card(panel.GetGameObject(), "ExtraMoneyCard", {460, 600});
+
+    Label(card, "ExtraMoneyTitle", "EXTRA COINS!", 48, c_gold, {0.5f, 0.90f}, {420, 64});
+    GiftIcon(card, "ExtraMoneyGift", {0.5f, 0.70f}, 130);
+    ui::Image& coin = ui::CreateImage(card, "ExtraMoneyCoin", c_white);
+    coin.Sprite = CoinIcon();
+    coin.PreserveAspect = true;
+    coin.RaycastTarget = false;
+    ui::EnsureRect(coin.GetGameObject()).Place({0.5f, 0.51f}, {52, 52}, {-100, 0});
+    ui::Text& amount = Label(card, "ExtraMoneyText", "", 56, c_white, {0.5f, 0.51f}, {240, 70});
+    ui::EnsureRect(amount.GetGameObject()).Place({0.5f, 0.51f}, {240, 70}, {30, 0});
+
+    ui::Button& video =
+        VideoButton(card, "ExtraMoneyVideoButton", "GET", {0.5f, 0.26f}, {340, 110});
+    ui::Button& noThanks =
+        ui::CreateButton(card, "ExtraMoneyNoThanks", {0, 0, 0, 0}, "No, thanks", 30, c_soft_text);
+    ui::EnsureRect(noThanks.GetGameObject()).Place({0.5f, 0.09f}, {300, 64});
+
+    auto& extra = window.AddComponent<ExtraMoney>();
+    extra._extraMoneyPannel = &panel.GetGameObject();
+    extra._extraMoneyText = &amount;
+    extra._income = &income;
+    bl::Handle<ExtraMoney> self(extra);
+    video.PersistentOnClick.AddListener(extra, [self] {
+        if (ExtraMoney* x = self.Get()) {
+            x->GetMoreMoney();
+            x->DoneInteractWithPopUp();
+        }
+    });
+    noThanks.PersistentOnClick.AddListener(extra, [self] {
+        if (ExtraMoney* x = self.Get()) {
+            x->Close();
+            x->DoneInteractWithPopUp();
+        }
+    });
+    return extra;
+}
+
+void BuildPassiveIncome(bl::GameObject& windows) {
+    bl::GameObject& holder = ui::CreateUiObject(windows, "PassiveIncome");
+    ui::EnsureRect(holder).Stretch();
+    ui::Image& panel = Backdrop(holder, "PassiveIncomePanel");
+    panel.GetGameObject().SetActive(false);
+    bl::GameObject& card = Card(panel.GetGameObject(), "PassiveIncomeCard", {460, 600});
+
+    Label(card, "PassiveIncomeTitle", "WELCOME BACK!", 42, c_gold, {0.5f, 0.915f}, {420, 64});
+    ui::Text& text =
+        Label(card, "PassiveIncomeText", "", 30, c_soft_text, {0.5f, 0.81f}, {420, 48});
+    text.Bold = false;
+    ui::Image& coin = ui::CreateImage(card, "PassiveIncomeCoin", c_white);
+    coin.Sprite = CoinIcon();
+    coin.PreserveAspect = true;
+    coin.RaycastTarget = false;
+    ui::EnsureRect(coin.GetGameObject()).Place({0.5f, 0.68f}, {80, 80});
+    ui::Text& sum = Label(card, "PassiveIncomeSum", "+0", 60, c_white, {0.5f, 0.545f}, {360, 76});
+
+    ui::Button& video =
+        VideoButton(card, "PassiveIncomeVideoButton", "x2", {0.5f, 0.33f}, {340, 100});
+    ui::Button& take =
+        ui::CreateButton(card, "PassiveIncomeTakeButton", c_green, "TAKE", 32, c_white, 26);
+    ui::EnsureRect(take.GetGameObject()).Place({0.5f, 0.13f}, {260, 76});
+
+    auto& income = holder.AddComponent<PassiveIncome>();
+    income._panel = &panel.GetGameObject();
+    income._rewardSum = &sum;
+    income._rewardText = &text;
+    bl::Handle<PassiveIncome> self(income);
+    take.PersistentOnClick.AddListener(income, [self] {
+        if (PassiveIncome* p = self.Get()) {
+            p->GetSimpeReward();
+        }
+    });
+    video.PersistentOnClick.AddListener(income, [self] {
+        if (PassiveIncome* p = self.Get()) {
+            p->GetBonusReward();
+        }
+    });
+}
+
+void BuildDailyBonus(bl::GameObject& windows) {
+    bl::GameObject& holder = ui::CreateUiObject(windows, "DailyBonus");
+    ui::EnsureRect(holder).Stretch();
+    ui::Image& notice = ui::CreateImage(holder, "DailyBonusNotice", c_green, 34);
+    notice.RaycastTarget = false;
+    ui::EnsureRect(notice.GetGameObject()).Place({0.5f, 1}, {400, 68}, {0, -112});
+    ui::Image& coin = ui::CreateImage(notice.GetGameObject(), "DailyBonusCoin", c_white);
+    coin.Sprite = CoinIcon();
+    coin.PreserveAspect = true;
+    coin.RaycastTarget = false;
+    ui::EnsureRect(coin.GetGameObject()).Place({0, 0.5f}, {44, 44}, {40, 0});
+    Label(notice.GetGameObject(), "DailyBonusText", "+4000 daily bonus", 32, c_white, {0.56f, 0.5f},
+          {320, 56});
+    notice.GetGameObject().SetActive(false);
+    holder.AddComponent<BonusSubSystem>()._notice = &notice.GetGameObject();
+}
+
+}  // namespace
+
+void BuildMenuGifts(bl::GameObject& canvasRoot, IncomeUpgrade& income,
+                    std::vector<PopUpWindow*> morePopUps) {
+    GiftMenu* gift = nullptr;
+    BuildTrack(canvasRoot, gift);
+
+    bl::GameObject& windows = ui::CreateUiObject(canvasRoot, "GiftWindows");
+    ui::EnsureRect(windows).Stretch();
+    const ui::Canvas* menuCanvas = canvasRoot.GetComponent<ui::Canvas>();
+    windows.AddComponent<ui::Canvas>().SortingOrder =
+        (menuCanvas ? menuCanvas->SortingOrder : 0) + 1;
+
+    BuildPassiveIncome(windows);
+    ExtraMoney& extra = BuildExtraMoney(windows, income);
+    BuildDailyBonus(windows);
+
+    gift->_popUps.emplace_back(&extra);
+    for (PopUpWindow* popUp : morePopUps) {
+        if (popUp) {
+            gift->_popUps.emplace_back(popUp);
+        }
+    }
+    gift->_extraPopUp = &extra;
+}
