@@ -22,8 +22,8 @@ constexpr const char* c_placement = "ads_reward_getsoftmoney";
 int ExtraMoney::MoneyToGet() {
     bl::Engine& engine = GetEngine();
     const std::int64_t level = Keys::Level.Read(engine);
-    const std::int64_t bought =
-        _income ? _income->Count() : Keys::Upgrade(IncomeUpgrade{}.UpgradeCode()).Read(engine);
+    // Without its income upgrade the pop-up counts none bought.
+    const std::int64_t bought = _income ? _income->Count() : 0;
     const std::int64_t offer = c_income_multiple * (400 + 100 * level + 30 * bought);
     return static_cast<int>(std::clamp<std::int64_t>(offer, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));

@@ -24,7 +24,7 @@ public:
     bl::Handle<bl::GameObject> _extraMoneyPannel;
     // "+1200".
     bl::Handle<bl::ui::Text> _extraMoneyText;
-    // The income upgrade whose purchases raise the offer.
+    // The income upgrade whose purchases raise the offer (none set: none bought).
     bl::Handle<IncomeUpgrade> _income;
 
     // The offered coins: 1200 on a fresh install (saturated to the 32-bit range).

@@ -19,7 +19,9 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/MenuGifts.h"
 #include "scenes/MenuScene.h"
@@ -53,6 +55,10 @@ struct Gifts {
         bl::ui::CreateEventSystem(e);
         canvas = &bl::ui::CreateCanvas(e, "MenuCanvas", 10).GetGameObject();
         income = &e.CreateObject("Upgrades").AddComponent<IncomeUpgrade>();
+        // A menu button where the windows' cards go.
+        auto& play = bl::ui::CreateButton(*canvas, "MenuPlay", {0, 1, 0, 1}, "PLAY", 30, {});
+        bl::ui::EnsureRect(play.GetGameObject()).Place({0.5f, 0.5f}, {300, 100});
+        play.PersistentOnClick.AddListener(play, [this] { ++menuClicks; });
         std::vector<PopUpWindow*> more;
         if (withDeclining) {
             declining = &e.CreateObject("Declining").AddComponent<Declining>();
@@ -73,6 +79,7 @@ struct Gifts {
     bl::GameObject* canvas = nullptr;
     IncomeUpgrade* income = nullptr;
     Declining* declining = nullptr;
+    int menuClicks = 0;
 };
 
 }  // namespace
@@ -86,6 +93,9 @@ TEST(MenuGifts, EverythingStartsHiddenOnAFirstStart) {
     }
     EXPECT_TRUE(g.Shown("GiftTrack"));
     EXPECT_EQ(g.Balance(), 1000);
+    // The hidden windows leave the menu under them pressable.
+    ASSERT_TRUE(bl::test::ClickButton(g.ads.World, "MenuPlay"));
+    EXPECT_EQ(g.menuClicks, 1);
 }
 
 TEST(MenuGifts, TheGiftTrackOpensTheExtraCoinsAfterDecliningPopUps) {
@@ -117,6 +127,9 @@ TEST(MenuGifts, BothExtraCoinsButtonsDealWithTheGift) {
         EXPECT_EQ(Keys::PrevLevelGiftMenu.Read(g.e), 3);
         g.ads.Outcome(Outcome::Watch);
         EXPECT_EQ(g.Balance(), c.balance);
+        // Nothing of the pop-up is left covering the menu.
+        ASSERT_TRUE(bl::test::ClickButton(g.ads.World, "MenuPlay"));
+        EXPECT_EQ(g.menuClicks, 1);
     }
 }
 
