@@ -62,58 +62,97 @@ void AppLovinAdapter::Update() {
     }
 }
 
-// [Rewarded]
-bl::AdNetwork& AppLovinRewardAd::Network() const {
+// [Full-screen ads]
+bl::AdNetwork& AppLovinFullScreenAd::Network() const {
     return bl::AdNetwork::Get(GetEngine());
 }
 
-void AppLovinRewardAd::InitializeRewardedAds(std::string unitId) {
+bl::AdNetworkEvents& AppLovinFullScreenAd::Events() const {
+    return _format == bl::AdFormat::Rewarded ? Network().Rewarded : Network().Interstitial;
+}
+
+void AppLovinFullScreenAd::Load() {
+    if (_format == bl::AdFormat::Rewarded) {
+        Network().LoadRewardedAd(_adUnitId);
+    } else {
+        Network().LoadInterstitial(_adUnitId);
+    }
+}
+
+void AppLovinFullScreenAd::ListenToUnit(std::string unitId, std::function<void()> displayed) {
     _adUnitId = std::move(unitId);
-    auto& events = Network().Rewarded;
-    auto mine = [this](const std::string& unit) { return unit == _adUnitId; };
-    events.Loaded.AddListener(*this,
-                              [this, mine](const std::string& unit, const bl::AdNetworkInfo&) {
-                                  if (!mine(unit))
-                                      return;
-                                  _retryAttempt = 0;
-                                  if (!_onAdLoad.Empty()) {
-                                      _onAdLoad.Run();
-                                  }
-                              });
+    auto& events = Events();
+    events.Loaded.AddListener(*this, [this](const std::string& unit, const bl::AdNetworkInfo&) {
+        if (!IsMine(unit))
+            return;
+        _retryAttempt = 0;
+        if (!_onAdLoad.Empty()) {
+            _onAdLoad.Run();
+        }
+    });
     events.LoadFailed.AddListener(
-        *this, [this, mine](const std::string& unit, const bl::AdNetworkError&) {
-            if (!mine(unit))
+        *this, [this](const std::string& unit, const bl::AdNetworkError&) {
+            if (!IsMine(unit))
                 return;
             _retryAttempt = std::min(_retryAttempt + 1, 1 << 20);
-            Invoke("LoadRewardedAd", AdRetryDelay(_retryAttempt), [this] { LoadRewardedAd(); });
+            Invoke("Load", AdRetryDelay(_retryAttempt), [this] { Load(); });
         });
-    events.Displayed.AddListener(*this, [this, mine](const std::string& unit,
-                                                     const bl::AdNetworkInfo&) {
-        if (!mine(unit) || !_request)
+    events.Displayed.AddListener(*this, [this, displayed = std::move(displayed)](
+                                            const std::string& unit, const bl::AdNetworkInfo&) {
+        if (!IsMine(unit) || !_request)
             return;
         _onAdLoad.Clear();
         _request->Display();
+        if (displayed) {
+            displayed();
+        }
+    });
+}
+
+bool AppLovinFullScreenAd::TryShow(const AdRequestPtr& request) {
+    bl::AdNetwork& network = Network();
+    // An ad on screen keeps its own request; the newcomer is refused.
+    if (!request || network.IsShowing()) {
+        return false;
+    }
+    _request = request;
+    bool rewarded = _format == bl::AdFormat::Rewarded;
+    if (!(rewarded ? network.IsRewardedAdReady(_adUnitId)
+                   : network.IsInterstitialReady(_adUnitId))) {
+        return false;
+    }
+    if (rewarded) {
+        network.ShowRewardedAd(_adUnitId);
+    } else {
+        network.ShowInterstitial(_adUnitId);
+    }
+    return true;
+}
+
+// [Rewarded]
+void AppLovinRewardAd::InitializeRewardedAds(std::string unitId) {
+    ListenToUnit(std::move(unitId), [this] {
         if (_analytic) {
             _analytic->VideoAdsStarted(AdType::rewarded, _request->PlacementName, AdResult::start);
         }
     });
-    events.Clicked.AddListener(*this,
-                               [this, mine](const std::string& unit, const bl::AdNetworkInfo&) {
-                                   if (mine(unit) && _request) {
-                                       _request->result = AdResult::clicked;
-                                   }
-                               });
-    events.ReceivedReward.AddListener(
-        *this, [this, mine](const std::string& unit, const bl::AdNetworkInfo&) {
-            if (mine(unit) && _request) {
-                _request->Reward();
-            }
-        });
-    events.Hidden.AddListener(*this, [this, mine](const std::string& unit,
-                                                  const bl::AdNetworkInfo& info) {
-        if (!mine(unit))
+    auto& events = Events();
+    events.Clicked.AddListener(*this, [this](const std::string& unit, const bl::AdNetworkInfo&) {
+        if (IsMine(unit) && _request) {
+            _request->result = AdResult::clicked;
+        }
+    });
+    events.ReceivedReward.AddListener(*this,
+                                      [this](const std::string& unit, const bl::AdNetworkInfo&) {
+                                          if (IsMine(unit) && _request) {
+                                              _request->Reward();
+                                          }
+                                      });
+    events.Hidden.AddListener(*this, [this](const std::string& unit,
+                                            const bl::AdNetworkInfo& info) {
+        if (!IsMine(unit))
             return;
-        LoadRewardedAd();
+        Load();
         if (!_request)
             return;
         AdRequestPtr request = _request;
@@ -133,76 +172,36 @@ void AppLovinRewardAd::InitializeRewardedAds(std::string unitId) {
     });
     events.DisplayFailed.AddListener(
         *this,
-        [this, mine](const std::string& unit, const bl::AdNetworkError&, const bl::AdNetworkInfo&) {
-            if (!mine(unit))
+        [this](const std::string& unit, const bl::AdNetworkError&, const bl::AdNetworkInfo&) {
+            if (!IsMine(unit))
                 return;
-            LoadRewardedAd();
+            Load();
             if (_request) {
                 _request->Close();
             }
         });
-    LoadRewardedAd();
-}
-
-void AppLovinRewardAd::LoadRewardedAd() {
-    Network().LoadRewardedAd(_adUnitId);
+    Load();
 }
 
 bool AppLovinRewardAd::IsLoadAd() {
-    return Network().IsRewardedAdReady(_adUnitId);
+    return Network().IsRewardedAdReady(UnitId());
 }
 
 bool AppLovinRewardAd::TryCallRewarded(const AdRequestPtr& request) {
-    bl::AdNetwork& network = Network();
-    // A video on screen keeps its own request; the newcomer is refused.
-    if (!request || network.IsShowing()) {
-        return false;
+    if (request && !Network().IsShowing()) {
+        GetLog().Info(request->PlacementName);
     }
-    _request = request;
-    GetLog().Info(request->PlacementName);
-    if (network.IsRewardedAdReady(_adUnitId)) {
-        network.ShowRewardedAd(_adUnitId);
-        return true;
-    }
-    return false;
+    return TryShow(request);
 }
 
 // [Interstitial]
-bl::AdNetwork& AppLovinInterstitialAd::Network() const {
-    return bl::AdNetwork::Get(GetEngine());
-}
-
 void AppLovinInterstitialAd::InitializeInterstitialAds(std::string adUnitId) {
-    _adUnitId = std::move(adUnitId);
-    auto& events = Network().Interstitial;
-    auto mine = [this](const std::string& unit) { return unit == _adUnitId; };
-    events.Loaded.AddListener(*this,
-                              [this, mine](const std::string& unit, const bl::AdNetworkInfo&) {
-                                  if (!mine(unit))
-                                      return;
-                                  _retryAttempt = 0;
-                                  if (!_onAdLoad.Empty()) {
-                                      _onAdLoad.Run();
-                                  }
-                              });
-    events.LoadFailed.AddListener(
-        *this, [this, mine](const std::string& unit, const bl::AdNetworkError&) {
-            if (!mine(unit))
-                return;
-            _retryAttempt = std::min(_retryAttempt + 1, 1 << 20);
-            Invoke("LoadInterstitial", AdRetryDelay(_retryAttempt), [this] { LoadInterstitial(); });
-        });
-    events.Displayed.AddListener(*this,
-                                 [this, mine](const std::string& unit, const bl::AdNetworkInfo&) {
-                                     if (!mine(unit) || !_request)
-                                         return;
-                                     _onAdLoad.Clear();
-                                     _request->Display();
-                                 });
+    ListenToUnit(std::move(adUnitId), nullptr);
+    auto& events = Events();
     events.DisplayFailed.AddListener(
         *this,
-        [this, mine](const std::string& unit, const bl::AdNetworkError&, const bl::AdNetworkInfo&) {
-            if (!mine(unit) || !_request)
+        [this](const std::string& unit, const bl::AdNetworkError&, const bl::AdNetworkInfo&) {
+            if (!IsMine(unit) || !_request)
                 return;
             if (_analytic) {
                 _analytic->VideoAdsStarted(AdType::interstitial, _request->PlacementName,
@@ -211,8 +210,8 @@ void AppLovinInterstitialAd::InitializeInterstitialAds(std::string adUnitId) {
             _request->Close();
         });
     events.Hidden.AddListener(
-        *this, [this, mine](const std::string& unit, const bl::AdNetworkInfo& info) {
-            if (!mine(unit))
+        *this, [this](const std::string& unit, const bl::AdNetworkInfo& info) {
+            if (!IsMine(unit))
                 return;
             if (AdRequestPtr request = _request) {
                 request->Close();
@@ -221,13 +220,9 @@ void AppLovinInterstitialAd::InitializeInterstitialAds(std::string adUnitId) {
                                              AdResult::watched, RevenueOf(info));
                 }
             }
-            LoadInterstitial();
+            Load();
         });
-    LoadInterstitial();
-}
-
-void AppLovinInterstitialAd::LoadInterstitial() {
-    Network().LoadInterstitial(_adUnitId);
+    Load();
 }
 
 bool AppLovinInterstitialAd::IsLoadAd() {
@@ -235,16 +230,7 @@ bool AppLovinInterstitialAd::IsLoadAd() {
 }
 
 bool AppLovinInterstitialAd::TryCallInterstitial(const AdRequestPtr& request) {
-    bl::AdNetwork& network = Network();
-    if (!request || network.IsShowing()) {
-        return false;
-    }
-    _request = request;
-    if (network.IsInterstitialReady(_adUnitId)) {
-        network.ShowInterstitial(_adUnitId);
-        return true;
-    }
-    return false;
+    return TryShow(request);
 }
 
 // [Banner]

@@ -13,15 +13,12 @@
 //     OnClose;
 //   - a network that was already started when Init ran initialises the ad objects at once.
 
+#include <functional>
 #include <string>
 
 #include "ads/AdInterfaces.h"
 #include "platform/runtime/Component.h"
-
-namespace bl {
-class AdNetwork;
-struct AdNetworkInfo;
-}  // namespace bl
+#include "platform/services/AdNetwork.h"
 
 class AppLovinInterstitialAd;
 class AppLovinRewardAd;
@@ -58,8 +55,42 @@ private:
     AppLovinBanner* _bannerAd = nullptr;
 };
 
-class AppLovinRewardAd : public bl::Component, public IAdRewarded {
+// What the rewarded and the interstitial ad objects share: one ad unit of one format, loaded
+// again after every show, with growing delays after failed loads, and the request it serves.
+class AppLovinFullScreenAd : public bl::Component {
 public:
+    int RetryAttempt() const { return _retryAttempt; }
+    const std::string& UnitId() const { return _adUnitId; }
+    // Asks the network for the unit's next ad.
+    void Load();
+
+protected:
+    explicit AppLovinFullScreenAd(bl::AdFormat format) : _format(format) {}
+
+    bl::AdNetwork& Network() const;
+    // The notifications of this format.
+    bl::AdNetworkEvents& Events() const;
+    bool IsMine(const std::string& unit) const { return unit == _adUnitId; }
+    // Takes the unit, listens to its loads (a fill resets the retries and runs OnAdLoad; a
+    // failure loads again after AdRetryDelay) and to its display (the request's OnDisplay,
+    // then `displayed`).
+    void ListenToUnit(std::string unitId, std::function<void()> displayed);
+    // Serves `request` with the loaded ad; false when another ad is showing or none is loaded.
+    bool TryShow(const AdRequestPtr& request);
+
+    std::string _adUnitId = "YOUR_AD_UNIT_ID";
+    int _retryAttempt = 0;
+    AdRequestPtr _request;
+    IAdAnalytic* _analytic = nullptr;
+    CallbackList _onAdLoad;
+
+private:
+    bl::AdFormat _format;
+};
+
+class AppLovinRewardAd : public AppLovinFullScreenAd, public IAdRewarded {
+public:
+    AppLovinRewardAd() : AppLovinFullScreenAd(bl::AdFormat::Rewarded) {}
     IAdAnalytic* Analytic() const override { return _analytic; }
     void SetAnalytic(IAdAnalytic* analytic) override { _analytic = analytic; }
     CallbackList& OnAdLoad() override { return _onAdLoad; }
@@ -67,22 +98,11 @@ public:
     bool TryCallRewarded(const AdRequestPtr& request) override;
 
     void InitializeRewardedAds(std::string unitId);
-    void LoadRewardedAd();
-    int RetryAttempt() const { return _retryAttempt; }
-    const std::string& UnitId() const { return _adUnitId; }
-
-private:
-    bl::AdNetwork& Network() const;
-
-    std::string _adUnitId = "YOUR_AD_UNIT_ID";
-    int _retryAttempt = 0;
-    AdRequestPtr _request;
-    IAdAnalytic* _analytic = nullptr;
-    CallbackList _onAdLoad;
 };
 
-class AppLovinInterstitialAd : public bl::Component, public IAdInterstitial {
+class AppLovinInterstitialAd : public AppLovinFullScreenAd, public IAdInterstitial {
 public:
+    AppLovinInterstitialAd() : AppLovinFullScreenAd(bl::AdFormat::Interstitial) {}
     IAdAnalytic* Analytic() const override { return _analytic; }
     void SetAnalytic(IAdAnalytic* analytic) override { _analytic = analytic; }
     CallbackList& OnAdLoad() override { return _onAdLoad; }
@@ -90,17 +110,6 @@ public:
     bool TryCallInterstitial(const AdRequestPtr& request) override;
 
     void InitializeInterstitialAds(std::string adUnitId);
-    void LoadInterstitial();
-    int RetryAttempt() const { return _retryAttempt; }
-
-private:
-    bl::AdNetwork& Network() const;
-
-    std::string _adUnitId = "YOUR_AD_UNIT_ID";
-    int _retryAttempt = 0;
-    AdRequestPtr _request;
-    IAdAnalytic* _analytic = nullptr;
-    CallbackList _onAdLoad;
 };
 
 class AppLovinBanner : public bl::Component, public IAdBanner {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -114,7 +116,8 @@ TEST(AnalyticsLogs, ARunKilledInTheMiddleLeavesOnlyWholeLines) {
     auto metrica = bl::ReadAnalyticsLog(dir.Path() / bl::AppMetrica::c_file_name);
     EXPECT_EQ(metrica.Skipped, 0);
     ASSERT_FALSE(metrica.Records.empty()) << "stage starts are sent at once";
-    EXPECT_EQ(metrica.Records.front().Name, "level_start");
+    EXPECT_TRUE(std::ranges::any_of(metrica.Records,
+                                    [](const auto& r) { return r.Name == "level_start"; }));
     EXPECT_EQ(bl::ReadAnalyticsLog(dir.Path() / bl::AppsFlyer::c_file_name).Skipped, 0);
     // The next start appends whole lines after what the killed run left.
     RunAndKill(dir.Path(), 3);

@@ -88,6 +88,8 @@ TEST(Scenario, ThreeStagesThenADayLaterWriteTheExpectedLines) {
               0);
     auto metrica = bl::ReadAnalyticsLog(data / bl::AppMetrica::c_file_name);
     EXPECT_EQ(metrica.Skipped, 0);
+    // The menu's unlocks of the outfits have tests of their own; here the stages and days count.
+    std::erase_if(metrica.Records, [](const auto& r) { return r.Name == "skin_unlock"; });
     std::vector<std::string> names = Names(metrica.Records);
     EXPECT_EQ(names, (std::vector<std::string>{"level_start", "level_finish", "level_start",
                                                "level_finish", "level_start", "level_finish",
