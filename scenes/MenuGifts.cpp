@@ -95,17 +95,17 @@ ui::Button& VideoButton(bl::GameObject& parent, std::string name, std::string la
 }
 
 void BuildTrack(bl::GameObject& canvasRoot, GiftMenu*& gift) {
-    ui::Image& pill = ui::CreateImage(canvasRoot, "GiftTrack", c_pill, 28);
+    ui::Image& pill = ui::CreateImage(canvasRoot, "GiftTrack", c_pill, 25);
     bl::GameObject& track = pill.GetGameObject();
-    ui::EnsureRect(track).Place({1, 1}, {150, 56}, {-12, -250});
+    ui::EnsureRect(track).Place({1, 1}, {136, 50}, {-12, -190});
     gift = &track.AddComponent<GiftMenu>();
     for (int i = 0; i < c_marks; ++i) {
         ui::Image& mark = ui::CreateImage(track, "GiftMark" + std::to_string(i), c_mark, 8);
         mark.RaycastTarget = false;
-        ui::EnsureRect(mark.GetGameObject()).Place({0, 0.5f}, {22, 22}, {14.0f + 28.0f * i, 0});
+        ui::EnsureRect(mark.GetGameObject()).Place({0, 0.5f}, {20, 20}, {12.0f + 26.0f * i, 0});
         gift->_giftElements.emplace_back(&mark);
     }
-    GiftIcon(track, "GiftIcon", {1, 0.5f}, 44, {-10, 2});
+    GiftIcon(track, "GiftIcon", {1, 0.5f}, 40, {-8, 2});
     gift->_openElementColor = c_gold;
     gift->_countTOTake = c_gift_every;
 }

@@ -3,10 +3,10 @@
 //
 //   BuildMenuGifts(canvasRoot, income, {&skinPackShop, &flagPanel});
 //
-// - "GiftTrack": a pill near the top right, under the level text, with three marks
-//   ("GiftMark0" … "GiftMark2") and a gift icon; the marks turn gold as levels pass (GiftMenu,
-//   a gift every 3 levels). The rotation is the extra-coins pop-up, then `morePopUps` in order;
-//   the extra-coins pop-up is also the fallback.
+// - "GiftTrack": a pill at the top right, level with the level text and clear of the outfit
+//   arrows under it, with three marks ("GiftMark0" … "GiftMark2") and a gift icon; the marks
+//   turn gold as levels pass (GiftMenu, a gift every 3 levels). The rotation is the extra-coins
+//   pop-up, then `morePopUps` in order; the extra-coins pop-up is also the fallback.
 // - "ExtraMoneyWindow" (ExtraMoney, hidden): "+1200" in "ExtraMoneyText", the video button
 //   "ExtraMoneyVideoButton" and "ExtraMoneyNoThanks"; both buttons tell the gift track the
 //   player has dealt with the pop-up.
