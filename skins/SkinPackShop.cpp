@@ -39,7 +39,13 @@ void SkinPackDisplay::Paint() {
     ShowSkinPart(_flag, flag, PixelsPerUnit);
     ShowSkinPart(_faceMounth, mouth, PixelsPerUnit);
     ShowSkinPart(_faceEye, eye, PixelsPerUnit);
-    ShowSkinPart(_hat, hat, PixelsPerUnit);
+    if (!CentreHat) {
+        ShowSkinPart(_hat, hat, PixelsPerUnit);
+    } else if (bl::ui::Image* image = _hat.Get()) {
+        image->Sprite = hat;
+        image->PreserveAspect = true;
+        image->GetGameObject().SetActive(hat && !hat->Empty());
+    }
     if (bl::ui::Image* image = _cover.Get()) {
         image->Sprite = cover;
         image->GetGameObject().SetActive(cover && !cover->Empty());

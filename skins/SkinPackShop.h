@@ -30,8 +30,12 @@ public:
     bl::Handle<bl::ui::Image> _cover;
     // Layout pixels per skin unit of the ball pictures.
     float PixelsPerUnit = 10;
+    // The hat fills its own image's rectangle (proportions kept) instead of sitting where it
+    // would on a ball.
+    bool CentreHat = false;
 
-    // Shows the pack's flag, hat, eyes and mouth (and cover).
+    // Shows the pack's flag, hat, eyes and mouth (and cover). Each picture is placed in the
+    // skins' frame around the centre of its image's parent.
     void Paint();
 };
 

@@ -156,9 +156,11 @@ bl::Template SkinShopCellTemplate(bl::Vec2 size) {
         cell._card = bl::Handle<ui::Image>(&card);
         bl::GameObject& c = card.GetGameObject();
 
-        float diameter = std::min(size.x - 50, size.y - 70);
+        // The ball sits between the price line and the top, with room above it for a hat.
+        float diameter = std::max(10.0f, std::min(size.x * 0.5f, (size.y - 60) * 0.68f));
         auto& base = ui::CreateImage(c, "Ball", {0.93f, 0.94f, 0.97f, 1}, diameter / 2);
-        ui::EnsureRect(base.GetGameObject()).Place({0.5f, 1}, {diameter, diameter}, {0, -26});
+        ui::EnsureRect(base.GetGameObject())
+            .Place({0.5f, 0}, {diameter, diameter}, {0, 52 + (size.y - 60 - diameter) * 0.1f});
         base.RaycastTarget = false;
         cell.PixelsPerUnit = diameter / 10;
         auto part = [&base](const char* name) {
@@ -280,6 +282,11 @@ void SkinShop::Build() {
                     }
                 } else {
                     c->TryBuyUpgrade();
+                    // The chooser's arrows may now reach one more skin.
+                    MenuSkinChoose* menu = s->_menuSkin.Get();
+                    if (c->IsPurchased() && menu != nullptr) {
+                        menu->CheckBody();
+                    }
                 }
             });
         }

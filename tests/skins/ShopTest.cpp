@@ -96,6 +96,8 @@ TEST(SkinShop, BuyingTakesExactlyThePriceUnlocksAndSavesButDoesNotChoose) {
     EXPECT_EQ(s.rig.Ball->Hat(), SkinArray::Hat(0)->Hat);
     EXPECT_EQ(s.rig.Track->Reports.size(), reports) << "a purchase is no unlock report";
 
+    EXPECT_TRUE(s.rig.NextHat->Interactable) << "the arrows reach the bought hat";
+
     // The next tap chooses it and moves the in-use marker.
     s.Tap(3);
     EXPECT_EQ(s.rig.HatId(), 3);
