@@ -99,7 +99,16 @@ void SkinBuyElement::UpdateInfo() {
 void SkinBuyElement::TryBuyUpgrade() {
     bl::Engine& engine = GetEngine();
     // A second tap on a cell just bought (or a skin owned already) buys nothing.
-    if (_isPurchased || !_skin || Money::MoneyCount(engine) < Cost) {
+    if (_isPurchased || !_skin) {
+        return;
+    }
+    // A skin unlocked elsewhere since the page was built (a random unlock, a pack) is owned
+    // already: it is not sold again.
+    if (SkinShop::IsSkinUnlocked(_skin.get())) {
+        SetIsPurchased(true);
+        return;
+    }
+    if (Money::MoneyCount(engine) < Cost) {
         return;
     }
     Money::Add(engine, -Cost);
@@ -238,6 +247,26 @@ bool SkinShop::IsSkinUnlocked(const SkinElement* skin) {
 
 void SkinShop::Start() {
     Build();
+    _built = true;
+}
+
+void SkinShop::OnEnable() {
+    if (!_built) {
+        return;
+    }
+    // Skins unlocked elsewhere while the page was away show as owned when it comes back.
+    bl::GameObject* content = _content.Get();
+    if (content == nullptr) {
+        return;
+    }
+    for (bl::GameObject* child : content->Children()) {
+        auto* cell = child->GetComponent<SkinBuyElement>();
+        if (cell != nullptr && !cell->IsPurchased() && cell->Skin() &&
+            IsSkinUnlocked(cell->Skin().get())) {
+            cell->SetIsPurchased(true);
+        }
+    }
+    MarkChosen();
 }
 
 void SkinShop::Build() {

@@ -70,8 +70,9 @@ public:
     void Init();
     // Shows the skin's pictures and the price.
     void UpdateInfo();
-    // Buys the skin for Cost coins: nothing when the balance is short or it is already owned.
-    // Unlocks and saves it without choosing it.
+    // Buys the skin for Cost coins: nothing when the balance is short or it is already owned
+    // (a skin unlocked elsewhere meanwhile only turns the cell to owned). Unlocks and saves it
+    // without choosing it.
     void TryBuyUpgrade();
 
 private:
@@ -116,7 +117,11 @@ public:
 protected:
     // Builds the cells (the page's first showing).
     void Start() override;
+    // A later showing marks the skins unlocked elsewhere meanwhile as owned.
+    void OnEnable() override;
 
 private:
     void Build();
+
+    bool _built = false;
 };

@@ -134,6 +134,27 @@ TEST(SkinShop, TooFewCoinsOrARepeatedTapBuyNothingMore) {
     EXPECT_EQ(s.Coins(), 400);
 }
 
+TEST(SkinShop, ASkinUnlockedElsewhereIsNotSoldAgain) {
+    ShopRig s(SkinType::hat, 300, Saved({0}, {0}, {0}));
+    ASSERT_FALSE(s.Cell(2).IsPurchased());
+    // A random unlock (or a pack) brings hat 2 while the page exists.
+    ASSERT_TRUE(s.rig.Unlocker->OpenHat(2));
+    s.Tap(2);
+    EXPECT_EQ(s.Coins(), 300) << "no coins for a hat already owned";
+    EXPECT_TRUE(s.Cell(2).IsPurchased());
+    EXPECT_EQ(s.rig.SavedHats(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(SkinUnlocker::UnlockedHats(), 2);
+
+    // The page shown again marks such skins owned before any tap.
+    ASSERT_TRUE(s.rig.Unlocker->OpenHat(3));
+    s.shop->GetGameObject().SetActive(false);
+    s.shop->GetGameObject().SetActive(true);
+    EXPECT_TRUE(s.Cell(3).IsPurchased());
+    EXPECT_TRUE(s.Cell(3).UseStatus()) << "hat 3 is the chosen one now";
+    EXPECT_FALSE(s.Cell(2).UseStatus());
+    EXPECT_EQ(s.Coins(), 300);
+}
+
 TEST(SkinShop, TheFlagPageOwnsEveryFlagAndATapChoosesIt) {
     ShopRig s(SkinType::flag, 100, nullptr);
     int raised = 0;
