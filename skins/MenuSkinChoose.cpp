@@ -60,10 +60,6 @@ bool CanGoNext(int position, std::size_t unlocked, std::size_t all) {
 
 MenuSkinChoose::MenuSkinChoose() : fractionComplect(std::make_shared<FractionComplect>()) {}
 
-void MenuSkinChoose::Awake() {
-    SkinContainer::Awake();
-}
-
 void MenuSkinChoose::Start() {
     UpdateSkin();
 }

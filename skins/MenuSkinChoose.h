@@ -59,7 +59,7 @@ public:
     void CheckFace();
 
 protected:
-    void Awake() override;
+    // The first refresh.
     void Start() override;
 
 private:

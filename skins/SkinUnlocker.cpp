@@ -56,7 +56,6 @@ bool SkinUnlocker::Open(SkinType kind, int id) {
     int count = 0;
     int unlocked = 0;
     bool known = false;
-    SkinType type = kind;
     // The counts come from the container when there is one, else from the catalogue itself.
     SkinContainer* container = _skinSystem.Get();
     switch (kind) {
@@ -95,8 +94,8 @@ bool SkinUnlocker::Open(SkinType kind, int id) {
     }
     // A skin already owned (a pack can bring one) is only chosen: no second entry in the
     // unlocked list and no second report.
-    if (!known && SkinArray::AppendUnlocked(engine, type, id) && _analyticSkinTrack != nullptr) {
-        _analyticSkinTrack->UnlockNewSkin(type);
+    if (!known && SkinArray::AppendUnlocked(engine, kind, id) && _analyticSkinTrack != nullptr) {
+        _analyticSkinTrack->UnlockNewSkin(kind);
     }
     SkinSaver::Save(engine);
     if (kind != SkinType::flag) {
