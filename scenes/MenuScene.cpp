@@ -21,6 +21,7 @@
 #include "platform/ui/UiFactory.h"
 #include "scenes/DevConsole.h"
 #include "scenes/MenuComponents.h"
+#include "scenes/MenuGifts.h"
 #include "scenes/MenuSettings.h"
 #include "skins/FractionComplect.h"
 #include "skins/MenuSkinChoose.h"
@@ -446,12 +447,16 @@ void BuildMenuScene(bl::Engine& engine) {
     bl::GameObject& windows = skinCanvas.GetGameObject();
     unlocker._skinTakeMenu = bl::Handle<bl::GameObject>(&BuildNewSkinWindow(windows, chooser));
     BuildShop(windows, root, chooser);
-    BuildPackWindow(windows, unlocker, chooser);
+    SkinPackShop& packShop = BuildPackWindow(windows, unlocker, chooser);
     // The flag-offer pop-up of the gift rotation: every flag is unlocked at the menu's start, so
     // it has nothing to show and always declines.
     bl::GameObject& flagPanel = ui::CreateUiObject(windows, "FlagComplectPanel");
-    flagPanel.AddComponent<FlagComplectPanel>();
+    auto& flagOffer = flagPanel.AddComponent<FlagComplectPanel>();
     flagPanel.SetActive(false);
+
+    // The gift track with its rotation (extra coins, a skin pack, the flag offer), the
+    // welcome-back passive income and the daily bonus.
+    BuildMenuGifts(root, income, {&packShop, &flagOffer});
 
     // The developer commands (the console itself opens only in developer mode).
     BuildDevCommands(root);

@@ -83,7 +83,11 @@ TEST(Scenario, ThreeStagesThenADayLaterWriteTheExpectedLines) {
     ASSERT_EQ(RunGame(data,
                       Write(dir.Path() / "b.txt",
                             "clock set \"12/01/2026 10:00:00\"\nclock +86400\n"
-                            "wait PlayButton\npress PlayButton\nframes 90\n"),
+                            // back at level 4 a day later: the welcome-back coins,
+                            // then the gift of the level, before play
+                            "wait PassiveIncomePanel\npress PassiveIncomeTakeButton\n"
+                            "wait SkinPackWindow 3\npress SkinPackCloseButton\n"
+                            "press PlayButton\nframes 90\n"),
                       std::nullopt),
               0);
     auto metrica = bl::ReadAnalyticsLog(data / bl::AppMetrica::c_file_name);
