@@ -296,6 +296,8 @@ void SkinShop::Build() {
         cell->SetIsPurchased(IsSkinUnlocked(skins[i].get()));
         cell->Init();
         cell->ID = static_cast<int>(i);
+        // Each cell has its own name ("SkinCell_hat_3"), for scripts and tests to point at.
+        object.Name = std::string("SkinCell_") + SkinTypeName(_type) + "_" + std::to_string(i);
         if (bl::ui::Button* button = cell->_button.Get()) {
             bl::Handle<SkinBuyElement> target(cell);
             bl::Handle<SkinShop> shop(this);

@@ -12,6 +12,7 @@
 
 #include "platform/services/Log.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
 
 extern char** environ;
 
@@ -106,6 +107,12 @@ int StoredInt(const fs::path& dataDir, const std::string& key, int absent) {
     bl::Log log;
     bl::PlayerPrefs prefs(dataDir, log);
     return prefs.GetInt(key, absent);
+}
+
+std::vector<int> SavedInts(const fs::path& dataDir, const std::string& key) {
+    bl::Log log;
+    bl::SaveFile save(dataDir, log);
+    return save.Get<std::vector<int>>(key, {});
 }
 
 fs::path HardContent(const fs::path& dir) {

@@ -36,6 +36,9 @@ GameRun RunGame(const std::filesystem::path& dataDir, const std::string& script,
 // A preferences value the run stored (an int), or `absent`.
 int StoredInt(const std::filesystem::path& dataDir, const std::string& key, int absent);
 
+// A list the run kept in its save file, or empty.
+std::vector<int> SavedInts(const std::filesystem::path& dataDir, const std::string& key);
+
 // A copy of the shipped content under `dir` whose enemies are strong and fast enough to take
 // an idle player's bases in a minute or two.
 std::filesystem::path HardContent(const std::filesystem::path& dir);

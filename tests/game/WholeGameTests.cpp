@@ -167,6 +167,53 @@ frames 10
     EXPECT_EQ(StoredInt(dir.Path(), "Vibro", -1), 0);
 }
 
+// A player who comes back a day later at level 4: the daily bonus, the welcome-back coins
+// doubled by a video (960 for the day plus 100 a level, paid on the reward and on the close),
+// then the level's gift, a skin pack won with a video, and a hat bought in the shop, chosen with
+// a second tap.
+TEST(WholeGame, ADayLaterTheBonusesAndTheGiftPackPayThenTheShopSellsAHat) {
+    TempDir dir;
+    GameRun first = RunGame(
+        dir.Path(),
+        std::string("clock set \"12/01/2026 10:00:00\"\n") + c_first_start + R"(key backquote
+text "Level 4"
+key return
+frames 10
+)",
+        Developer());
+    ASSERT_EQ(first.Code, 0) << first.Log;
+    ASSERT_EQ(StoredInt(dir.Path(), "Level", -1), 3);
+    GameRun later = RunGame(dir.Path(), R"(clock set "12/01/2026 10:00:00"
+clock +86400
+wait PassiveIncomePanel
+ad fill rewarded
+ad watch
+press PassiveIncomeVideoButton
+wait SkinPackWindow 3
+ad fill rewarded
+ad watch
+press SkinPackGetButton
+frames 10
+press SkinShopButton
+press SkinShopTabHats
+wait SkinCell_hat_1 1
+press SkinCell_hat_1
+press SkinCell_hat_1
+press SkinShopCloseButton
+)");
+    ASSERT_EQ(later.Code, 0) << later.Log;
+    EXPECT_EQ(MoneyChanges(later), (std::vector<int>{4000, 1260, 1260, -100}));
+    EXPECT_EQ(Placements(later, "ad_shown", "rewarded"),
+              (std::vector<std::string>{"new_day_bonus_reward", "buy_skinpack_by_reward"}));
+    EXPECT_EQ(SavedInts(dir.Path(), "UnlockedPacks").size(), 1u);
+    // The pack's hat and face joined the first ones; the bought hat came after them and is worn.
+    std::vector<int> hats = SavedInts(dir.Path(), "SavedBodyHatsArray");
+    ASSERT_EQ(hats.size(), 3u);
+    EXPECT_EQ(hats.back(), 1);
+    EXPECT_EQ(SavedInts(dir.Path(), "SavedBodyFacesArray").size(), 2u);
+    EXPECT_EQ(StoredInt(dir.Path(), "HatId", -1), 1);
+}
+
 // Every console command from the window, in developer mode; without it the key does nothing.
 TEST(WholeGame, ConsoleCommandsRunFromTheWindowInDeveloperModeOnly) {
     TempDir dir;
