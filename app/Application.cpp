@@ -16,6 +16,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/services/DebugConsole.h"
 #include "platform/services/Services.h"
+#include "platform/services/analytics/AnalyticsClients.h"
 #include "platform/services/analytics/AnalyticsReport.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
@@ -76,6 +77,9 @@ bool Application::Setup(std::string& error) {
         }
     }
     if (_headless) {
+        // A headless run replays the same frames for the same seed and input: the analytics
+        // dependency check is waited for instead of being polled until its thread is done.
+        bl::AnalyticsClients::Of(*_engine).Firebase().SetWaitForChecks(true);
         // Nobody is there to read a page a headless run opens: it is traced, not shown.
         _engine->Services().Device().SetOpener([this](const std::string& url) {
             _engine->Services().GetTrace().Write("url_opened", {{"url", url}});

@@ -7,9 +7,11 @@
 #include "battle/GameManager.h"
 #include "battle/Level.h"
 #include "battle/PoolUnits.h"
+#include "economy/WinReward.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
 #include "scenes/BootComponents.h"
+#include "scenes/EndOfStage.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/MenuComponents.h"
 #include "scenes/MenuScene.h"
@@ -24,11 +26,19 @@ void Autoplay::Update() {
         return;
     }
     if (MenuUI* menu = engine.FindObjectOfType<MenuUI>()) {
+        _waiting = false;
         if (_menuScene != engine.Scenes().ActiveSceneId()) {
             _menuScene = engine.Scenes().ActiveSceneId();
             menu->LoadGame();
         }
         return;
+    }
+    if (_waiting) {
+        if (engine.Scenes().ActiveSceneId() == _stageScene) {
+            LeaveStage();
+            return;
+        }
+        _waiting = false;  // a stage played again
     }
     if (!_manager) {
         GameManager* manager = engine.FindObjectOfType<GameManager>();
@@ -36,15 +46,44 @@ void Autoplay::Update() {
             return;
         }
         _manager = manager;
-        _waiting = false;
+        _stageScene = engine.Scenes().ActiveSceneId();
         _started = GetTime().TimeSinceStart();
         _level = Level::Current(engine);
         _stage = manager->StageIndex();
         manager->OnWinEvent.AddListener(*this, [this] { Finish("win"); });
         manager->OnLoseEvent.AddListener(*this, [this] { Finish("loss"); });
     }
-    if (!_waiting && GetTime().TimeSinceStart() - _started > StageTimeout) {
+    if (GetTime().TimeSinceStart() - _started > StageTimeout) {
         Finish("draw");
+    }
+}
+
+void Autoplay::LeaveStage() {
+    if (_leaving) {
+        return;
+    }
+    bl::Engine& engine = GetEngine();
+    // Like a player: take the plain reward once its button shows, or go from the defeat screen
+    // to the menu; both go through the ad gate. A stage without those screens (a draw, a
+    // scene without a menu) is left at once.
+    if (auto* reward = engine.FindObjectOfType<OnWinBonusReward>()) {
+        if (bl::GameObject* next = reward->NextButton.Get(); next && next->ActiveInHierarchy()) {
+            _leaving = true;
+            reward->SkipBonus();
+        }
+        return;
+    }
+    if (auto* panel = engine.FindObjectOfType<EndStagePanel>(); panel && panel->Shown()) {
+        if (EndStageController* controller = panel->_controller.Get()) {
+            _leaving = true;
+            controller->LoadMenu();
+            return;
+        }
+    }
+    if (GetTime().TimeSinceStart() - _ended > c_screen_wait) {
+        _leaving = true;
+        bl::SceneManager& scenes = engine.Scenes();
+        scenes.LoadScene(scenes.HasScene(c_menu_scene) ? c_menu_scene : c_gameplay_scene);
     }
 }
 
@@ -63,12 +102,10 @@ void Autoplay::Finish(const char* result) {
         Print(line);
     }
     _manager.Reset();
+    _ended = GetTime().TimeSinceStart();
+    _leaving = false;
     if (_played >= Stages) {
         GetEngine().Quit();
-    } else {
-        // Between stages the game goes back to the menu, when there is one.
-        bl::SceneManager& scenes = GetEngine().Scenes();
-        scenes.LoadScene(scenes.HasScene(c_menu_scene) ? c_menu_scene : c_gameplay_scene);
     }
 }
 

@@ -43,13 +43,16 @@ GameRun RunGame(const fs::path& dataDir, const std::string& script, const RunOpt
     const fs::path scriptFile = dataDir / "scenario.txt";
     const fs::path traceFile = dataDir / "trace.jsonl";
     const fs::path logFile = dataDir / "stderr.txt";
+    const fs::path outFile = dataDir / "stdout.txt";
     std::ofstream(scriptFile) << script;
     fs::remove(traceFile);
 
     std::vector<std::string> args{
-        BLOBLANDS_BINARY, "--headless",      "--seed",   std::to_string(options.Seed),
-        "--data-dir",     dataDir.string(),  "--script", scriptFile.string(),
-        "--trace",        traceFile.string()};
+        BLOBLANDS_BINARY, "--headless",     "--seed",  std::to_string(options.Seed),
+        "--data-dir",     dataDir.string(), "--trace", traceFile.string()};
+    if (!script.empty()) {
+        args.insert(args.end(), {"--script", scriptFile.string()});
+    }
     args.insert(args.end(), options.Args.begin(), options.Args.end());
     std::vector<char*> argv;
     for (auto& a : args) {
@@ -76,7 +79,8 @@ GameRun RunGame(const fs::path& dataDir, const std::string& script, const RunOpt
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     GameRun run;
@@ -89,10 +93,14 @@ GameRun RunGame(const fs::path& dataDir, const std::string& script, const RunOpt
     }
     posix_spawn_file_actions_destroy(&actions);
 
-    std::ifstream log(logFile);
-    std::stringstream text;
-    text << log.rdbuf();
-    run.Log = text.str();
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    run.Log = read(logFile);
+    run.Output = read(outFile);
     std::ifstream trace(traceFile);
     for (std::string line; std::getline(trace, line);) {
         auto json = nlohmann::json::parse(line, nullptr, false);

@@ -14,6 +14,7 @@ namespace gametest {
 struct GameRun {
     int Code = -1;
     std::string Log;                    // everything the game wrote to stderr
+    std::string Output;                 // and to stdout
     std::vector<nlohmann::json> Trace;  // one object a line
 
     // The trace events of one name, in order.
@@ -29,7 +30,7 @@ struct RunOptions {
 };
 
 // Runs `bloblands --headless --seed S --data-dir DIR --script (the script) --trace (a file)`
-// and waits for it to exit.
+// and waits for it to exit. An empty script passes no --script (for --autoplay).
 GameRun RunGame(const std::filesystem::path& dataDir, const std::string& script,
                 const RunOptions& options = {});
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/game/GameRun.h"
 
 namespace gametest {
@@ -212,6 +214,30 @@ press SkinShopCloseButton
     EXPECT_EQ(hats.back(), 1);
     EXPECT_EQ(SavedInts(dir.Path(), "SavedBodyFacesArray").size(), 2u);
     EXPECT_EQ(StoredInt(dir.Path(), "HatId", -1), 1);
+}
+
+// The bot plays stage after stage like a player: through the menu, taking the plain reward
+// each time (the last stage quits before its reward), and the same seed gives the same lines.
+TEST(WholeGame, AutoplayGoesThroughTheMenuAndTheRewardBetweenStages) {
+    TempDir dir;
+    RunOptions autoplay;
+    autoplay.Args = {"--autoplay", "3"};
+    GameRun first = RunGame(dir.Path() / "a", "", autoplay);
+    ASSERT_EQ(first.Code, 0) << first.Log;
+    EXPECT_EQ(first.Scenes(), (std::vector<std::string>{"Loading", "Menu", "Gameplay", "Menu",
+                                                        "Gameplay", "Menu", "Gameplay"}));
+    EXPECT_EQ(MoneyChanges(first), (std::vector<int>{400, 500}));
+    std::vector<std::string> lines;
+    std::istringstream out(first.Output);
+    for (std::string line; std::getline(out, line);) {
+        if (line.starts_with("level ")) {
+            lines.push_back(line);
+        }
+    }
+    ASSERT_EQ(lines.size(), 3u) << first.Output;
+    EXPECT_TRUE(lines[0].starts_with("level 1  stage 1  win")) << lines[0];
+    GameRun again = RunGame(dir.Path() / "b", "", autoplay);
+    EXPECT_EQ(again.Output, first.Output);
 }
 
 // Every console command from the window, in developer mode; without it the key does nothing.

@@ -51,6 +51,13 @@ void FirebaseAnalytics::CheckAndFixDependenciesAsync(
     });
 }
 
+bool FirebaseAnalytics::DependencyCheckDone() {
+    if (_waitForChecks && _checker.joinable()) {
+        _checker.join();
+    }
+    return _checkDone.load(std::memory_order_acquire);
+}
+
 DependencyStatus FirebaseAnalytics::CheckStatus() const {
     return _status.load(std::memory_order_relaxed);
 }

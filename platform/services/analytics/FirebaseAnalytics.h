@@ -48,8 +48,11 @@ public:
     // Starts the dependency check on a worker thread (a check already running is waited for
     // and replaced). Main thread.
     void CheckAndFixDependenciesAsync(const AnalyticsSettings::FirebaseSettings& settings);
-    // Whether the last check has completed (safe to call while it runs).
-    bool DependencyCheckDone() const { return _checkDone.load(std::memory_order_acquire); }
+    // Whether the last check has completed (safe to call while it runs). With WaitForChecks
+    // set, a running check is waited for first, so the answer never depends on how the threads
+    // were scheduled (simulations and scripted runs replay the same frames).
+    bool DependencyCheckDone();
+    void SetWaitForChecks(bool wait) { _waitForChecks = wait; }
     // The status of the completed check; Available before any check.
     DependencyStatus CheckStatus() const;
     const std::filesystem::path& Path() const { return _file.Path(); }
@@ -63,6 +66,7 @@ private:
     Clock _clock;
     Log& _log;
     std::thread _checker;
+    bool _waitForChecks = false;
     std::atomic<bool> _checkDone{false};
     std::atomic<DependencyStatus> _status{DependencyStatus::Available};
 };
