@@ -10,6 +10,7 @@
 #include "ads/tarnwell/AdsManager.h"
 #include "ads/tarnwell/TarnwellSDKAdapter.h"
 #include "platform/runtime/Engine.h"
+#include "platform/services/Device.h"
 #include "platform/services/Log.h"
 
 namespace {
@@ -48,6 +49,16 @@ struct Reader {
             value.size() == 16 && value.find_first_not_of("0123456789abcdef") == std::string::npos;
         if (!value.empty() && !ok) {
             Bad(path + "." + key, "not 16 lower-case hexadecimal digits");
+            return;
+        }
+        out = value;
+    }
+    // An http or https address; anything else is reported and the default kept.
+    void Url(const json& parent, const char* key, const std::string& path, std::string& out) const {
+        std::string value = out;
+        Text(parent, key, path, value);
+        if (!bl::Device::IsOpenableUrl(value)) {
+            Bad(path + "." + key, "not an http or https address");
             return;
         }
         out = value;
@@ -118,6 +129,7 @@ AdsSettings AdsSettings::Load(const std::filesystem::path& file, bl::Log& log) {
         r.Bool(*p, "bCanShowBanner", "publisher", s.CanShowBanner);
         r.Bool(*p, "bIntersOn", "publisher", s.IntersOn);
         r.Bool(*p, "bShowDebug", "publisher", s.ShowDebug);
+        r.Url(*p, "ReachabilityUrl", "publisher", s.ReachabilityUrl);
         if (const json* c = r.At(*p, "CustomSettings")) {
             const std::string path = "publisher.CustomSettings";
             MAXCustomSettings& m = s.Custom;
@@ -191,6 +203,7 @@ AdsWork& CreateAds(bl::Engine& engine, const AdsSettings& settings, bool scripte
         manager.bUseTermsAndATT = settings.UseTermsAndATT;
         manager.bCanShowBanner = settings.CanShowBanner;
         manager.bIntersOn = settings.IntersOn;
+        manager.ReachabilityUrl = settings.ReachabilityUrl;
     }
 
     bl::GameObject& object = engine.CreateObject("Ads");

@@ -40,6 +40,7 @@ struct AdsSettings {
     bool CanShowBanner = false;
     bool IntersOn = true;
     bool ShowDebug = false;
+    std::string ReachabilityUrl = "https://www.google.com";
     MAXCustomSettings Custom;
 
     bl::AdNetworkSettings Network;

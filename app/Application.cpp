@@ -76,6 +76,9 @@ bool Application::Setup(std::string& error) {
             return false;
         }
     }
+    // The window game reaches the real network; a headless run answers web requests from the
+    // device's reachability (a script's `network off|on`).
+    _engine->Services().Web().UseNetwork(!_headless);
     if (_headless) {
         // A headless run replays the same frames for the same seed and input: the analytics
         // dependency check is waited for instead of being polled until its thread is done.

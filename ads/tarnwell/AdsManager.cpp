@@ -481,9 +481,14 @@ void AdsManager::OnError(const bl::AdNetworkInfo& adInfo, const bl::AdNetworkErr
 
 bl::Routine AdsManager::CheckReachability() {
     _checking = true;
-    // The local network answers after a short time; the device's reachability is the answer.
-    co_await bl::WaitForSecondsRealtime{c_reachability_seconds};
-    bool online = GetEngine().Services().Device().Reachable();
+    // A header-only request to the fixed address: the device counts as online unless it ended
+    // with a connection or protocol error (an unanswered one ends at the time-out).
+    std::shared_ptr<const bl::WebResponse> response =
+        GetEngine().Services().Web().Head(ReachabilityUrl, c_reachability_timeout);
+    // The routine's frame keeps the response alive; the condition only looks at it.
+    const bl::WebResponse* answer = response.get();
+    co_await bl::WaitUntil{[answer] { return answer->Done(); }};
+    bool online = response->Result() == bl::WebResult::Success;
     if (!online) {
         GetLog().Warning("[Tarnwell] Some problem with connection.");
     }

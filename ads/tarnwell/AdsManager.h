@@ -138,7 +138,9 @@ public:
     void InitApplovin();
     // A reachability check is running.
     bool Checking() const { return _checking; }
-    static constexpr double c_reachability_seconds = 0.25;
+    // The reachability check's request: its address (data/ads.json) and time-out in seconds.
+    std::string ReachabilityUrl = "https://www.google.com";
+    static constexpr double c_reachability_timeout = 3;
 
 protected:
     void Start() override;

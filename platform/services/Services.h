@@ -1,7 +1,7 @@
 #pragma once
 // The platform services a game reaches through its engine (Engine::Services()): the two
-// stores, the device, haptics, the resource folders and the trace. The stores and resources
-// exist once Open has been called with the data and content folders (the application and
+// stores, the device, haptics, the resource folders, the trace and web requests. The stores and
+// resources exist once Open has been called with the data and content folders (the application and
 // the test fixture do so before any scene is built).
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/services/Resources.h"
 #include "platform/services/Trace.h"
+#include "platform/services/WebRequest.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"
 
@@ -18,7 +19,7 @@ namespace bl {
 
 class Services {
 public:
-    explicit Services(Log& log) : _log(log), _device(log) {}
+    explicit Services(Log& log) : _log(log), _device(log), _web(_device) {}
 
     // Opens the stores in `dataDir` and the resource folders under `contentDir`/Resources.
     void Open(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir);
@@ -39,12 +40,14 @@ public:
     bl::Device& Device() { return _device; }
     bl::Haptics& Haptics() { return _haptics; }
     bl::Trace& GetTrace() { return _trace; }
+    bl::WebRequests& Web() { return _web; }
 
 private:
     Log& _log;
     bl::Device _device;
     bl::Haptics _haptics;
     bl::Trace _trace;
+    bl::WebRequests _web;
     std::filesystem::path _dataDir, _contentDir;
     std::unique_ptr<PlayerPrefs> _prefs;
     std::unique_ptr<bl::SaveFile> _save;
