@@ -3,6 +3,7 @@
 #include "battle/Level.h"
 #include "economy/Keys.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/Animator.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
@@ -41,6 +42,14 @@ void MenuUI::Paint(int index, bool on) {
     }
 }
 
+void MenuUI::PlayToggle(int index) {
+    const auto i = static_cast<std::size_t>(index);
+    ++_played.at(i);
+    if (bl::Animator* animator = SettingsAnim.at(i).Get()) {
+        animator->SetTrigger("Pop");
+    }
+}
+
 void MenuUI::SetMusic() {
     bl::Engine& engine = GetEngine();
     bool wasSet = Keys::Music.Read(engine) != 0;
@@ -49,7 +58,7 @@ void MenuUI::SetMusic() {
     if (auto* music = _music.Get()) {
         music->SetEnabled(wasSet);
     }
-    ++_played[c_music];
+    PlayToggle(c_music);
 }
 
 void MenuUI::SetVibration() {
@@ -57,7 +66,7 @@ void MenuUI::SetVibration() {
     bool wasSet = Keys::Vibro.Read(engine) != 0;
     Paint(c_vibration, !wasSet);
     Keys::Vibro.Write(engine, wasSet ? 0 : 1);
-    ++_played[c_vibration];
+    PlayToggle(c_vibration);
 }
 
 void MenuUI::SetColoredMap() {
@@ -71,7 +80,7 @@ void MenuUI::SetColoredMap() {
     if (auto* on = ColoredMap[1].Get()) {
         on->SetActive(!wasSet);
     }
-    ++_played[c_map];
+    PlayToggle(c_map);
 }
 
 void MenuUI::SetVoices() {
@@ -79,7 +88,7 @@ void MenuUI::SetVoices() {
     bool wasSet = Keys::Voices.Read(engine) != 0;
     Paint(c_voices, !wasSet);
     Keys::Voices.Write(engine, wasSet ? 0 : 1);
-    ++_played[c_voices];
+    PlayToggle(c_voices);
 }
 
 void MenuUI::ResetProgress() {

@@ -10,6 +10,7 @@
 #include "platform/runtime/Handle.h"
 
 namespace bl {
+class Animator;
 class AudioSource;
 namespace ui {
 class Image;
@@ -25,6 +26,8 @@ public:
     std::array<bl::Handle<bl::ui::Image>, 4> SettingsColor{};
     // Shown while the coloured map is off (0) and on (1).
     std::array<bl::Handle<bl::GameObject>, 2> ColoredMap{};
+    // The toggles' animators, by image index: each toggle press sets their trigger "Pop".
+    std::array<bl::Handle<bl::Animator>, 4> SettingsAnim{};
     // The full-screen fader shown on the way into a stage.
     bl::Handle<bl::GameObject> _fade;
     // The menu music on the main camera.
@@ -48,6 +51,8 @@ protected:
 
 private:
     void Paint(int index, bool on);
+    // Plays the toggle's animation and counts it.
+    void PlayToggle(int index);
     bl::Routine LoadGameAfterFade();
 
     std::array<int, 4> _played{};

@@ -8,6 +8,7 @@
 #include "economy/Keys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
@@ -411,9 +412,21 @@ void BuildMenuScene(bl::Engine& engine) {
         auto& button =
             ui::CreateButton(card.GetGameObject(), t.name, bl::Color::White(),
                              settings.Text(t.key, t.fallback), 20, bl::Color::White(), 20);
-        ui::EnsureRect(button.GetGameObject()).Place({0, 1}, {110, 80}, {14 + 120.0f * i, -20});
+        // Pivot at the centre, so the toggle's pop grows evenly around it.
+        auto& rect = ui::EnsureRect(button.GetGameObject());
+        rect.Place({0, 1}, {110, 80}, {14 + 120.0f * i + 55, -20 - 40});
+        rect.Pivot = {0.5f, 0.5f};
         menu.SettingsColor[static_cast<std::size_t>(t.image)] =
             bl::Handle<ui::Image>(button.GetGameObject().GetComponent<ui::Image>());
+        // A tap makes the toggle pop: a quick swell and settle.
+        auto& pop = button.GetGameObject().AddComponent<bl::Animator>();
+        bl::AnimationClip clip;
+        clip.Duration = 0.22f;
+        clip.HasScale = true;
+        clip.ScaleX = bl::AnimationCurve({{0, 1, 0, 0}, {0.08f, 1.14f, 0, 0}, {0.22f, 1, 0, 0}});
+        clip.ScaleY = clip.ScaleX;
+        pop.AddClip("Pop", clip);
+        menu.SettingsAnim[static_cast<std::size_t>(t.image)] = bl::Handle<bl::Animator>(&pop);
         button.PersistentOnClick.AddListener(menu,
                                              [&menu, action = t.action] { (menu.*action)(); });
     }

@@ -15,6 +15,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "battle/Level.h"
 #include "economy/Keys.h"
+#include "platform/render/Animator.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Image.h"
@@ -200,6 +201,17 @@ TEST(FlowMenu, SettingsPersistAcrossARestart) {
         EXPECT_EQ(Keys::Vibro.Read(game.Engine()), 1);
         EXPECT_EQ(Keys::ColoredMap.Read(game.Engine()), 1);
         EXPECT_EQ(Keys::Voices.Read(game.Engine()), 1);
+        // Every press made its toggle pop.
+        for (auto [name, pops] : {std::pair{"MusicToggle", 1},
+                                  {"VibrationToggle", 1},
+                                  {"MapToggle", 1},
+                                  {"SoundToggle", 2}}) {
+            bl::GameObject* toggle = game.Engine().Find(name);
+            ASSERT_NE(toggle, nullptr) << name;
+            auto* animator = toggle->GetComponent<bl::Animator>();
+            ASSERT_NE(animator, nullptr) << name;
+            EXPECT_EQ(animator->TriggerCount("Pop"), pops) << name;
+        }
     }
     Game restarted(dir.Path);
     BootToMenu(restarted);
