@@ -1,5 +1,7 @@
 #include "scenes/MenuComponents.h"
 
+#include <cstdint>
+
 #include "battle/Level.h"
 #include "economy/Keys.h"
 #include "platform/audio/AudioSource.h"
@@ -116,7 +118,9 @@ bl::Routine MenuUI::LoadGameAfterFade() {
 
 void LevelShower::Start() {
     if (auto* text = _levelText.Get()) {
-        text->String = "LEVEL " + std::to_string(Level::Current(GetEngine()) + 1);
+        // In 64 bits: a stored level at the 32-bit limit still shows one more.
+        text->String =
+            "LEVEL " + std::to_string(static_cast<std::int64_t>(Level::Current(GetEngine())) + 1);
     }
 }
 

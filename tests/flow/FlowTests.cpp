@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -18,10 +19,14 @@
 #include "platform/render/Animator.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
 #include "scenes/BootComponents.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/LoadingScene.h"
+#include "scenes/MenuComponents.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MenuSettings.h"
 #include "tests/fixtures/HeadlessWorld.h"
@@ -272,5 +277,22 @@ TEST(FlowMenu, LinksInTheSettingsFileAreOnlyWebAddresses) {
         EXPECT_EQ(s.PrivacyLink, c.kept ? c.link : "");
         EXPECT_EQ(s.StorePage, c.kept ? c.link : "");
         EXPECT_EQ(capture.Count(bl::LogLevel::Error), c.kept ? 0 : 2);
+    }
+}
+
+// The level label counts from one, also for a stored level at the 32-bit limit.
+TEST(FlowMenu, TheLevelLabelShowsTheNextNumberEvenAtTheLimit) {
+    for (auto [stored, shown] : {std::pair{0, "LEVEL 1"},
+                                 {41, "LEVEL 42"},
+                                 {std::numeric_limits<int>::max(), "LEVEL 2147483648"}}) {
+        bl::test::HeadlessWorld world;
+        Keys::Level.Write(world.GetEngine(), stored);
+        auto& canvas = bl::ui::CreateCanvas(world.GetEngine(), "Canvas");
+        auto& text =
+            bl::ui::CreateText(canvas.GetGameObject(), "LevelText", "", 40, bl::Color::White());
+        canvas.GetGameObject().AddComponent<LevelShower>()._levelText =
+            bl::Handle<bl::ui::Text>(&text);
+        world.Step();
+        EXPECT_EQ(text.String, shown);
     }
 }
