@@ -2,6 +2,7 @@
 
 #include "scenes/GameplayScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/Palette.h"
 
 #include "ads/AdRequest.h"
 #include "ads/AdTiming.h"
@@ -91,27 +92,24 @@ void EndStagePanel::Show(const char* title, const char* line) {
 
 EndStagePanel& BuildEndStagePanel(bl::GameObject& canvas, EndStageController& controller) {
     using namespace bl::ui;
-    const bl::Color white{1, 1, 1, 1};
-    const bl::Color outline{0, 0, 0, 0.4f};
+    using namespace palette;
     auto& root = CreateUiObject(canvas, "EndStage");
     EnsureRect(root).Stretch();
     // A dimmed battlefield behind a card like the victory window's.
     auto& panel = CreateImage(root, "EndStagePanel", bl::Color{0, 0, 0, 0.55f});
     panel.GetRectTransform().Stretch();
-    auto& card = CreateImage(panel.GetGameObject(), "EndStageCard", {0.16f, 0.20f, 0.34f, 1}, 36);
+    auto& card = CreateImage(panel.GetGameObject(), "EndStageCard", c_dark_card, 36);
     EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, {500, 520});
     bl::GameObject& c = card.GetGameObject();
     auto& title = CreateText(c, "EndStageTitle", "", 64, {1.0f, 0.45f, 0.42f, 1});
     title.Bold = true;
-    title.Outline = outline;
+    title.Outline = c_outline;
     title.GetRectTransform().Place({0.5f, 0.84f}, {460, 90});
-    auto& line = CreateText(c, "EndStageLine", "", 28, {0.85f, 0.88f, 0.95f, 1});
+    auto& line = CreateText(c, "EndStageLine", "", 28, c_soft_text);
     line.GetRectTransform().Place({0.5f, 0.67f}, {460, 50});
-    auto& retry =
-        CreateButton(c, "EndRetry", bl::Color{0.18f, 0.8f, 0.44f, 1}, "RETRY", 40, white, 30);
+    auto& retry = CreateButton(c, "EndRetry", c_green, "RETRY", 40, c_white, 30);
     EnsureRect(retry.GetGameObject()).Place({0.5f, 0.44f}, {360, 110});
-    auto& menu =
-        CreateButton(c, "EndMenu", bl::Color{0.25f, 0.55f, 0.95f, 1}, "MENU", 32, white, 26);
+    auto& menu = CreateButton(c, "EndMenu", c_blue, "MENU", 32, c_white, 26);
     EnsureRect(menu.GetGameObject()).Place({0.5f, 0.17f}, {300, 84});
     auto& screen = root.AddComponent<EndStagePanel>();
     screen._controller = controller;

@@ -27,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/EndOfStage.h"
+#include "scenes/Palette.h"
 #include "scenes/RateUs.h"
 #include "skins/SkinArray.h"
 #include "skins/SkinSystem.h"
@@ -57,7 +58,6 @@ std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& par
 // that ends the stage.
 void BuildHud(bl::Engine& engine, GameManager& manager) {
     namespace ui = bl::ui;
-    const bl::Color ink{0.11f, 0.12f, 0.23f, 1};
     auto& canvas = ui::CreateCanvas(engine, "Hud", 10);
     ui::CreateEventSystem(engine);
     bl::GameObject& root = canvas.GetGameObject();
@@ -73,7 +73,8 @@ void BuildHud(bl::Engine& engine, GameManager& manager) {
     progress._firstSlider = &bar;
 
     auto& speed = root.AddComponent<GameSpeed>();
-    auto& fast = ui::CreateButton(root, "SpeedButton", {1, 1, 1, 0.9f}, "x2", 26, ink, 18);
+    auto& fast =
+        ui::CreateButton(root, "SpeedButton", {1, 1, 1, 0.9f}, "x2", 26, palette::c_ink, 18);
     ui::EnsureRect(fast.GetGameObject()).Place({1, 0}, {86, 64}, {-60, 50});
     fast.OnClick.AddListener(speed, [&speed, &fast] {
         speed.Toggle();

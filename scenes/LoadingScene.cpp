@@ -19,12 +19,12 @@
 #include "scenes/BootComponents.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MenuSettings.h"
+#include "scenes/Palette.h"
 
 namespace {
 
 namespace ui = bl::ui;
-const bl::Color c_ink{0.11f, 0.12f, 0.23f, 1};
-const bl::Color c_green{0.18f, 0.8f, 0.44f, 1};
+using namespace palette;
 
 // The consent panel: a shade over the screen and a card with the texts and two buttons.
 UITermsPanel& BuildTermsPanel(bl::GameObject& parent, const MenuSettings& settings) {

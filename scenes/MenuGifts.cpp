@@ -15,21 +15,16 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/Palette.h"
 
 namespace {
 
 namespace ui = bl::ui;
+using namespace palette;
 
-const bl::Color c_white{1, 1, 1, 1};
-const bl::Color c_gold{1.0f, 0.82f, 0.22f, 1};
-const bl::Color c_outline{0, 0, 0, 0.35f};
-const bl::Color c_card{0.16f, 0.20f, 0.34f, 1};
 const bl::Color c_pill{0.10f, 0.17f, 0.30f, 0.85f};
 const bl::Color c_mark{1, 1, 1, 0.28f};
-const bl::Color c_green{0.18f, 0.80f, 0.44f, 1};
-const bl::Color c_orange{0.95f, 0.60f, 0.15f, 1};
 const bl::Color c_gift_box{0.90f, 0.25f, 0.35f, 1};
-const bl::Color c_soft_text{0.85f, 0.88f, 0.95f, 1};
 
 constexpr int c_gift_every = 3;
 constexpr int c_marks = 3;
@@ -65,7 +60,7 @@ void GiftIcon(bl::GameObject& parent, std::string name, bl::Vec2 anchor, float s
 
 // A dimmed backdrop filling the parent with a rounded card in the middle.
 bl::GameObject& Card(bl::GameObject& backdrop, std::string name, bl::Vec2 size) {
-    ui::Image& card = ui::CreateImage(backdrop, std::move(name), c_card, 36);
+    ui::Image& card = ui::CreateImage(backdrop, std::move(name), c_dark_card, 36);
     ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, size);
     return card.GetGameObject();
 }

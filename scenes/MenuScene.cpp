@@ -24,6 +24,7 @@
 #include "scenes/MenuComponents.h"
 #include "scenes/MenuGifts.h"
 #include "scenes/MenuSettings.h"
+#include "scenes/Palette.h"
 #include "skins/FractionComplect.h"
 #include "skins/MenuSkinChoose.h"
 #include "skins/PreviewBall.h"
@@ -36,8 +37,7 @@
 namespace {
 
 namespace ui = bl::ui;
-const bl::Color c_ink{0.11f, 0.12f, 0.23f, 1};
-const bl::Color c_card{1, 0.98f, 0.94f, 0.95f};
+using namespace palette;
 
 // An empty slot that another part of the menu fills.
 bl::GameObject& Slot(bl::GameObject& parent, const char* name, bl::Vec2 anchor, bl::Vec2 size,
@@ -47,8 +47,6 @@ bl::GameObject& Slot(bl::GameObject& parent, const char* name, bl::Vec2 anchor, 
     return slot;
 }
 
-const bl::Color c_green{0.18f, 0.8f, 0.44f, 1};
-const bl::Color c_orange{0.95f, 0.60f, 0.15f, 1};
 const bl::Color c_arrow{1, 1, 1, 0.92f};
 
 // A dimmed full-screen window with a rounded card in the middle; returns the card.
@@ -57,7 +55,7 @@ bl::GameObject& Window(bl::GameObject& parent, const char* name, bl::Vec2 cardSi
     auto& dim = ui::CreateImage(parent, name, {0.02f, 0.05f, 0.12f, 0.72f});
     ui::EnsureRect(dim.GetGameObject()).Stretch();
     window = &dim.GetGameObject();
-    auto& card = ui::CreateImage(*window, std::string(name) + "Card", c_card, 34);
+    auto& card = ui::CreateImage(*window, std::string(name) + "Card", c_light_card, 34);
     ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, cardSize);
     return card.GetGameObject();
 }
@@ -392,7 +390,7 @@ void BuildMenuScene(bl::Engine& engine) {
     flagChecker._startButton = bl::Handle<ui::Button>(&play);
 
     // Settings: four toggles in a row on a card, reset progress under them.
-    auto& card = ui::CreateImage(root, "SettingsCard", c_card, 28);
+    auto& card = ui::CreateImage(root, "SettingsCard", c_light_card, 28);
     ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0}, {500, 200}, {0, 30});
     struct Toggle {
         const char* name;
