@@ -1,13 +1,9 @@
 #pragma once
-// The menu scene "Menu": the level, the coin balance, the preview ball in the chosen outfit with
-// the outfit arrows beside it ("PrevBody"/"NextBody", "PrevHat"/"NextHat", "PrevFace"/
-// "NextFace"), the upgrade buttons (start units, production, income and the random skin,
-// "SkinButton"), the play button, the settings toggles (music, sound, vibration, map) and reset
-// progress. The "SkinShopButton" opens the skin shop ("SkinShopWindow": tabs "SkinShopTabFlags",
-// "SkinShopTabHats", "SkinShopTabFaces" over the pages "SkinShopPage…"). On a canvas above:
-// the new-skin window ("NewSkinWindow", closed by "NewSkinCloseButton"), the skin-pack pop-up
-// ("SkinPackWindow" with "SkinPackGetButton" and "SkinPackCloseButton") and the flag-offer
-// pop-up ("FlagComplectPanel"), both built hidden for the gift track to ask.
+// The menu scene "Menu": the level, the coin balance, the outfits (MenuOutfits.h: the preview
+// ball in the chosen outfit with its arrows, the skin shop, the new-skin and skin-pack windows),
+// the upgrade buttons (start units, production, income and the random skin, "SkinButton"), the
+// play button, the settings toggles (music, sound, vibration, map), reset progress, and the
+// gifts (MenuGifts.h: the gift track, the extra coins, the welcome-back coins, the daily bonus).
 
 namespace bl {
 class Engine;
