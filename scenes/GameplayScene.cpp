@@ -83,6 +83,16 @@ void BuildHud(bl::Engine& engine, GameManager& manager) {
         }
     });
 
+    // A finished stage runs its end screens at normal speed, without the speed button.
+    for (bl::Event<>* ended : {&manager.OnWinEvent, &manager.OnLoseEvent}) {
+        ended->AddListener(speed, [&speed, &fast] {
+            if (speed.Fast()) {
+                speed.Toggle();
+            }
+            fast.GetGameObject().SetActive(false);
+        });
+    }
+
     // The end of the stage: a loss offers a retry or the menu; a win pays its reward in the win
     // window, whose done event goes back to the menu through the ad gate.
     auto& endControl = BuildEndStageController(root);

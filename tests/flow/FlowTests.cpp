@@ -14,7 +14,10 @@
 #include "ads/AdsWork.h"
 #include "ads/tarnwell/AdsManager.h"
 #include "analytics/AnalyticsManager.h"
+#include "battle/GameManager.h"
 #include "battle/Level.h"
+#include "battle/Node.h"
+#include "battle/Presentation.h"
 #include "economy/Keys.h"
 #include "platform/render/Animator.h"
 #include "platform/runtime/SceneManager.h"
@@ -254,6 +257,27 @@ TEST(FlowMenu, PlayLoadsTheStageAfterTheFade) {
     game.World->StepSeconds(0.3);
     EXPECT_EQ(game.Scene(), c_menu_scene);
     EXPECT_TRUE(game.ReachScene(c_gameplay_scene, 1));
+}
+
+// A stage won at double speed shows its reward at normal speed, and the speed button is gone.
+TEST(FlowStage, TheEndOfAStageDropsDoubleSpeedAndTheSpeedButton) {
+    Game game;
+    BootToMenu(game);
+    ASSERT_TRUE(ClickButton(*game.World, "PlayButton"));
+    ASSERT_TRUE(game.ReachScene(c_gameplay_scene, 1));
+    game.World->Step(2);
+    ASSERT_NE(game.Engine().Find("SpeedButton"), nullptr);
+    ASSERT_TRUE(ClickButton(*game.World, "SpeedButton"));
+    EXPECT_EQ(game.Engine().Time().TimeScale(), GameSpeed::c_fast);
+    GameManager* manager = game.Engine().FindObjectOfType<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    for (Node* node : manager->Nodes) {
+        node->FractionChange(c_player_fraction);
+    }
+    game.World->StepSeconds(1);
+    EXPECT_EQ(game.Engine().Time().TimeScale(), 1);
+    EXPECT_EQ(game.Engine().Find("SpeedButton"), nullptr) << "hidden";
+    EXPECT_NE(game.Engine().Find("WinReward"), nullptr);
 }
 
 TEST(FlowMenu, LinksInTheSettingsFileAreOnlyWebAddresses) {
