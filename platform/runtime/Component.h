@@ -99,9 +99,15 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _onEnableCalled = false;    // OnEnable ran and OnDisable has not yet
-    std::size_t _registryIndex = 0;  // position in the engine's update list
+    std::size_t _registryIndex = 0;  // position in the engine's list of every component
     static constexpr unsigned c_update = 1, c_fixed_update = 2, c_late_update = 4;
     unsigned _calls = c_update | c_fixed_update | c_late_update;  // per-frame calls it has
+    // Position in the engine's list of each per-frame call (Update, FixedUpdate, LateUpdate);
+    // c_not_listed once it has left that list.
+    static constexpr std::size_t c_not_listed = static_cast<std::size_t>(-1);
+    std::size_t _callIndex[3] = {c_not_listed, c_not_listed, c_not_listed};
+    // Position in the engine's list of components still to start; c_not_listed once started.
+    std::size_t _startIndex = c_not_listed;
 };
 
 }  // namespace bl

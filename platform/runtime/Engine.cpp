@@ -102,6 +102,16 @@ void Engine::FinishBuild(GameObject& object) {
 void Engine::Register(Component& component) {
     component._registryIndex = _components.size();
     _components.push_back(&component);
+    for (std::size_t k = 0; k < std::size(_perFrame); ++k) {
+        component._callIndex[k] = _perFrame[k].size();
+        _perFrame[k].push_back(&component);
+    }
+    component._startIndex = _unstarted.size();
+    _unstarted.push_back(&component);
+}
+
+std::size_t Engine::CallList(unsigned kind) {
+    return kind == Component::c_update ? 0 : kind == Component::c_fixed_update ? 1 : 2;
 }
 
 void Engine::Guard(const char* what, Component& component, void (Component::*call)()) {
@@ -136,12 +146,21 @@ template <class Call>
 void Engine::ForEachLive(unsigned kind, Call call) {
     // Components added during the pass wait for the next frame (they have not started). The
     // list is not compacted during a pass (see EndOfFrame), so indices stay valid.
+    // Only the components that may have this call are visited (pooled units without an Update
+    // cost nothing here).
     ++_passDepth;
-    std::size_t count = _components.size();
-    for (std::size_t i = 0; i < count && i < _components.size(); ++i) {
-        Component* c = _components[i];
-        if (c && (c->_calls & kind) && c->_started && c->_enabled &&
-            c->_object->ActiveInHierarchy()) {
+    std::vector<Component*>& list = _perFrame[CallList(kind)];
+    std::size_t count = list.size();
+    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) {
+            continue;
+        }
+        if (!(c->_calls & kind)) {
+            _perFrameCompactPending = true;
+            continue;
+        }
+        if (c->_started && c->_enabled && c->_object->ActiveInHierarchy()) {
             call(*c);
         }
     }
@@ -150,11 +169,13 @@ void Engine::ForEachLive(unsigned kind, Call call) {
 
 void Engine::RunStarts() {
     // By index over a growing list: a Start may create components, which start this frame too.
+    // Only the components still to start are visited.
     ++_passDepth;
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
+    for (std::size_t i = 0; i < _unstarted.size(); ++i) {
+        Component* c = _unstarted[i];
         if (c && !c->_started && c->_awoken && c->_enabled && c->_object->ActiveInHierarchy()) {
             c->_started = true;
+            _unstartedCompactPending = true;
             Guard("Start", *c, &Component::Start);
         }
     }
@@ -272,6 +293,16 @@ void Engine::DestroyNow(GameObject& object) {
         }
         _scheduler.Forget(c);
         _components[c._registryIndex] = nullptr;
+        for (std::size_t k = 0; k < std::size(_perFrame); ++k) {
+            if (c._callIndex[k] != Component::c_not_listed) {
+                _perFrame[k][c._callIndex[k]] = nullptr;
+                c._callIndex[k] = Component::c_not_listed;
+            }
+        }
+        if (c._startIndex != Component::c_not_listed) {
+            _unstarted[c._startIndex] = nullptr;
+            c._startIndex = Component::c_not_listed;
+        }
     }
     object._destroyed = true;
     if (object._parent) {
@@ -283,7 +314,8 @@ void Engine::DestroyNow(GameObject& object) {
 }
 
 void Engine::EndOfFrame() {
-    if (_destroyQueue.empty() && !_compactPending) {
+    if (_destroyQueue.empty() && !_compactPending && !_perFrameCompactPending &&
+        !_unstartedCompactPending) {
         return;
     }
     // OnDestroy may destroy more objects: drain until nothing is left.
@@ -305,6 +337,40 @@ void Engine::EndOfFrame() {
     for (std::size_t i = 0; i < _components.size(); ++i) {
         _components[i]->_registryIndex = i;
     }
+    // The per-frame lists keep what may still have their call, in the same order.
+    _perFrameCompactPending = false;
+    constexpr unsigned c_bits[] = {Component::c_update, Component::c_fixed_update,
+                                   Component::c_late_update};
+    for (std::size_t k = 0; k < std::size(_perFrame); ++k) {
+        std::vector<Component*>& list = _perFrame[k];
+        std::size_t kept = 0;
+        for (Component* c : list) {
+            if (!c) {
+                continue;
+            }
+            if (!(c->_calls & c_bits[k])) {
+                c->_callIndex[k] = Component::c_not_listed;
+                continue;
+            }
+            c->_callIndex[k] = kept;
+            list[kept++] = c;
+        }
+        list.resize(kept);
+    }
+    _unstartedCompactPending = false;
+    std::size_t waiting = 0;
+    for (Component* c : _unstarted) {
+        if (!c) {
+            continue;
+        }
+        if (c->_started) {
+            c->_startIndex = Component::c_not_listed;
+            continue;
+        }
+        c->_startIndex = waiting;
+        _unstarted[waiting++] = c;
+    }
+    _unstarted.resize(waiting);
     std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_destroyed; });
 }
 

@@ -129,6 +129,8 @@ private:
     void RunFixedSteps();
     template <class Call>
     void ForEachLive(unsigned kind, Call call);
+    // The per-frame list of a call bit (Component::c_update …).
+    static std::size_t CallList(unsigned kind);
     void Guard(const char* what, Component& component, void (Component::*call)());
     void DestroyNow(GameObject& object);
     void EndOfFrame();
@@ -149,6 +151,14 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;  // creation order; null once destroyed
+    // The components that may still have each per-frame call (by the call's bit number), in
+    // creation order; null once destroyed. A component whose base version of the call ran has
+    // none and leaves the list at the next compaction.
+    std::vector<Component*> _perFrame[3];
+    bool _perFrameCompactPending = false;
+    // The components that have not started yet, in creation order; null once destroyed.
+    std::vector<Component*> _unstarted;
+    bool _unstartedCompactPending = false;
     std::vector<GameObject*> _destroyQueue;
     std::vector<GameObject*> _builtDuringBuild;  // objects made inside the current build
     double _fixedAccumulator = 0;

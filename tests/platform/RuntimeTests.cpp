@@ -43,6 +43,9 @@ private:
     std::string _name;
 };
 
+// A component without per-frame calls.
+class Idle : public Component {};
+
 TEST(Lifecycle, FirstFrameRunsStartThenFixedStepThenUpdateThenLateUpdate) {
     Calls calls;
     HeadlessWorld world(0.02);
@@ -76,6 +79,51 @@ TEST(Lifecycle, ObjectCreatedDuringUpdateStartsInTheNextFrame) {
     auto update = std::find(calls.begin(), calls.end(), "b.Update");
     ASSERT_NE(start, calls.end());
     EXPECT_LT(start, update);
+}
+
+// The engine keeps short lists of the components that still have per-frame calls or have yet
+// to start; whatever they drop or gain, calls keep their creation order.
+TEST(Lifecycle, PerFrameCallsKeepCreationOrderAsComponentsComeGoAndWake) {
+    Calls calls;
+    HeadlessWorld world(0.02);
+    Engine& engine = world.GetEngine();
+    auto make = [&](const char* name) -> GameObject& {
+        GameObject& object = engine.CreateObject(name);
+        object.AddComponent<Recorder>(calls, name);
+        return object;
+    };
+    auto updates = [&] {
+        Calls order;
+        for (const auto& call : calls) {
+            if (call.ends_with(".Update")) {
+                order.push_back(call.substr(0, call.find('.')));
+            }
+        }
+        calls.clear();
+        return order;
+    };
+    make("a");
+    GameObject& b = make("b");
+    GameObject& sleeper = make("s");
+    sleeper.SetActive(false);
+    // Components without per-frame calls between them change nothing.
+    for (int i = 0; i < 50; ++i) {
+        engine.CreateObject("idle").AddComponent<Idle>();
+    }
+    make("c");
+    world.Step();
+    EXPECT_EQ(updates(), (Calls{"a", "b", "c"}));
+    engine.Destroy(b);
+    world.Step();
+    EXPECT_EQ(updates(), (Calls{"a", "b", "c"})) << "gone at the end of the frame";
+    world.Step();
+    EXPECT_EQ(updates(), (Calls{"a", "c"}));
+    make("d");
+    sleeper.SetActive(true);
+    world.Step();
+    EXPECT_EQ(updates(), (Calls{"a", "s", "c", "d"})) << "a late starter keeps its place";
+    world.Step();
+    EXPECT_EQ(updates(), (Calls{"a", "s", "c", "d"}));
 }
 
 TEST(Lifecycle, InactiveObjectAwakesOnFirstActivationAndTemplatesAwakeAfterTheBuild) {
