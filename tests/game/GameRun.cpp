@@ -117,6 +117,12 @@ int StoredInt(const fs::path& dataDir, const std::string& key, int absent) {
     return prefs.GetInt(key, absent);
 }
 
+int SavedInt(const fs::path& dataDir, const std::string& key, int absent) {
+    bl::Log log;
+    bl::SaveFile save(dataDir, log);
+    return save.Get<int>(key, absent);
+}
+
 std::vector<int> SavedInts(const fs::path& dataDir, const std::string& key) {
     bl::Log log;
     bl::SaveFile save(dataDir, log);

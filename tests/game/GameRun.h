@@ -37,6 +37,9 @@ GameRun RunGame(const std::filesystem::path& dataDir, const std::string& script,
 // A preferences value the run stored (an int), or `absent`.
 int StoredInt(const std::filesystem::path& dataDir, const std::string& key, int absent);
 
+// An int the run kept in its save file, or `absent`.
+int SavedInt(const std::filesystem::path& dataDir, const std::string& key, int absent);
+
 // A list the run kept in its save file, or empty.
 std::vector<int> SavedInts(const std::filesystem::path& dataDir, const std::string& key);
 

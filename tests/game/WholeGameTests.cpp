@@ -240,6 +240,37 @@ TEST(WholeGame, AutoplayGoesThroughTheMenuAndTheRewardBetweenStages) {
     EXPECT_EQ(again.Output, first.Output);
 }
 
+// The gift track over several visits: the first gift at level index 3 is the skin pack; once
+// dealt with, the same level offers nothing; at level index 6 the rotation has moved on past the
+// declining flag offer to the extra coins.
+TEST(WholeGame, GiftsComeEveryThirdLevelInTurnAndOncePerLevel) {
+    TempDir dir;
+    auto jumpTo = [&](int level) {
+        GameRun run = RunGame(dir.Path(),
+                              "wait PlayButton\nkey backquote\ntext \"Level " +
+                                  std::to_string(level) + "\"\nkey return\nframes 5\n",
+                              Developer());
+        ASSERT_EQ(run.Code, 0) << run.Log;
+    };
+    ASSERT_EQ(RunGame(dir.Path(), c_first_start).Code, 0);
+    jumpTo(4);
+    GameRun pack = RunGame(dir.Path(), "wait SkinPackWindow 3\npress SkinPackCloseButton\n");
+    ASSERT_EQ(pack.Code, 0) << pack.Log;
+    EXPECT_EQ(StoredInt(dir.Path(), "PrevLevel_GiftMenu", -1), 3);
+    EXPECT_EQ(SavedInt(dir.Path(), "POP_UP_LAST_ID", -1), 1) << "the pack's place in the turn";
+    EXPECT_EQ(SavedInts(dir.Path(), "UnlockedPacks").size(), 0u) << "closed without the video";
+
+    GameRun again = RunGame(dir.Path(), "wait PlayButton\nseconds 3\nwait SkinPackWindow 0.1\n");
+    EXPECT_EQ(again.Code, 1) << "no second gift at the same level";
+    EXPECT_NE(again.Log.find("\"SkinPackWindow\" did not show"), std::string::npos) << again.Log;
+
+    jumpTo(7);
+    GameRun coins = RunGame(dir.Path(), "wait ExtraMoneyWindow 3\npress ExtraMoneyNoThanks\n");
+    ASSERT_EQ(coins.Code, 0) << coins.Log;
+    EXPECT_EQ(StoredInt(dir.Path(), "PrevLevel_GiftMenu", -1), 6);
+    EXPECT_EQ(SavedInt(dir.Path(), "POP_UP_LAST_ID", -1), 0) << "the extra coins' place";
+}
+
 // Every console command from the window, in developer mode; without it the key does nothing.
 TEST(WholeGame, ConsoleCommandsRunFromTheWindowInDeveloperModeOnly) {
     TempDir dir;
