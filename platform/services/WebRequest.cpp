@@ -1,15 +1,19 @@
 #include "platform/services/WebRequest.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/services/Device.h"
 
+#ifdef BLOBLANDS_HAVE_CURL
+#include <curl/curl.h>
+#endif
+
 namespace bl {
 
 namespace {
+
+#ifdef BLOBLANDS_HAVE_CURL
 
 // curl's global set-up, once per process, before the first request.
 void InitCurlOnce() {
@@ -49,6 +53,8 @@ void SendHead(const std::string& url, double timeoutSeconds, WebResponse& respon
         response.Finish(WebResult::Success, status, "");
     }
 }
+
+#endif
 
 }  // namespace
 
@@ -95,7 +101,7 @@ std::shared_ptr<const WebResponse> WebRequests::Head(const std::string& url,
         response->Finish(WebResult::ConnectionError, 0, "not an http or https address");
         return response;
     }
-    if (!_useNetwork) {
+    if (!_useNetwork || !CanSend()) {
         if (_device.Reachable()) {
             response->Finish(WebResult::Success, 200, "");
         } else {
@@ -103,6 +109,7 @@ std::shared_ptr<const WebResponse> WebRequests::Head(const std::string& url,
         }
         return response;
     }
+#ifdef BLOBLANDS_HAVE_CURL
     ForgetFinishedWorkers();
     InitCurlOnce();
     // The worker holds its own share of the response and copies of what it reads.
@@ -110,7 +117,18 @@ std::shared_ptr<const WebResponse> WebRequests::Head(const std::string& url,
     _workers.push_back(
         {std::thread([mine, url, timeoutSeconds] { SendHead(url, timeoutSeconds, *mine); }),
          response});
+#else
+    (void)timeoutSeconds;
+#endif
     return response;
+}
+
+bool WebRequests::CanSend() {
+#ifdef BLOBLANDS_HAVE_CURL
+    return true;
+#else
+    return false;
+#endif
 }
 
 void WebRequests::ForgetFinishedWorkers() {

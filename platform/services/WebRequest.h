@@ -4,8 +4,9 @@
 //
 // Without a network (the default, and every headless run) the answer comes at once from the
 // device's reachability, so tests and simulations never touch the network and a script's
-// `network off|on` decides. UseNetwork() sends real requests, each on a worker thread that only
-// fills its own response; the service waits for running requests when it is destroyed.
+// `network off|on` decides. UseNetwork() sends real requests (libcurl), each on a worker thread
+// that only fills its own response; the service waits for running requests when it is
+// destroyed.
 
 #include <atomic>
 #include <memory>
@@ -48,6 +49,9 @@ public:
     WebRequests(const WebRequests&) = delete;
     WebRequests& operator=(const WebRequests&) = delete;
 
+    // Whether this build can send real requests (it was built with libcurl); without it a
+    // request is answered from the device's reachability, as without a network.
+    static bool CanSend();
     // Sends real requests from now on (the window game).
     void UseNetwork(bool use) { _useNetwork = use; }
     bool UsesNetwork() const { return _useNetwork; }

@@ -115,6 +115,9 @@ TEST(WebRequests, OnlyWebAddressesAreRequested) {
 }
 
 TEST(WebRequests, RealRequestsTellSuccessProtocolAndConnectionErrorsApart) {
+    if (!WebRequests::CanSend()) {
+        GTEST_SKIP() << "built without libcurl";
+    }
     WithoutProxies();
     Log log;
     Device device(log);
@@ -155,6 +158,9 @@ TEST(WebRequests, RealRequestsTellSuccessProtocolAndConnectionErrorsApart) {
 }
 
 TEST(WebRequests, RequestsStillRunningAreWaitedForWhenTheServiceGoes) {
+    if (!WebRequests::CanSend()) {
+        GTEST_SKIP() << "built without libcurl";
+    }
     WithoutProxies();
     Log log;
     Device device(log);
