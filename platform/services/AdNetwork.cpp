@@ -165,23 +165,16 @@ bool AdNetwork::IsReady(const std::string& unit) const {
 }
 
 void AdNetwork::Fill(AdFormat format) {
-    UnitState* oldest = nullptr;
-    for (auto& [unit, state] : _units) {
-        if (state.format == format && state.loading && !state.outcomeKnown &&
-            (!oldest || state.order < oldest->order)) {
-            oldest = &state;
-        }
-    }
-    if (oldest) {
-        oldest->outcomeKnown = true;
-        oldest->fills = true;
-        oldest->dueAt = Now();
-    } else {
-        _scriptedLoads[Index(format)].push_back({true, 0});
-    }
+    ScriptLoad(format, true, 0);
 }
 
 void AdNetwork::Fail(AdFormat format, int code) {
+    ScriptLoad(format, false, code);
+}
+
+void AdNetwork::ScriptLoad(AdFormat format, bool fills, int code) {
+    // The oldest load of the format still waiting for its outcome takes it; without one, the
+    // next load does.
     UnitState* oldest = nullptr;
     for (auto& [unit, state] : _units) {
         if (state.format == format && state.loading && !state.outcomeKnown &&
@@ -191,11 +184,11 @@ void AdNetwork::Fail(AdFormat format, int code) {
     }
     if (oldest) {
         oldest->outcomeKnown = true;
-        oldest->fills = false;
-        oldest->failCode = code;
+        oldest->fills = fills;
+        oldest->failCode = fills ? oldest->failCode : code;
         oldest->dueAt = Now();
     } else {
-        _scriptedLoads[Index(format)].push_back({false, code});
+        _scriptedLoads[Index(format)].push_back({fills, code});
     }
 }
 

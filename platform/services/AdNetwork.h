@@ -180,6 +180,8 @@ private:
     void DecideOutcome(UnitState& state);
     void FinishLoad(const std::string& unit, UnitState& state);
     void RunShow();
+    // The scripted outcome of the oldest waiting load of `format` (or of the next one).
+    void ScriptLoad(AdFormat format, bool fills, int code);
     void ApplyShowOutcome(ShowOutcome outcome, int code);
     void Hide();
     void BuildOverlay();
