@@ -165,14 +165,15 @@ bool AdNetwork::IsReady(const std::string& unit) const {
 }
 
 void AdNetwork::Fill(AdFormat format) {
-    ScriptLoad(format, true, 0);
+    ScriptLoad(format, std::nullopt);
 }
 
 void AdNetwork::Fail(AdFormat format, int code) {
-    ScriptLoad(format, false, code);
+    ScriptLoad(format, code);
 }
 
-void AdNetwork::ScriptLoad(AdFormat format, bool fills, int code) {
+void AdNetwork::ScriptLoad(AdFormat format, std::optional<int> failure) {
+    const bool fills = !failure;
     // The oldest load of the format still waiting for its outcome takes it; without one, the
     // next load does.
     UnitState* oldest = nullptr;
@@ -185,10 +186,10 @@ void AdNetwork::ScriptLoad(AdFormat format, bool fills, int code) {
     if (oldest) {
         oldest->outcomeKnown = true;
         oldest->fills = fills;
-        oldest->failCode = fills ? oldest->failCode : code;
+        oldest->failCode = failure.value_or(oldest->failCode);
         oldest->dueAt = Now();
     } else {
-        _scriptedLoads[Index(format)].push_back({fills, code});
+        _scriptedLoads[Index(format)].push_back({fills, failure.value_or(0)});
     }
 }
 

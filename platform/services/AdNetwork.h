@@ -180,8 +180,9 @@ private:
     void DecideOutcome(UnitState& state);
     void FinishLoad(const std::string& unit, UnitState& state);
     void RunShow();
-    // The scripted outcome of the oldest waiting load of `format` (or of the next one).
-    void ScriptLoad(AdFormat format, bool fills, int code);
+    // The scripted outcome of the oldest waiting load of `format` (or of the next one): a fill,
+    // or a failure with its code.
+    void ScriptLoad(AdFormat format, std::optional<int> failure);
     void ApplyShowOutcome(ShowOutcome outcome, int code);
     void Hide();
     void BuildOverlay();
