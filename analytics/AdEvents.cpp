@@ -14,16 +14,16 @@ int Increment(int value) {
 }
 }  // namespace
 
-int RewardedEvent::Count() {
+int CountedAdEvent::Count() {
     if (_count <= 0) {
-        _count = Keys::RewardedEventCount.Read(GetEngine());
+        _count = _key.Read(GetEngine());
     }
     return _count;
 }
 
-void RewardedEvent::SetCount(int count) {
+void CountedAdEvent::SetCount(int count) {
     _count = count;
-    Keys::RewardedEventCount.Write(GetEngine(), count);
+    _key.Write(GetEngine(), count);
 }
 
 void RewardedEvent::ReportEvent() {
@@ -38,18 +38,6 @@ void RewardedEvent::ReportEvent() {
     if (DayEventHelper::IsInstallDate(GetEngine())) {
         SendEvent(NumberedEventName("RV", n, "d0"), n);
     }
-}
-
-int IntersitialEvent::Count() {
-    if (_count <= 0) {
-        _count = Keys::InterstitialEventCount.Read(GetEngine());
-    }
-    return _count;
-}
-
-void IntersitialEvent::SetCount(int count) {
-    _count = count;
-    Keys::InterstitialEventCount.Write(GetEngine(), count);
 }
 
 void IntersitialEvent::ReportEvent() {

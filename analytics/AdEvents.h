@@ -10,37 +10,44 @@
 
 #include "ads/AdInterfaces.h"
 #include "analytics/EventSender.h"
+#include "economy/Keys.h"
 #include "platform/runtime/Component.h"
 #include "skins/SkinElement.h"
 
-// Rewarded videos watched over the life of the installation ("REWARDED_EVENT_COUNT").
-class RewardedEvent : public EventSender {
+// An ad view counter kept over the life of the installation under one save-file key.
+class CountedAdEvent : public EventSender {
 public:
-    using EventSender::EventSender;
+    CountedAdEvent(bl::Engine& engine, const Keys::SaveKey<int>& key)
+        : EventSender(engine), _key(key) {}
     // The cached count, read from the store while it is 0 or less.
     int Count();
     // Sets the count and stores it at once.
     void SetCount(int count);
+
+protected:
+    int _count = 0;
+
+private:
+    const Keys::SaveKey<int>& _key;
+};
+
+// Rewarded videos watched ("REWARDED_EVENT_COUNT").
+class RewardedEvent : public CountedAdEvent {
+public:
+    explicit RewardedEvent(bl::Engine& engine) : CountedAdEvent(engine, Keys::RewardedEventCount) {}
     // Counts one more view: "Rewarded_Video", and on even counts up to 20 "RV{0}" (and
     // "RV{0}d0" on the install day).
     void ReportEvent() override;
-
-private:
-    int _count = 0;
 };
 
-// Interstitials watched over the life of the installation ("INTERSTITIAL_EVENT_COUNT").
-class IntersitialEvent : public EventSender {
+// Interstitials watched ("INTERSTITIAL_EVENT_COUNT").
+class IntersitialEvent : public CountedAdEvent {
 public:
-    using EventSender::EventSender;
-    int Count();
-    void SetCount(int count);
+    explicit IntersitialEvent(bl::Engine& engine)
+        : CountedAdEvent(engine, Keys::InterstitialEventCount) {}
     // Counts one more view: "Interstitial_Video", "IT{0}d0" on even counts up to 10 on the
     // install day, "IT{0}" on multiples of 5 up to 50.
     void ReportEvent() override;
-
-private:
-    int _count = 0;
 };
 
 // The ad analytics sink of the direct ad-network adapter: every ad step to AppMetrica.
