@@ -7,6 +7,7 @@
 #include <exception>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "platform/physics/Collider2D.h"
 #include "platform/runtime/Engine.h"
@@ -57,25 +58,23 @@ public:
 class Physics2D::Listener : public b2ContactListener {
 public:
     explicit Listener(Physics2D& physics) : _physics(physics) {}
-    void BeginContact(b2Contact* contact) override {
+    // The colliders of a contact in which a sensor takes part; both null otherwise.
+    static std::pair<Collider2D*, Collider2D*> TriggerPair(b2Contact* contact) {
         b2Fixture* a = contact->GetFixtureA();
         b2Fixture* b = contact->GetFixtureB();
         if (!a->IsSensor() && !b->IsSensor()) {
-            return;
+            return {nullptr, nullptr};
         }
-        Collider2D* ca = ColliderOf(a);
-        Collider2D* cb = ColliderOf(b);
-        _physics.Began(ca, cb, ca->_fixtures.size() == 1 && cb->_fixtures.size() == 1);
+        return {ColliderOf(a), ColliderOf(b)};
+    }
+    void BeginContact(b2Contact* contact) override {
+        if (auto [ca, cb] = TriggerPair(contact); ca) {
+            _physics.Began(ca, cb, ca->_fixtures.size() == 1 && cb->_fixtures.size() == 1);
+        }
     }
     void EndContact(b2Contact* contact) override {
-        b2Fixture* a = contact->GetFixtureA();
-        b2Fixture* b = contact->GetFixtureB();
-        if (!a->IsSensor() && !b->IsSensor()) {
-            return;
-        }
-        Collider2D* ca = ColliderOf(a);
-        Collider2D* cb = ColliderOf(b);
-        if (ca->_fixtures.size() != 1 || cb->_fixtures.size() != 1) {
+        auto [ca, cb] = TriggerPair(contact);
+        if (ca && (ca->_fixtures.size() != 1 || cb->_fixtures.size() != 1)) {
             _physics.Ended(ca, cb);
         }
     }
