@@ -53,6 +53,29 @@ public:
     virtual void HideBanner() = 0;
 };
 
+// What an ad object of either family keeps for its interface `Format` (IAdRewarded,
+// IAdInterstitial or IAdBanner): its analytics sink.
+template <class Format>
+class AdObject : public Format {
+public:
+    IAdAnalytic* Analytic() const override { return _analytic; }
+    void SetAnalytic(IAdAnalytic* analytic) override { _analytic = analytic; }
+
+protected:
+    IAdAnalytic* _analytic = nullptr;
+};
+
+// A video ad object (IAdRewarded or IAdInterstitial) also keeps the callbacks run when its next
+// ad has loaded.
+template <class Format>
+class VideoAdObject : public AdObject<Format> {
+public:
+    CallbackList& OnAdLoad() override { return _onAdLoad; }
+
+protected:
+    CallbackList _onAdLoad;
+};
+
 // The ad analytics sink: implemented by the analytics subsystem (see ads/AdAnalytics.h).
 class IAdAnalytic {
 public:

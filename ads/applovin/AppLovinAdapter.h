@@ -112,10 +112,8 @@ public:
     void InitializeInterstitialAds(std::string adUnitId);
 };
 
-class AppLovinBanner : public bl::Component, public IAdBanner {
+class AppLovinBanner : public bl::Component, public AdObject<IAdBanner> {
 public:
-    IAdAnalytic* Analytic() const override { return _analytic; }
-    void SetAnalytic(IAdAnalytic* analytic) override { _analytic = analytic; }
     bool IsOpen() const override { return _isOpen; }
     void ShowBanner() override;
     void HideBanner() override;
@@ -124,7 +122,6 @@ public:
 private:
     std::string _bannerAdUnitId = "YOUR_BANNER_AD_UNIT_ID";
     bool _isOpen = false;
-    IAdAnalytic* _analytic = nullptr;
 };
 
 // Starts the local ad network with the SDK key of the direct adapter on the same object (the

@@ -49,11 +49,8 @@ private:
     bool _initialized = false;
 };
 
-class TarnwellRewardedAd : public bl::Component, public IAdRewarded {
+class TarnwellRewardedAd : public bl::Component, public VideoAdObject<IAdRewarded> {
 public:
-    IAdAnalytic* Analytic() const override { return _analytic; }
-    void SetAnalytic(IAdAnalytic* analytic) override { _analytic = analytic; }
-    CallbackList& OnAdLoad() override { return _onAdLoad; }
     bool IsLoadAd() override;
     bool TryCallRewarded(const AdRequestPtr& request) override;
 
@@ -64,15 +61,10 @@ private:
     MAXCustomSettings _settings;
     bool _hasSettings = false;
     AdRequestPtr _request;
-    IAdAnalytic* _analytic = nullptr;
-    CallbackList _onAdLoad;
 };
 
-class TarnwellInterstitialAd : public bl::Component, public IAdInterstitial {
+class TarnwellInterstitialAd : public bl::Component, public VideoAdObject<IAdInterstitial> {
 public:
-    IAdAnalytic* Analytic() const override { return _analytic; }
-    void SetAnalytic(IAdAnalytic* analytic) override { _analytic = analytic; }
-    CallbackList& OnAdLoad() override { return _onAdLoad; }
     bool IsLoadAd() override;
     bool TryCallInterstitial(const AdRequestPtr& request) override;
 
@@ -83,14 +75,10 @@ private:
     MAXCustomSettings _settings;
     bool _hasSettings = false;
     AdRequestPtr _request;
-    IAdAnalytic* _analytic = nullptr;
-    CallbackList _onAdLoad;
 };
 
-class TarnwellBanner : public bl::Component, public IAdBanner {
+class TarnwellBanner : public bl::Component, public AdObject<IAdBanner> {
 public:
-    IAdAnalytic* Analytic() const override { return _analytic; }
-    void SetAnalytic(IAdAnalytic* analytic) override { _analytic = analytic; }
     bool IsOpen() const override { return _isOpen; }
     void ShowBanner() override;
     void HideBanner() override;
@@ -98,5 +86,4 @@ public:
 
 private:
     bool _isOpen = false;
-    IAdAnalytic* _analytic = nullptr;
 };
