@@ -142,12 +142,10 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     const bl::Color gold{1.0f, 0.85f, 0.25f, 1};
     const bl::Color outline{0, 0, 0, 0.4f};
 
-    Image& backdrop = CreateImage(parent, name, {0, 0, 0, 0.55f});
-    bl::GameObject& root = backdrop.GetGameObject();
-    EnsureRect(root).Stretch();
-    Image& card = CreateImage(root, name + "Card", {0.16f, 0.20f, 0.34f, 1}, 36);
-    EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, {500, 600});
+    Image& card = CreateShadedCard(parent, name, {0, 0, 0, 0.55f}, name + "Card",
+                                   {0.16f, 0.20f, 0.34f, 1}, {500, 600}, 36);
     bl::GameObject& c = card.GetGameObject();
+    bl::GameObject& root = *c.Parent();
 
     Text& title = CreateText(c, name + "Title", "VICTORY!", 56, gold);
     title.Bold = true;

@@ -96,11 +96,10 @@ EndStagePanel& BuildEndStagePanel(bl::GameObject& canvas, EndStageController& co
     auto& root = CreateUiObject(canvas, "EndStage");
     EnsureRect(root).Stretch();
     // A dimmed battlefield behind a card like the victory window's.
-    auto& panel = CreateImage(root, "EndStagePanel", bl::Color{0, 0, 0, 0.55f});
-    panel.GetRectTransform().Stretch();
-    auto& card = CreateImage(panel.GetGameObject(), "EndStageCard", c_dark_card, 36);
-    EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, {500, 520});
+    auto& card = CreateShadedCard(root, "EndStagePanel", bl::Color{0, 0, 0, 0.55f}, "EndStageCard",
+                                  c_dark_card, {500, 520}, 36);
     bl::GameObject& c = card.GetGameObject();
+    bl::GameObject& panel = *c.Parent();
     auto& title = CreateText(c, "EndStageTitle", "", 64, {1.0f, 0.45f, 0.42f, 1});
     title.Bold = true;
     title.Outline = c_outline;
@@ -113,11 +112,11 @@ EndStagePanel& BuildEndStagePanel(bl::GameObject& canvas, EndStageController& co
     EnsureRect(menu.GetGameObject()).Place({0.5f, 0.17f}, {300, 84});
     auto& screen = root.AddComponent<EndStagePanel>();
     screen._controller = controller;
-    screen._panel = panel.GetGameObject();
+    screen._panel = panel;
     screen._title = title;
     screen._line = line;
     menu.PersistentOnClick.AddListener(controller, [&controller] { controller.LoadMenu(); });
     retry.PersistentOnClick.AddListener(controller, [&controller] { controller.RestartGame(); });
-    panel.GetGameObject().SetActive(false);
+    panel.SetActive(false);
     return screen;
 }

@@ -58,17 +58,12 @@ void GiftIcon(bl::GameObject& parent, std::string name, bl::Vec2 anchor, float s
     part("Knot", {1.0f, 0.92f, 0.45f, 1}, {0, 0.32f}, {0.16f, 0.14f}, 0.05f);
 }
 
-// A dimmed backdrop filling the parent with a rounded card in the middle.
-bl::GameObject& Card(bl::GameObject& backdrop, std::string name, bl::Vec2 size) {
-    ui::Image& card = ui::CreateImage(backdrop, std::move(name), c_dark_card, 36);
-    ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, size);
-    return card.GetGameObject();
-}
-
-ui::Image& Backdrop(bl::GameObject& parent, std::string name) {
-    ui::Image& backdrop = ui::CreateImage(parent, std::move(name), {0, 0, 0, 0.6f});
-    ui::EnsureRect(backdrop.GetGameObject()).Stretch();
-    return backdrop;
+// A dimmed backdrop filling the parent with a dark rounded card in the middle; answers the card.
+bl::GameObject& Window(bl::GameObject& parent, std::string backdrop, std::string card,
+                       bl::Vec2 size) {
+    return ui::CreateShadedCard(parent, std::move(backdrop), {0, 0, 0, 0.6f}, std::move(card),
+                                c_dark_card, size, 36)
+        .GetGameObject();
 }
 
 // A big button with a play icon and a label, for a rewarded video.
@@ -111,8 +106,8 @@ ExtraMoney& BuildExtraMoney(bl::GameObject& windows, IncomeUpgrade& income) {
     bl::GameObject& window = ui::CreateUiObject(windows, "ExtraMoneyWindow");
     ui::EnsureRect(window).Stretch();
     window.SetActive(false);
-    ui::Image& panel = Backdrop(window, "ExtraMoneyPanel");
-    bl::GameObject& card = Card(panel.GetGameObject(), "ExtraMoneyCard", {460, 600});
+    bl::GameObject& card = Window(window, "ExtraMoneyPanel", "ExtraMoneyCard", {460, 600});
+    bl::GameObject& panel = *card.Parent();
 
     Label(card, "ExtraMoneyTitle", "EXTRA COINS!", 48, c_gold, {0.5f, 0.90f}, {420, 64});
     GiftIcon(card, "ExtraMoneyGift", {0.5f, 0.70f}, 130);
@@ -131,7 +126,7 @@ ExtraMoney& BuildExtraMoney(bl::GameObject& windows, IncomeUpgrade& income) {
     ui::EnsureRect(noThanks.GetGameObject()).Place({0.5f, 0.09f}, {300, 64});
 
     auto& extra = window.AddComponent<ExtraMoney>();
-    extra._extraMoneyPannel = &panel.GetGameObject();
+    extra._extraMoneyPannel = &panel;
     extra._extraMoneyText = &amount;
     extra._income = &income;
     bl::Handle<ExtraMoney> self(extra);
@@ -153,9 +148,9 @@ ExtraMoney& BuildExtraMoney(bl::GameObject& windows, IncomeUpgrade& income) {
 void BuildPassiveIncome(bl::GameObject& windows) {
     bl::GameObject& holder = ui::CreateUiObject(windows, "PassiveIncome");
     ui::EnsureRect(holder).Stretch();
-    ui::Image& panel = Backdrop(holder, "PassiveIncomePanel");
-    panel.GetGameObject().SetActive(false);
-    bl::GameObject& card = Card(panel.GetGameObject(), "PassiveIncomeCard", {460, 600});
+    bl::GameObject& card = Window(holder, "PassiveIncomePanel", "PassiveIncomeCard", {460, 600});
+    bl::GameObject& panel = *card.Parent();
+    panel.SetActive(false);
 
     Label(card, "PassiveIncomeTitle", "WELCOME BACK!", 42, c_gold, {0.5f, 0.915f}, {420, 64});
     ui::Text& text =
@@ -175,7 +170,7 @@ void BuildPassiveIncome(bl::GameObject& windows) {
     ui::EnsureRect(take.GetGameObject()).Place({0.5f, 0.13f}, {260, 76});
 
     auto& income = holder.AddComponent<PassiveIncome>();
-    income._panel = &panel.GetGameObject();
+    income._panel = &panel;
     income._rewardSum = &sum;
     income._rewardText = &text;
     bl::Handle<PassiveIncome> self(income);

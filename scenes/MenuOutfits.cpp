@@ -34,11 +34,9 @@ const bl::Color c_arrow{1, 1, 1, 0.92f};
 // A dimmed full-screen window with a rounded card in the middle; returns the card.
 bl::GameObject& Window(bl::GameObject& parent, const char* name, bl::Vec2 cardSize,
                        bl::GameObject*& window) {
-    auto& dim = ui::CreateImage(parent, name, {0.02f, 0.05f, 0.12f, 0.72f});
-    ui::EnsureRect(dim.GetGameObject()).Stretch();
-    window = &dim.GetGameObject();
-    auto& card = ui::CreateImage(*window, std::string(name) + "Card", c_light_card, 34);
-    ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, cardSize);
+    auto& card = ui::CreateShadedCard(parent, name, {0.02f, 0.05f, 0.12f, 0.72f},
+                                      std::string(name) + "Card", c_light_card, cardSize, 34);
+    window = card.GetGameObject().Parent();
     return card.GetGameObject();
 }
 

@@ -37,6 +37,15 @@ Image& CreateImage(GameObject& parent, std::string name, Color color, float corn
     return image;
 }
 
+Image& CreateShadedCard(GameObject& parent, std::string shadeName, Color shade,
+                        std::string cardName, Color card, Vec2 size, float cornerRadius) {
+    Image& backdrop = CreateImage(parent, std::move(shadeName), shade);
+    EnsureRect(backdrop.GetGameObject()).Stretch();
+    Image& window = CreateImage(backdrop.GetGameObject(), std::move(cardName), card, cornerRadius);
+    EnsureRect(window.GetGameObject()).Place({0.5f, 0.5f}, size);
+    return window;
+}
+
 Text& CreateText(GameObject& parent, std::string name, std::string text, float fontSize,
                  Color color) {
     Text& label = CreateUiObject(parent, std::move(name)).AddComponent<Text>();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/render/Color.h"
+#include "platform/runtime/Vector.h"
 
 namespace bl {
 class Engine;
@@ -30,6 +31,11 @@ Canvas& CreateCanvas(Engine& engine, std::string name, int sortingOrder = 0);
 EventSystem& CreateEventSystem(Engine& engine);
 
 Image& CreateImage(GameObject& parent, std::string name, Color color, float cornerRadius = 0);
+// A window: a shade `shadeName` filling `parent` (an Image of `shade` that also catches the
+// pointer) with a rounded card `cardName` of `size` in its middle. Answers the card; the shade
+// is its parent.
+Image& CreateShadedCard(GameObject& parent, std::string shadeName, Color shade,
+                        std::string cardName, Color card, Vec2 size, float cornerRadius);
 Text& CreateText(GameObject& parent, std::string name, std::string text, float fontSize,
                  Color color);
 // A rounded button: an Image and a Button on the object, a Text child "Label" filling it.
