@@ -113,7 +113,8 @@ void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
     if (!manager) {
         manager = engine.FindObjectOfType<AdsManager>();
     }
-    if (manager) {
+    // A manager that does not open the consent window would leave the boot waiting for it.
+    if (manager && manager->bUseTermsAndATT) {
         bl::GameObject& adsObject = manager->GetGameObject();
         terms = adsObject.GetComponent<ITermsAndATT>();
         if (!terms) {
