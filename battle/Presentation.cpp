@@ -223,21 +223,3 @@ void InGameSettings::Start() {
 void FPSUnlock::Start() {
     GetLog().Info("Frame rate: 60 frames a second, paced by the display");
 }
-
-void GameSpeed::Toggle() {
-    _fast = !_fast;
-    GetTime().SetTimeScale(_fast ? c_fast : 1);
-}
-
-void GameSpeed::Update() {
-    if (GetInput().GetKeyDown(bl::Key::F)) {
-        Toggle();
-    }
-}
-
-void GameSpeed::OnDestroy() {
-    // The next scene starts at normal speed.
-    if (_fast) {
-        GetTime().SetTimeScale(1);
-    }
-}
