@@ -115,7 +115,7 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
     });
     BuildRateUsWindow(root);
     bl::Engine* e = &engine;
-    manager.OnWinEvent.AddListener(endControl, [e] { RateUsWindow::AfterWin(*e); });
+    manager.BeforeWinEvent = [e] { RateUsWindow::AfterWin(*e); };
     return speed;
 }
 
