@@ -192,7 +192,8 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     auto& arrows = engine.CreateObject("ArrowPool").AddComponent<ArrowPool>();
     arrows.LineTemplate = ArrowTemplate();
-    engine.CreateObject("Control").AddComponent<MultiControlSystem>();
+    auto& control = engine.CreateObject("Control").AddComponent<MultiControlSystem>();
+    control.Reach = {settings.NodePickMargin, settings.NodePickMinDiameter};
 }
 
 void RegisterGameplayScene(bl::Engine& engine, GameplayOptions options) {
