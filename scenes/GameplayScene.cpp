@@ -204,6 +204,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     auto& arrows = engine.CreateObject("ArrowPool").AddComponent<ArrowPool>();
     arrows.LineTemplate = ArrowTemplate();
     auto& control = engine.CreateObject("Control").AddComponent<MultiControlSystem>();
+    control.Reach = {settings.NodePickMargin, settings.NodePickMinDiameter};
 
     // A paused battle takes no orders: the drag under way is let go and the map ignores the
     // pointer until the battle resumes (the tutorial hand waits too).
