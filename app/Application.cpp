@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <string_view>
 
 #include "analytics/AnalyticsStartup.h"
 #include "app/AdScenario.h"
@@ -57,6 +58,19 @@ bool Application::Setup(std::string& error) {
             return false;
         }
         bl::SdlOptions sdl;
+        sdl.rendererChoiceFile =
+            (std::filesystem::path(_options.dataDir) / "renderer.json").string();
+        // BLOBLANDS_RENDERER=gl or software forces a renderer.
+        if (const char* forced = std::getenv("BLOBLANDS_RENDERER")) {
+            if (std::string_view(forced) == "gl") {
+                sdl.renderer = bl::RendererChoice::Accelerated;
+            } else if (std::string_view(forced) == "software") {
+                sdl.renderer = bl::RendererChoice::Software;
+            } else if (*forced) {
+                _bootLog.Warning(std::string("BLOBLANDS_RENDERER must be gl or software, not '") +
+                                 forced + "': choosing as usual");
+            }
+        }
         std::string why;
         _backend = bl::SdlBackend::Create(sdl, _bootLog, why);
         if (!_backend) {

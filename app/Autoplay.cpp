@@ -20,6 +20,13 @@ namespace app {
 
 void Autoplay::Update() {
     bl::Engine& engine = GetEngine();
+    // A stage being played or just ended has no consent window and no menu; the searches for
+    // them walk every object of the scene, so they are left out there.
+    const bool inStage = engine.Scenes().ActiveSceneId() == _stageScene && (_manager || _waiting);
+    if (inStage) {
+        PlayStage();
+        return;
+    }
     // The bot accepts the consent window and presses play in the menu, like a player would.
     if (UITermsPanel* terms = engine.FindObjectOfType<UITermsPanel>()) {
         terms->OnAcceptClick();
@@ -37,6 +44,11 @@ void Autoplay::Update() {
         }
         return;
     }
+    PlayStage();
+}
+
+void Autoplay::PlayStage() {
+    bl::Engine& engine = GetEngine();
     if (_waiting) {
         if (engine.Scenes().ActiveSceneId() == _stageScene) {
             LeaveStage();

@@ -30,6 +30,8 @@ private:
     // Game seconds to wait for the end screens of a finished stage before leaving without them.
     static constexpr double c_screen_wait = 10;
 
+    // Watches the stage being played: its start, its end, the time-out.
+    void PlayStage();
     void Finish(const char* result);
     // Takes the finished stage's way out to the menu.
     void LeaveStage();
