@@ -14,6 +14,7 @@
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
 #include "battle/GameManager.h"
+#include "battle/GameSpeed.h"
 #include "battle/Level.h"
 #include "battle/PlayerBot.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -140,6 +141,11 @@ void Application::PauseWhileUnfocused() {
     bl::Time& time = _engine->Time();
     bool focused = _backend->HasFocus();
     if (!focused && !_pausedForFocus) {
+        // A battle left in the background waits behind its pause card until the player
+        // resumes it, rather than running on the moment the window comes back.
+        if (auto* speed = _engine->FindObjectOfType<GameSpeed>()) {
+            speed->SetPaused(true);
+        }
         _savedTimeScale = time.TimeScale();
         time.SetTimeScale(0);
         _pausedForFocus = true;

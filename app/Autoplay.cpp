@@ -32,6 +32,10 @@ void Autoplay::Update() {
     }
     if (MenuUI* menu = engine.FindObjectOfType<MenuUI>()) {
         _waiting = false;
+        if (GDRPMenu* consent = engine.FindObjectOfType<GDRPMenu>();
+            consent && !consent->IsAcceptedGDRP()) {
+            consent->Accept();
+        }
         if (_menuScene != engine.Scenes().ActiveSceneId()) {
             _menuScene = engine.Scenes().ActiveSceneId();
             if (BuyUpgrades) {

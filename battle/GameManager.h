@@ -4,6 +4,7 @@
 // capture, decides after each capture whether the stage is won or lost, and runs the win or
 // loss routine.
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
     BalanceSave _balanceSave;
     // Builds the region displays of the chosen stage's states.
     std::function<std::vector<bl::GameObject*>(const StageData&)> BuildStates;
+
+    // Runs in the win routine after the wait, just before OnWinEvent: the scene opens the
+    // rate-us prompt here when the second level has just been won.
+    std::function<void()> BeforeWinEvent;
 
     std::vector<Node*> Nodes;
     bl::Event<> OnWinEvent;

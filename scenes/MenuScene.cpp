@@ -1,5 +1,6 @@
 #include "scenes/MenuScene.h"
 
+#include "ads/AdTiming.h"
 #include "economy/MoneyDisplay.h"
 #include "economy/UpgradeButton.h"
 #include "economy/Upgrades.h"
@@ -21,6 +22,7 @@
 #include "scenes/MenuComponents.h"
 #include "scenes/MenuGifts.h"
 #include "scenes/MenuOutfits.h"
+#include "scenes/MenuPanels.h"
 #include "scenes/MenuSettings.h"
 #include "scenes/Palette.h"
 #include "skins/MenuSkinChoose.h"
@@ -54,6 +56,7 @@ void BuildMenuScene(bl::Engine& engine) {
     music.Loop = true;
     music.Volume = 0.35f;
     music.PlayOnAwake = true;
+    cameraObject.AddComponent<AudioChecker>();
 
     auto& canvas = ui::CreateCanvas(engine, "MenuCanvas", 10);
     ui::CreateEventSystem(engine);
@@ -109,7 +112,7 @@ void BuildMenuScene(bl::Engine& engine) {
     flagChecker._skinBuyButton = bl::Handle<bl::GameObject>(&skinButton.GetGameObject());
     flagChecker._startButton = bl::Handle<ui::Button>(&play);
 
-    // Settings: four toggles in a row on a card, reset progress under them.
+    // Settings: four toggles in a row on a card, the maintenance operations under them.
     auto& card = ui::CreateImage(root, "SettingsCard", c_light_card, 28);
     ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0}, {500, 200}, {0, 30});
     struct Toggle {
@@ -148,11 +151,7 @@ void BuildMenuScene(bl::Engine& engine) {
         button.PersistentOnClick.AddListener(menu,
                                              [&menu, action = t.action] { (menu.*action)(); });
     }
-    auto& reset =
-        ui::CreateButton(card.GetGameObject(), "ResetProgressButton", {0.93f, 0.42f, 0.38f, 1},
-                         settings.Text("reset", "Reset progress"), 24, bl::Color::White(), 20);
-    ui::EnsureRect(reset.GetGameObject()).Place({0.5f, 0}, {260, 60}, {0, 16});
-    reset.PersistentOnClick.AddListener(menu, [&menu] { menu.ResetProgress(); });
+    menu.PrivacyLink = settings.PrivacyLink;
 
     // The map toggle's first colour is the stored choice (the menu paints it from then on).
     if (auto* image = menu.SettingsColor[2].Get()) {
@@ -175,6 +174,14 @@ void BuildMenuScene(bl::Engine& engine) {
     // The gift track with its rotation (extra coins, a skin pack, the flag offer), the
     // welcome-back passive income and the daily bonus.
     BuildMenuGifts(root, income, {&outfits.PackShop, &outfits.FlagOffer});
+
+    // Maintenance behind confirmations, the first level's hint, the consent panel over all,
+    // and the banner switch with its readiness indicators for the developer.
+    BuildMaintenance(root, card.GetGameObject(), menu, settings);
+    BuildPlayHint(root, settings);
+    BuildConsentPanel(root, menu, settings);
+    engine.CreateObject("EnableBannerAd").AddComponent<EnableBannerAd>();
+    BuildAdIndicators(root);
 
     // The developer commands (the console itself opens only in developer mode).
     BuildDevCommands(root);

@@ -299,7 +299,7 @@ TEST_F(SdlBackendTest, ScreenshotHoldsThePresentedFrame) {
     ASSERT_TRUE(backend->SaveScreenshot(path.string(), error)) << error;
     EXPECT_GT(std::filesystem::file_size(path), 100u);
     std::filesystem::remove(path);
-    EXPECT_FALSE(backend->Audio().IsPlaying(backend->Audio().Play(nullptr, 1, false)));
+    EXPECT_FALSE(backend->Audio().IsPlaying(backend->Audio().Play(nullptr, 1, false, 1)));
 }
 
 }  // namespace

@@ -425,7 +425,8 @@ void SdlBackend::WaitForNextFrame() {
         // (no vsync, or a software GL that ignores it) sleeps out the rest of the frame.
         double elapsed =
             static_cast<double>(SDL_GetPerformanceCounter() - s.lastPresent) / frequency;
-        double remaining = s.framePeriod - elapsed;
+        const int target = TargetFrameRate();
+        double remaining = (target > 0 ? 1.0 / target : s.framePeriod) - elapsed;
         if (remaining > 0.001)
             SDL_Delay(static_cast<Uint32>(remaining * 1000));
     }

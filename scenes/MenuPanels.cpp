@@ -1,0 +1,143 @@
+#include "scenes/MenuPanels.h"
+
+#include <string>
+
+#include "ads/AdTiming.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/services/DebugConsole.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
+#include "scenes/MenuComponents.h"
+#include "scenes/MenuSettings.h"
+#include "scenes/Palette.h"
+
+namespace {
+
+namespace ui = bl::ui;
+using namespace palette;
+
+const bl::Color c_shade{0, 0, 0, 0.55f};
+const bl::Color c_danger{0.93f, 0.42f, 0.38f, 1};
+const bl::Color c_plain{0.55f, 0.58f, 0.66f, 1};
+
+ui::Text& Words(bl::GameObject& parent, std::string name, std::string text, float size,
+                bl::Color color, bl::Vec2 box, bl::Vec2 offset) {
+    ui::Text& words = ui::CreateText(parent, std::move(name), std::move(text), size, color);
+    words.RaycastTarget = false;
+    ui::EnsureRect(words.GetGameObject()).Place({0.5f, 0.5f}, box, offset);
+    return words;
+}
+
+// A hidden window `name` asking `question`; its button `name`YesButton runs `action`,
+// `name`CancelButton closes it. Answers the window (the shade).
+bl::GameObject& Confirmation(bl::GameObject& root, const std::string& name,
+                             const std::string& question, const std::string& yes,
+                             const MenuSettings& settings, MenuUI& menu, void (MenuUI::*action)()) {
+    ui::Image& card =
+        ui::CreateShadedCard(root, name, c_shade, name + "Card", c_light_card, {520, 330}, 28);
+    bl::GameObject& shade = *card.GetGameObject().Parent();
+    Words(card.GetGameObject(), "Question", question, 30, c_ink, {460, 150}, {0, 60}).Bold = true;
+    auto& cancel = ui::CreateButton(card.GetGameObject(), name + "CancelButton", c_green,
+                                    settings.Text("cancel", "Cancel"), 28, c_white, 20);
+    ui::EnsureRect(cancel.GetGameObject()).Place({0.5f, 0}, {200, 76}, {-120, 40});
+    cancel.PersistentOnClick.AddListener(shade, [&shade] { shade.SetActive(false); });
+    auto& confirm =
+        ui::CreateButton(card.GetGameObject(), name + "YesButton", c_danger, yes, 28, c_white, 20);
+    ui::EnsureRect(confirm.GetGameObject()).Place({0.5f, 0}, {200, 76}, {120, 40});
+    confirm.PersistentOnClick.AddListener(menu, [&menu, action] { (menu.*action)(); });
+    shade.SetActive(false);
+    return shade;
+}
+
+}  // namespace
+
+void BuildConsentPanel(bl::GameObject& root, MenuUI& menu, const MenuSettings& settings) {
+    ui::Image& card =
+        ui::CreateShadedCard(root, "GDRPPanel", c_shade, "GDRPCard", c_light_card, {560, 400}, 28);
+    bl::GameObject& panel = *card.GetGameObject().Parent();
+    bl::GameObject& body = card.GetGameObject();
+    Words(body, "Title", settings.Text("gdrp_title", "Your data"), 36, c_ink, {480, 60}, {0, 140})
+        .Bold = true;
+    Words(body, "Body",
+          settings.Text("gdrp_text",
+                        "We use your data to show ads that fit you and to make the game better."),
+          24, c_ink, {480, 130}, {0, 40});
+    auto& privacy = ui::CreateButton(body, "GDRPPrivacyButton", {0.88f, 0.9f, 0.96f, 1},
+                                     settings.Text("privacy", "Privacy policy"), 22, c_ink, 16);
+    ui::EnsureRect(privacy.GetGameObject()).Place({0.5f, 0}, {240, 56}, {0, 130});
+    privacy.PersistentOnClick.AddListener(menu, [&menu] { menu.Privacy(); });
+    auto& accept = ui::CreateButton(body, "GDRPAcceptButton", c_green,
+                                    settings.Text("accept", "Accept"), 30, c_white, 20);
+    ui::EnsureRect(accept.GetGameObject()).Place({0.5f, 0}, {260, 80}, {0, 36});
+    auto& consent = root.AddComponent<GDRPMenu>();
+    consent._panel = bl::Handle<bl::GameObject>(&panel);
+    accept.PersistentOnClick.AddListener(consent, [&consent] { consent.Accept(); });
+    panel.SetActive(false);
+}
+
+void BuildMaintenance(bl::GameObject& root, bl::GameObject& card, MenuUI& menu,
+                      const MenuSettings& settings) {
+    bl::GameObject& resetWindow =
+        Confirmation(root, "ResetConfirm",
+                     settings.Text("reset_question",
+                                   "Start again from level 1? Coins, "
+                                   "upgrades and outfits are lost."),
+                     settings.Text("reset_yes", "Reset"), settings, menu, &MenuUI::ResetProgress);
+    const bool developer = bl::DebugConsoleWindow::DeveloperMode;
+    auto& reset = ui::CreateButton(card, "ResetProgressButton", c_danger,
+                                   settings.Text("reset", "Reset progress"), 22, c_white, 20);
+    ui::EnsureRect(reset.GetGameObject())
+        .Place({0.5f, 0}, {developer ? 220.0f : 260.0f, 56}, {developer ? -120.0f : 0, 16});
+    reset.PersistentOnClick.AddListener(resetWindow,
+                                        [&resetWindow] { resetWindow.SetActive(true); });
+    if (!developer) {
+        return;
+    }
+    bl::GameObject& unlockWindow = Confirmation(
+        root, "UnlockAllConfirm",
+        settings.Text("unlock_question",
+                      "Unlock every skin? Coins, level, upgrades and settings are lost."),
+        settings.Text("unlock_yes", "Unlock"), settings, menu, &MenuUI::UnlockAll);
+    auto& unlock = ui::CreateButton(card, "UnlockAllButton", c_plain,
+                                    settings.Text("unlock_all", "Unlock all"), 22, c_white, 20);
+    ui::EnsureRect(unlock.GetGameObject()).Place({0.5f, 0}, {220, 56}, {120, 16});
+    unlock.PersistentOnClick.AddListener(unlockWindow,
+                                         [&unlockWindow] { unlockWindow.SetActive(true); });
+}
+
+void BuildPlayHint(bl::GameObject& root, const MenuSettings& settings) {
+    auto& hint = ui::CreateText(root, "PlayHint", settings.Text("play_hint", "Tap PLAY to start!"),
+                                34, c_white);
+    hint.Bold = true;
+    hint.Outline = c_outline;
+    ui::EnsureRect(hint.GetGameObject()).Place({0.5f, 0}, {460, 50}, {0, 350});
+    hint.GetGameObject().AddComponent<SmoothAppearance>();
+    hint.GetGameObject().SetActive(false);
+    auto& gate = root.AddComponent<OpenWithLevel>();
+    gate._objectToActivate = bl::Handle<bl::GameObject>(&hint.GetGameObject());
+    gate._levelToActive = 0;
+}
+
+void BuildAdIndicators(bl::GameObject& root) {
+    if (!bl::DebugConsoleWindow::DeveloperMode) {
+        return;
+    }
+    bl::GameObject& row = ui::CreateUiObject(root, "AdIndicators");
+    ui::EnsureRect(row).Place({0, 1}, {120, 40}, {70, -30});
+    const std::pair<const char*, AdsLoadedObserver::ADTYPE> formats[] = {
+        {"InterReady", AdsLoadedObserver::ADTYPE::Inter},
+        {"RewardedReady", AdsLoadedObserver::ADTYPE::Rewarded}};
+    float x = -30;
+    for (auto [name, type] : formats) {
+        ui::Image& dot = ui::CreateImage(row, name, {1, 0, 0, 1}, 12);
+        dot.RaycastTarget = false;
+        ui::EnsureRect(dot.GetGameObject()).Place({0.5f, 0.5f}, {24, 24}, {x, 0});
+        auto& observer = dot.GetGameObject().AddComponent<AdsLoadedObserver>();
+        observer._icon = bl::Handle<ui::Image>(&dot);
+        observer._type = type;
+        x += 60;
+    }
+}
