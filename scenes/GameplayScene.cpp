@@ -181,7 +181,9 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
             return BuildStates(*e, statesRoot, backdrop, layout, settings);
         };
         if (options.PlayerBot) {
-            root.AddComponent<PlayerBot>().Manager = &manager;
+            auto& bot = root.AddComponent<PlayerBot>();
+            bot.Manager = &manager;
+            bot.Interval = options.PlayerBotInterval;
         }
         auto& intro = root.AddComponent<CamIn>();
         intro.cam = &camera;
