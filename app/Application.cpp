@@ -11,6 +11,7 @@
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
 #include "battle/GameManager.h"
+#include "battle/GameSpeed.h"
 #include "battle/PlayerBot.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
@@ -128,6 +129,11 @@ void Application::PauseWhileUnfocused() {
     bl::Time& time = _engine->Time();
     bool focused = _backend->HasFocus();
     if (!focused && !_pausedForFocus) {
+        // A battle left in the background waits behind its pause card until the player
+        // resumes it, rather than running on the moment the window comes back.
+        if (auto* speed = _engine->FindObjectOfType<GameSpeed>()) {
+            speed->SetPaused(true);
+        }
         _savedTimeScale = time.TimeScale();
         time.SetTimeScale(0);
         _pausedForFocus = true;

@@ -43,6 +43,8 @@ public:
     int _playerFraction = 0;
 
     std::size_t SelectedCount() const { return _fromNodes.size(); }
+    // Lets go of the selection without sending (the battle paused mid-drag).
+    void Cancel() { Drop(); }
 
 protected:
     void Update() override;

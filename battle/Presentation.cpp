@@ -225,21 +225,3 @@ void InGameSettings::Start() {
 void FPSUnlock::Start() {
     GetEngine().Backend().SetTargetFrameRate(c_frame_rate);
 }
-
-void GameSpeed::Toggle() {
-    _fast = !_fast;
-    GetTime().SetTimeScale(_fast ? c_fast : 1);
-}
-
-void GameSpeed::Update() {
-    if (GetInput().GetKeyDown(bl::Key::F)) {
-        Toggle();
-    }
-}
-
-void GameSpeed::OnDestroy() {
-    // The next scene starts at normal speed.
-    if (_fast) {
-        GetTime().SetTimeScale(1);
-    }
-}

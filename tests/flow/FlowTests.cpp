@@ -273,7 +273,7 @@ TEST(FlowStage, TheEndOfAStageDropsDoubleSpeedAndTheSpeedButton) {
     game.World->Step(2);
     ASSERT_NE(game.Engine().Find("SpeedButton"), nullptr);
     ASSERT_TRUE(ClickButton(*game.World, "SpeedButton"));
-    EXPECT_EQ(game.Engine().Time().TimeScale(), GameSpeed::c_fast);
+    EXPECT_EQ(game.Engine().Time().TimeScale(), 2) << "one step up from normal speed";
     GameManager* manager = game.Engine().FindObjectOfType<GameManager>();
     ASSERT_NE(manager, nullptr);
     for (Node* node : manager->Nodes) {
