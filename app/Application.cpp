@@ -24,6 +24,7 @@
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 #include "platform/services/analytics/AnalyticsReport.h"
+#include "platform/store/DataDirLock.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
 #include "scenes/GameplayScene.h"
@@ -45,6 +46,20 @@ bool Application::Setup(std::string& error) {
     if (ec) {
         error = "cannot create the data directory " + _options.dataDir + ": " + ec.message();
         return false;
+    }
+    std::string lockError;
+    switch (bl::DataDirLock::Acquire(_options.dataDir, _dataDirLock, lockError)) {
+        case bl::DataDirLock::Result::Locked:
+            break;
+        case bl::DataDirLock::Result::Busy:
+            error = "the game already runs on the data directory " + _options.dataDir +
+                    "; close the other copy first, or start this one with another --data-dir";
+            _setupFailureCode = c_exit_already_running;
+            return false;
+        case bl::DataDirLock::Result::Failed:
+            _bootLog.Warning(lockError + "; a second copy of the game on this data directory " +
+                             "would not be stopped");
+            break;
     }
     if (_options.headless) {
         auto headless = std::make_unique<bl::HeadlessBackend>();
@@ -441,7 +456,7 @@ int Application::Run() {
     std::string error;
     if (!Setup(error)) {
         std::cerr << "bloblands: " << error << "\n";
-        return 1;
+        return _setupFailureCode;
     }
     if (_options.autoplay) {
         bl::GameObject& director = _engine->CreateObject("Autoplay");

@@ -13,10 +13,14 @@
 #include "platform/runtime/Engine.h"
 
 namespace bl {
+class DataDirLock;
 class HeadlessBackend;
-}
+}  // namespace bl
 
 namespace app {
+
+// The exit code of a copy that finds the game already running on its data directory.
+inline constexpr int c_exit_already_running = 3;
 
 // Length of one headless frame: the game runs at 60 frames a second of its own clock.
 inline constexpr double c_headless_frame = 1.0 / 60;
@@ -52,6 +56,9 @@ private:
 
     Options _options;
     bl::Log _bootLog;  // for the backend, which exists before the engine
+    int _setupFailureCode = 1;
+    // Held until the stores have been saved for the last time (after _engine is gone).
+    std::unique_ptr<bl::DataDirLock> _dataDirLock;
     std::unique_ptr<bl::Backend> _backend;
     bl::HeadlessBackend* _headless = nullptr;
     std::unique_ptr<bl::Engine> _engine;

@@ -43,7 +43,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     Options o;
     int frames = 0, autoplay = 0;
     cli.add_flag("--headless", o.headless, "Run without a window");
-    cli.add_option("--data-dir", o.dataDir, "Where progress and logs are kept")->type_name("DIR");
+    auto* dataDir = cli.add_option("--data-dir", o.dataDir, "Where progress and logs are kept")
+                        ->type_name("DIR");
     auto* seed = cli.add_option("--seed", o.seed, "Seed of the shared random generator")
                      ->type_name("N")
                      ->check(WholeNumber(0, std::numeric_limits<long long>::max()));
@@ -99,6 +100,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     }
     if (autoplayOpt->count() > 0) {
         o.autoplay = autoplay;
+    }
+    // An empty --data-dir is a mistake (an unset variable in a script), not a wish for the
+    // player's real profile.
+    if (dataDir->count() > 0 && o.dataDir.empty()) {
+        std::cerr << "bloblands: --data-dir is empty; give a directory\n";
+        return {std::nullopt, 2};
     }
     if (o.dataDir.empty()) {
         o.dataDir = DefaultDataDir();
