@@ -4,10 +4,12 @@
 // number of frames, a scenario, or the autoplay bot.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Options.h"
 #include "app/Scenario.h"
+#include "app/Simulation.h"
 #include "platform/runtime/Engine.h"
 
 namespace bl {
@@ -44,6 +46,10 @@ private:
     void RegisterScenarioVerbs();
     int RunWindow();
     int RunHeadless();
+    // The simulator's parent: plans the games and starts this program once per game.
+    int RunSimulator();
+    // One simulated game (or career) in this process; prints its CSV rows.
+    int RunSimulatedGame();
     bool WriteScreenshot(std::string& error);
     // The game holds still while the window has lost focus.
     void PauseWhileUnfocused();
@@ -57,6 +63,7 @@ private:
     bl::HeadlessBackend* _headless = nullptr;
     std::unique_ptr<bl::Engine> _engine;
     ScenarioRunner _runner;
+    std::optional<SimJob> _simJob;
     bool _pausedForFocus = false;
     double _savedTimeScale = 1;
 };

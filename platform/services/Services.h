@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/services/ContentCache.h"
 #include "platform/services/Device.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/PlayerNotices.h"
@@ -45,6 +46,8 @@ public:
     bl::Haptics& Haptics() { return _haptics; }
     bl::Trace& GetTrace() { return _trace; }
     bl::WebRequests& Web() { return _web; }
+    // Content read once per run (stages, sounds).
+    ContentCache& Cache() { return _cache; }
 
 private:
     void CollectNotices();
@@ -54,6 +57,7 @@ private:
     bl::Haptics _haptics;
     bl::Trace _trace;
     bl::WebRequests _web;
+    ContentCache _cache;
     std::filesystem::path _dataDir, _contentDir;
     std::unique_ptr<PlayerPrefs> _prefs;
     std::unique_ptr<bl::SaveFile> _save;
