@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/Sprite.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
 
 namespace {
@@ -94,13 +95,13 @@ struct Reader {
 BattleSettings BattleSettings::Load(const std::filesystem::path& path, bl::Log& log) {
     BattleSettings s;
     std::string file = path.filename().string();
-    std::ifstream in(path);
-    if (!in) {
-        log.Error(path.string() + ": cannot be read; the battle uses its defaults");
+    const bl::JsonParse parsed = bl::ReadJsonFile(path.string());
+    if (!parsed) {
+        log.Error(path.string() + ": " + parsed.Error + "; the battle uses its defaults");
         return s;
     }
-    json root = json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    const json& root = parsed.Value;
+    if (!root.is_object()) {
         log.Error(path.string() + ": not a JSON object; the battle uses its defaults");
         return s;
     }

@@ -1,4 +1,5 @@
 #include "battle/StageData.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Resources.h"
 
 #include <algorithm>
@@ -263,16 +264,13 @@ std::vector<StageData> LoadStages(const std::filesystem::path& dir, bl::Log& log
         dir.filename().empty() ? dir.parent_path().filename().string() : dir.filename().string();
     for (const auto& file : files) {
         const std::string name = folder + "/" + file.filename().string();
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-        if (json.is_discarded()) {
-            log.Error(name + ": (root): not valid JSON");
+        const bl::JsonParse json = bl::ReadJsonFile(file.string());
+        if (!json) {
+            log.Error(name + ": (root): " + json.Error);
             continue;
         }
         std::string error;
-        if (auto stage = ParseStage(json, name, error)) {
+        if (auto stage = ParseStage(json.Value, name, error)) {
             stages.push_back(std::move(*stage));
         } else {
             log.Error(error);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services/Device.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
 
 std::string MenuSettings::Text(const std::string& key, const std::string& fallback) const {
@@ -14,12 +15,16 @@ std::string MenuSettings::Text(const std::string& key, const std::string& fallba
 MenuSettings MenuSettings::Load(const std::filesystem::path& file, bl::Log& log) {
     using nlohmann::json;
     MenuSettings settings;
-    std::ifstream in(file);
-    if (!in) {
+    const bl::JsonParse parsed = bl::ReadJsonFile(file.string());
+    if (!parsed && !std::filesystem::exists(file)) {
         log.Warning(file.string() + ": missing; the menu uses its default texts and no links");
         return settings;
     }
-    json root = json::parse(in, nullptr, false);
+    if (!parsed) {
+        log.Error(file.string() + ": " + parsed.Error);
+        return settings;
+    }
+    const json& root = parsed.Value;
     if (!root.is_object()) {
         log.Error(file.string() + ": not a JSON object");
         return settings;

@@ -8,6 +8,7 @@
 #include "economy/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 #include "platform/ui/Button.h"
@@ -17,13 +18,17 @@
 
 RateUsSettings RateUsSettings::Load(const std::filesystem::path& file, bl::Log& log) {
     RateUsSettings settings;
-    std::ifstream in(file);
-    if (!in) {
+    const bl::JsonParse parsed = bl::ReadJsonFile(file.string());
+    if (!parsed && !std::filesystem::exists(file)) {
         log.Error(file.string() + ": missing; the store page stays unset");
         return settings;
     }
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    if (!parsed) {
+        log.Error(file.string() + ": " + parsed.Error + "; the store page stays unset");
+        return settings;
+    }
+    const nlohmann::json& json = parsed.Value;
+    if (!json.is_object()) {
         log.Error(file.string() + ": not a JSON object; the store page stays unset");
         return settings;
     }

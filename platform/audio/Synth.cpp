@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/services/ContentCache.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
 
 namespace bl {
@@ -294,17 +295,14 @@ std::shared_ptr<const AudioSamples> Synth::Load(const std::filesystem::path& pat
 }
 
 std::shared_ptr<const AudioSamples> Synth::Load(const std::filesystem::path& path, Log& log) {
-    std::ifstream file(path, std::ios::binary);
-    nlohmann::json json;
-    if (file)
-        json = nlohmann::json::parse(file, nullptr, false);
-    if (!file || json.is_discarded()) {
-        log.Error(path.string() + (file ? ": is not valid JSON" : ": cannot be read"));
+    const JsonParse json = ReadJsonFile(path.string());
+    if (!json) {
+        log.Error(path.string() + ": " + json.Error);
         auto empty = std::make_shared<AudioSamples>();
         empty->name = path.stem().string();
         return empty;
     }
-    auto clip = Render(json, path.string(), log);
+    auto clip = Render(json.Value, path.string(), log);
     clip->name = path.stem().string();
     return clip;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -40,19 +41,62 @@ TEST(AnalyticsLogs, ATornLastLineIsSkippedAndTheNextRecordStaysWhole) {
     EXPECT_NE(table.find("Firebase: 1 damaged line(s) skipped"), std::string::npos) << table;
 }
 
-TEST(AnalyticsLogs, LinesThatAreNotRecordsAreSkipped) {
+TEST(AnalyticsLogs, LinesThatAreNotRecordsAreSkippedAndCountedInTheReport) {
     TempDir dir;
-    fs::path file = dir.Path() / "log.jsonl";
+    fs::path file = dir.Path() / bl::AppMetrica::c_file_name;
     {
         std::ofstream out(file, std::ios::binary);
         out << "not json\n[1,2]\n{\"name\":5,\"parameters\":{}}\n\n"
+            << R"({"type":5,"name":"typed","parameters":{}})"
+            << "\n"
+            << R"({"name":"deep","parameters":{"a":)" << std::string(100000, '[')
+            << std::string(100000, ']') << "}}\n"
             << R"({"name":"ok","parameters":{"a":1}})"
             << "\n";
     }
     auto read = bl::ReadAnalyticsLog(file);
     EXPECT_EQ(Names(read.Records), std::vector<std::string>{"ok"});
-    EXPECT_EQ(read.Skipped, 3);
+    EXPECT_EQ(read.Skipped, 5);
     EXPECT_TRUE(bl::ReadAnalyticsLog(dir.Path() / "none.jsonl").Missing);
+    const std::string table = bl::AnalyticsReportTable(dir.Path());
+    EXPECT_NE(table.find("AppMetrica: 5 damaged line(s) skipped"), std::string::npos) << table;
+    EXPECT_NE(table.find("ok"), std::string::npos) << table;
+}
+
+// A disk that fills up in the middle of a line, then frees space: the retried record is read
+// back whole and only the cut part is lost. The file-size limit of a child process stands in for
+// the full disk.
+TEST(AnalyticsLogs, ARecordRetriedAfterAWriteCutShortStartsOnALineOfItsOwn) {
+    TempDir dir;
+    const fs::path file = dir.Path() / bl::AppMetrica::c_file_name;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        bl::AnalyticsLogFile log(file);
+        std::string error;
+        const auto record = [](const char* name) {
+            return bl::MakeAnalyticsRecord("event", name, {{"level", 3}, {"result", "win"}}, {});
+        };
+        bool ok = log.Append(record("level_start"), error);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t wide = limit.rlim_cur;
+        limit.rlim_cur = static_cast<rlim_t>(fs::file_size(file) + 20);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ok = ok && !log.Append(record("level_finish"), error);
+        limit.rlim_cur = wide;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ok = ok && log.Append(record("level_finish"), error) && log.Append(record("next"), error);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cut write was not refused";
+    const auto read = bl::ReadAnalyticsLog(file);
+    EXPECT_EQ(Names(read.Records),
+              (std::vector<std::string>{"level_start", "level_finish", "next"}));
+    EXPECT_EQ(read.Skipped, 1) << "the cut part stays a damaged line of its own";
 }
 
 TEST(AnalyticsLogs, ALogWithoutADataFolderOrInAMissingOneRefusesToWrite) {

@@ -16,6 +16,7 @@
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlPainter.h"
 #include "platform/render/Sprite.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
 #include "platform/store/AtomicFile.h"
 
@@ -101,7 +102,7 @@ std::optional<bool> StoredSoftwareChoice(const std::string& file, const std::str
     FileRead read = ReadFile(file);
     if (!read.Contents)
         return std::nullopt;
-    nlohmann::json json = nlohmann::json::parse(*read.Contents, nullptr, false);
+    const nlohmann::json json = ParseJson(*read.Contents).Value;
     if (!json.is_object() || !json.contains(gl) || !json[gl].is_string())
         return std::nullopt;
     const std::string& choice = json[gl].get_ref<const std::string&>();
@@ -117,7 +118,7 @@ void StoreSoftwareChoice(const std::string& file, const std::string& gl, bool so
         return;
     nlohmann::json json = nlohmann::json::object();
     if (FileRead read = ReadFile(file); read.Contents) {
-        nlohmann::json old = nlohmann::json::parse(*read.Contents, nullptr, false);
+        nlohmann::json old = ParseJson(*read.Contents).Value;
         if (old.is_object())
             json = std::move(old);
     }

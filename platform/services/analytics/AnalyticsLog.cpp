@@ -1,5 +1,7 @@
 #include "platform/services/analytics/AnalyticsLog.h"
 
+#include "platform/services/JsonText.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -65,23 +67,26 @@ bool AnalyticsLogFile::Open(std::string& error) {
         error = "cannot open " + _path.string() + ": " + std::strerror(errno);
         return false;
     }
-    // A line torn by an earlier crash would swallow the next record; end it first so that it
-    // stays a damaged line of its own.
-    off_t size = ::lseek(_fd, 0, SEEK_END);
-    if (size > 0) {
-        char last = '\n';
-        int reader = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (reader >= 0) {
-            if (::pread(reader, &last, 1, size - 1) != 1) {
-                last = '\n';
-            }
-            ::close(reader);
-        }
-        if (last != '\n' && !WriteAll("\n", error)) {
-            return false;
-        }
-    }
+    // A line torn by an earlier crash would swallow the next record: the next append ends it
+    // first so that it stays a damaged line of its own.
+    _mayBeTorn = true;
     return true;
+}
+
+bool AnalyticsLogFile::EndsInsideALine() const {
+    const off_t size = ::lseek(_fd, 0, SEEK_END);
+    if (size <= 0) {
+        return false;
+    }
+    char last = '\n';
+    const int reader = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader >= 0) {
+        if (::pread(reader, &last, 1, size - 1) != 1) {
+            last = '\n';
+        }
+        ::close(reader);
+    }
+    return last != '\n';
 }
 
 bool AnalyticsLogFile::WriteAll(std::string_view bytes, std::string& error) {
@@ -103,9 +108,16 @@ bool AnalyticsLogFile::Append(const AnalyticsRecord& record, std::string& error)
     if (_fd < 0 && !Open(error)) {
         return false;
     }
-    std::string line = record.ToLine();
+    std::string line;
+    if (_mayBeTorn && EndsInsideALine()) {
+        line += '\n';
+    }
+    line += record.ToLine();
     line += '\n';
-    return WriteAll(line, error);
+    // A write cut short (a full disk) leaves part of the line behind; the retry starts on a
+    // line of its own instead of joining that part.
+    _mayBeTorn = !WriteAll(line, error);
+    return !_mayBeTorn;
 }
 
 AnalyticsLogRead ReadAnalyticsLog(const std::filesystem::path& path) {
@@ -133,11 +145,13 @@ AnalyticsLogRead ReadAnalyticsLog(const std::filesystem::path& path) {
             continue;
         }
         // A last line without its line break was cut short while being written.
-        auto json = whole ? nlohmann::ordered_json::parse(line, nullptr, false)
+        auto json = whole ? ParseOrderedJson(line).Value
                           : nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+        // A line of another shape (a number for the type, say) is damaged like a torn one.
         if (json.is_discarded() || !json.is_object() || !json.contains("name") ||
             !json["name"].is_string() || !json.contains("parameters") ||
-            !json["parameters"].is_object()) {
+            !json["parameters"].is_object() ||
+            (json.contains("type") && !json["type"].is_string())) {
             ++read.Skipped;
             continue;
         }

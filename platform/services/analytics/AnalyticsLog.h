@@ -55,9 +55,12 @@ public:
 private:
     bool Open(std::string& error);
     bool WriteAll(std::string_view bytes, std::string& error);
+    // The file's last byte is not a line break (a line was cut short).
+    bool EndsInsideALine() const;
 
     std::filesystem::path _path;
     int _fd = -1;
+    bool _mayBeTorn = false;  // the file may end inside a line: checked before the next append
 };
 
 // What reading a log found.

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/services/JsonText.h"
+
 namespace bl {
 
 namespace {
@@ -73,13 +75,18 @@ private:
 AnalyticsSettings LoadAnalyticsSettings(const std::filesystem::path& contentDir, Log& log) {
     AnalyticsSettings settings;
     auto path = contentDir / AnalyticsSettings::c_file_name;
-    std::ifstream in(path);
-    if (!in) {
+    const JsonParse parsed = ReadJsonFile(path.string());
+    if (!parsed && !std::filesystem::exists(path)) {
         log.Warning(path.string() + ": missing; the analytics services run without keys");
         return settings;
     }
-    nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    if (!parsed) {
+        log.Warning(path.string() + ": " + parsed.Error +
+                    "; the analytics services run without keys");
+        return settings;
+    }
+    const nlohmann::json& root = parsed.Value;
+    if (!root.is_object()) {
         log.Warning(path.string() + ": not a JSON object; the analytics services run without keys");
         return settings;
     }
