@@ -425,6 +425,9 @@ int Application::RunSimulatedGame() {
         while (!_engine->QuitRequested()) {
             Step(1);
         }
+        if (autoplay.Failed) {
+            code = 1;
+        }
     }
     _engine.reset();
     std::error_code ignored;
@@ -458,14 +461,19 @@ int Application::Run() {
         std::cerr << "bloblands: " << error << "\n";
         return _setupFailureCode;
     }
+    Autoplay* autoplay = nullptr;
     if (_options.autoplay) {
         bl::GameObject& director = _engine->CreateObject("Autoplay");
         _engine->DontDestroyOnLoad(director);
-        auto& autoplay = director.AddComponent<Autoplay>();
-        autoplay.Stages = *_options.autoplay;
-        autoplay.Print = [](const std::string& line) { std::cout << line << std::endl; };
+        autoplay = &director.AddComponent<Autoplay>();
+        autoplay->Stages = *_options.autoplay;
+        autoplay->Print = [](const std::string& line) { std::cout << line << std::endl; };
     }
     int code = _headless ? RunHeadless() : RunWindow();
+    // The director lives across scene loads, so it is still there after the run.
+    if (code == 0 && autoplay != nullptr && autoplay->Failed) {
+        code = 1;
+    }
     if (code == 0 && !WriteScreenshot(error)) {
         std::cerr << "bloblands: cannot write the screenshot: " << error << "\n";
         return 1;
