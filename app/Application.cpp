@@ -184,9 +184,18 @@ void Application::PauseWhileUnfocused() {
     }
 }
 
+namespace {
+// Bounds of the scenario's numbers: a run of a hundred days of game time at most (its frame count
+// stays far within an int), pointer positions well off the screen but finite as floats.
+constexpr double c_max_seconds = 1e7;
+constexpr double c_max_position = 1e6;
+constexpr double c_max_time_scale = 1000;
+}  // namespace
+
 void Application::RegisterScenarioVerbs() {
     auto pointer = [this](const ScenarioCommand& c) {
-        return bl::Vec2{static_cast<float>(c.Number(0)), static_cast<float>(c.Number(1))};
+        return bl::Vec2{static_cast<float>(c.Number(0, -c_max_position, c_max_position)),
+                        static_cast<float>(c.Number(1, -c_max_position, c_max_position))};
     };
     auto needHeadless = [this](const ScenarioCommand& c) -> bl::HeadlessBackend& {
         if (!_headless) {
@@ -197,7 +206,7 @@ void Application::RegisterScenarioVerbs() {
     RegisterAnalyticsScenarioVerbs(_runner, *_engine);
     _runner.Register("frames", 1, 1, [this](const ScenarioCommand& c) { Step(c.Integer(0)); });
     _runner.Register("seconds", 1, 1, [this](const ScenarioCommand& c) {
-        Step(static_cast<int>(std::ceil(c.Number(0) / c_headless_frame - 1e-9)));
+        Step(static_cast<int>(std::ceil(c.Number(0, 0, c_max_seconds) / c_headless_frame - 1e-9)));
     });
     _runner.Register("down", 2, 2, [=, this](const ScenarioCommand& c) {
         needHeadless(c).QueuePointerDown(pointer(c));
@@ -221,7 +230,8 @@ void Application::RegisterScenarioVerbs() {
     _runner.Register("drag", 4, 5, [=, this](const ScenarioCommand& c) {
         auto& backend = needHeadless(c);
         bl::Vec2 from = pointer(c);
-        bl::Vec2 to{static_cast<float>(c.Number(2)), static_cast<float>(c.Number(3))};
+        bl::Vec2 to{static_cast<float>(c.Number(2, -c_max_position, c_max_position)),
+                    static_cast<float>(c.Number(3, -c_max_position, c_max_position))};
         int frames = c.args.size() > 4 ? c.Integer(4) : 10;
         if (frames < 1) {
             throw c.Error("frames must be 1 or more");
@@ -263,7 +273,7 @@ void Application::RegisterScenarioVerbs() {
         Step(1);
     });
     _runner.Register("wait", 1, 2, [this](const ScenarioCommand& c) {
-        double limit = c.args.size() > 1 ? c.Number(1) : 60;
+        double limit = c.args.size() > 1 ? c.Number(1, 0, c_max_seconds) : 60;
         auto shown = [&] {
             bl::ui::RectTransform* rect = bl::ui::FindRect(*_engine, c.args[0]);
             return rect && rect->GetGameObject().ActiveInHierarchy();
@@ -286,7 +296,7 @@ void Application::RegisterScenarioVerbs() {
         }
     });
     _runner.Register("timescale", 1, 1, [this](const ScenarioCommand& c) {
-        _engine->Time().SetTimeScale(c.Number(0));
+        _engine->Time().SetTimeScale(c.Number(0, 0, c_max_time_scale));
     });
     _runner.Register("screenshot", 1, 1, [this](const ScenarioCommand& c) {
         std::string error;
