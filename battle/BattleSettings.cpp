@@ -46,7 +46,9 @@ struct Reader {
             return;
         }
         if (!v->is_number_integer() || v->get<long long>() < min || v->get<long long>() > max) {
-            Bad(path + "." + key, "not a whole number in range");
+            const std::string range =
+                "not a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+            Bad(path + "." + key, range.c_str());
             return;
         }
         out = v->get<int>();
@@ -107,7 +109,9 @@ BattleSettings BattleSettings::Load(const std::filesystem::path& path, bl::Log& 
     }
     Reader r{file, log};
     if (const json* pool = r.At(root, "Pool", "")) {
-        r.Integer(*pool, "UnitCount", "Pool", s.PoolUnitCount, 1, 100000);
+        // Units made ready before the stage starts; the pool grows on its own past them, while a
+        // huge start pool only makes every step slower (16000 already costs dozens of times).
+        r.Integer(*pool, "UnitCount", "Pool", s.PoolUnitCount, 1, c_max_pool_start_units);
     }
     if (const json* node = r.At(root, "Node", "")) {
         r.Number(*node, "TemplateScale", "Node", s.NodeTemplateScale, 0.01f, 100);
