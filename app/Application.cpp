@@ -486,7 +486,12 @@ int Application::Run() {
     }
     if (code == 0 && !WriteScreenshot(error)) {
         std::cerr << "bloblands: cannot write the screenshot: " << error << "\n";
-        return 1;
+        code = 1;
+    }
+    // A trace cut short by a full disk is a failed run, not a shorter one.
+    if (!_engine->Services().GetTrace().Close(error)) {
+        std::cerr << "bloblands: " << error << "\n";
+        code = code == 0 ? 1 : code;
     }
     return code;
 }

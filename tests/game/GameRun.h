@@ -27,6 +27,7 @@ struct RunOptions {
     std::vector<std::string> Args;  // more command-line arguments (--dev)
     std::filesystem::path Content;  // another content folder; empty: the shipped one
     unsigned Seed = 3;
+    std::filesystem::path Trace;  // where --trace writes; empty: trace.jsonl in the data folder
 };
 
 // Runs `bloblands --headless --seed S --data-dir DIR --script (the script) --trace (a file)`
