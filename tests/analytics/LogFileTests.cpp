@@ -99,6 +99,54 @@ TEST(AnalyticsLogs, ARecordRetriedAfterAWriteCutShortStartsOnALineOfItsOwn) {
     EXPECT_EQ(read.Skipped, 1) << "the cut part stays a damaged line of its own";
 }
 
+// A disk that stays full: each service says so once, not at every event, and says so again
+// only after a spell in which it could write. Run in a child, whose file-size limit stands in
+// for the full disk; the child's exit code is what it logged.
+TEST(AnalyticsLogs, AFullDiskIsLoggedOnceForEachSpellOfFailedWrites) {
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        int code = 0;
+        {
+            AnalyticsWorld w(dir.Path(), At(2026, 12, 2));
+            auto& firebase = w.Clients().Firebase();
+            firebase.LogEvent("warm_up", "count", 1);
+            const fs::path file = dir.Path() / bl::FirebaseAnalytics::c_file_name;
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t wide = limit.rlim_cur;
+            const auto full = [&](bool on) {
+                limit.rlim_cur = on ? static_cast<rlim_t>(fs::file_size(file)) : wide;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            };
+            full(true);
+            for (int i = 0; i < 30; ++i) {
+                firebase.LogEvent("lost", "count", i);
+            }
+            full(false);
+            firebase.LogEvent("written", "count", 1);
+            full(true);
+            for (int i = 0; i < 30; ++i) {
+                firebase.LogEvent("lost", "count", i);
+            }
+            full(false);
+            code = w.World().Logged().Count("Firebase: cannot write");
+            const auto names = Names(bl::ReadAnalyticsLog(file).Records);
+            if (names != std::vector<std::string>{"warm_up", "written"}) {
+                code = 100;
+            }
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 100) << "the record written between the spells is missing";
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "one error for each of the two spells";
+}
+
 TEST(AnalyticsLogs, ALogWithoutADataFolderOrInAMissingOneRefusesToWrite) {
     TempDir dir;
     bl::AnalyticsRecord record = bl::MakeAnalyticsRecord("event", "RR1", {{"count", 1}}, {});

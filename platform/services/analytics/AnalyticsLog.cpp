@@ -117,7 +117,16 @@ bool AnalyticsLogFile::Append(const AnalyticsRecord& record, std::string& error)
     // A write cut short (a full disk) leaves part of the line behind; the retry starts on a
     // line of its own instead of joining that part.
     _mayBeTorn = !WriteAll(line, error);
+    if (!_mayBeTorn) {
+        _failureReported = false;
+    }
     return !_mayBeTorn;
+}
+
+bool AnalyticsLogFile::TakeFailureReport() {
+    const bool first = !_failureReported;
+    _failureReported = true;
+    return first;
 }
 
 AnalyticsLogRead ReadAnalyticsLog(const std::filesystem::path& path) {

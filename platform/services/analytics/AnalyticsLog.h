@@ -50,6 +50,9 @@ public:
 
     // Appends one whole line; false (with `error` set) when the file cannot be written.
     bool Append(const AnalyticsRecord& record, std::string& error);
+    // True for the first failed append since the last one that worked (or the start): a full
+    // or read-only disk is logged once, and the retries that follow stay quiet.
+    bool TakeFailureReport();
     const std::filesystem::path& Path() const { return _path; }
 
 private:
@@ -60,7 +63,9 @@ private:
 
     std::filesystem::path _path;
     int _fd = -1;
-    bool _mayBeTorn = false;  // the file may end inside a line: checked before the next append
+    bool _mayBeTorn = false;
+    bool _failureReported =
+        false;  // the file may end inside a line: checked before the next append
 };
 
 // What reading a log found.
