@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -145,6 +146,27 @@ TEST(AnalyticsLogs, AFullDiskIsLoggedOnceForEachSpellOfFailedWrites) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 100) << "the record written between the spells is missing";
     EXPECT_EQ(WEXITSTATUS(status), 2) << "one error for each of the two spells";
+}
+
+TEST(AnalyticsLogs, APipeOrADeviceInPlaceOfALogHoldsNeitherTheGameNorTheReport) {
+    TempDir dir;
+    const fs::path pipe = dir.Path() / bl::AppsFlyer::c_file_name;
+    const fs::path zero = dir.Path() / bl::AppMetrica::c_file_name;
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", zero);
+    const bl::AnalyticsRecord record = bl::MakeAnalyticsRecord("event", "RR1", {{"count", 1}}, {});
+    for (const fs::path& path : {pipe, zero}) {
+        SCOPED_TRACE(path.filename().string());
+        bl::AnalyticsLogFile file(path);
+        std::string error;
+        EXPECT_FALSE(file.Append(record, error));
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        const bl::AnalyticsLogRead read = bl::ReadAnalyticsLog(path);
+        EXPECT_TRUE(read.Records.empty());
+        EXPECT_NE(read.Error.find("not a regular file"), std::string::npos) << read.Error;
+    }
+    const std::string table = bl::AnalyticsReportTable(dir.Path());
+    EXPECT_NE(table.find("AppsFlyer: cannot read " + pipe.string()), std::string::npos) << table;
 }
 
 TEST(AnalyticsLogs, ALogWithoutADataFolderOrInAMissingOneRefusesToWrite) {

@@ -1,8 +1,10 @@
 #include "platform/services/analytics/AnalyticsLog.h"
 
 #include "platform/services/JsonText.h"
+#include "platform/store/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -61,12 +63,21 @@ bool AnalyticsLogFile::Open(std::string& error) {
         error = "no data folder for " + _path.string();
         return false;
     }
-    // No O_CREAT of folders: a data folder that is gone stays gone.
-    _fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // No O_CREAT of folders: a data folder that is gone stays gone. Not blocking: a pipe in
+    // place of the log would hold the game until something reads it.
+    _fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (_fd < 0) {
         error = "cannot open " + _path.string() + ": " + std::strerror(errno);
         return false;
     }
+    struct stat info {};
+    if (::fstat(_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(_fd);
+        _fd = -1;
+        error = "cannot write " + _path.string() + ": not a regular file";
+        return false;
+    }
+    ::fcntl(_fd, F_SETFL, O_APPEND);
     // A line torn by an earlier crash would swallow the next record: the next append ends it
     // first so that it stays a damaged line of its own.
     _mayBeTorn = true;
@@ -131,19 +142,17 @@ bool AnalyticsLogFile::TakeFailureReport() {
 
 AnalyticsLogRead ReadAnalyticsLog(const std::filesystem::path& path) {
     AnalyticsLogRead read;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    // Only a regular file of bounded size: a pipe or a device in its place would never end.
+    FileRead file = ReadFile(path, c_max_analytics_log_bytes);
+    if (file.Missing) {
         read.Missing = true;
         return read;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        read.Error = "cannot read " + path.string();
+    if (!file.Contents) {
+        read.Error = "cannot read " + path.string() + ": " + file.Error;
         return read;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
+    const std::string text = std::move(*file.Contents);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);

@@ -76,7 +76,11 @@ struct AnalyticsLogRead {
     std::string Error;  // why the file could not be read; empty otherwise
 };
 
-// Reads every whole record of a log in order.
+// The largest log the reader takes in (a season of play writes a few megabytes).
+inline constexpr std::size_t c_max_analytics_log_bytes = 256u << 20;
+
+// Reads every whole record of a log in order; a file that is not a regular file or is larger
+// than c_max_analytics_log_bytes is refused with Error set.
 AnalyticsLogRead ReadAnalyticsLog(const std::filesystem::path& path);
 
 }  // namespace bl
