@@ -19,6 +19,7 @@
 #include "scenes/BootComponents.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MenuSettings.h"
+#include "scenes/NoticeBanner.h"
 #include "scenes/Palette.h"
 
 namespace {
@@ -70,6 +71,8 @@ UITermsPanel& BuildTermsPanel(bl::GameObject& parent, const MenuSettings& settin
 }  // namespace
 
 void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
+    // Problems with the stores are told on screen in every scene.
+    NoticeBanner::Ensure(engine);
     auto& services = engine.Services();
     MenuSettings settings = MenuSettings::Load(services.ContentDir() / "menu.json", engine.Log());
 
@@ -113,7 +116,8 @@ void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
     if (!manager) {
         manager = engine.FindObjectOfType<AdsManager>();
     }
-    if (manager) {
+    // A manager that does not open the consent window would leave the boot waiting for it.
+    if (manager && manager->bUseTermsAndATT) {
         bl::GameObject& adsObject = manager->GetGameObject();
         terms = adsObject.GetComponent<ITermsAndATT>();
         if (!terms) {
