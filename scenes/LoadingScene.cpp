@@ -4,6 +4,7 @@
 
 #include "ads/AdSettings.h"
 #include "ads/AdsWork.h"
+#include "ads/applovin/AppLovinAdapter.h"
 #include "analytics/AnalyticsStartup.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
@@ -108,16 +109,21 @@ void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
         CreateAds(engine, AdsSettings::Load(services.ContentDir() / "ads.json", engine.Log()),
                   options.ScriptedAds);
     }
+    // The consent window sits on the publisher's ad manager, or, with the direct adapter, on
+    // the façade's object, whose starter waits for it before starting the network.
     ITermsAndATT* terms = nullptr;
-    AdsManager* manager = AdsManager::Current();
-    if (!manager) {
-        manager = engine.FindObjectOfType<AdsManager>();
+    bl::GameObject* adsObject = nullptr;
+    if (AdsManager* manager = AdsManager::Current()) {
+        adsObject = &manager->GetGameObject();
+    } else if (auto* found = engine.FindObjectOfType<AdsManager>()) {
+        adsObject = &found->GetGameObject();
+    } else if (auto* starter = engine.FindObjectOfType<AppLovinStarter>()) {
+        adsObject = &starter->GetGameObject();
     }
-    if (manager) {
-        bl::GameObject& adsObject = manager->GetGameObject();
-        terms = adsObject.GetComponent<ITermsAndATT>();
+    if (adsObject) {
+        terms = adsObject->GetComponent<ITermsAndATT>();
         if (!terms) {
-            auto& window = adsObject.AddComponent<TermsAndATT>();
+            auto& window = adsObject->AddComponent<TermsAndATT>();
             window.PanelParentCanvas = bl::Handle<ui::Canvas>(&canvas);
             window.PanelTemplate = [settings](bl::GameObject& parent) -> UITermsPanel& {
                 return BuildTermsPanel(parent, settings);
