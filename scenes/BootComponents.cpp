@@ -39,9 +39,16 @@ void UITermsPanel::OnAcceptClick() {
 }
 
 void UITermsPanel::OnPrivacyClick() {
-    if (!PrivacyLink.empty()) {
-        // Device refuses anything but http and https.
-        GetEngine().Services().Device().OpenURL(PrivacyLink);
+    if (PrivacyLink.empty()) {
+        return;
+    }
+    bl::Device& device = GetEngine().Services().Device();
+    // An address opens as one (Device refuses anything but http and https); anything else is
+    // the page shipped with the game.
+    if (bl::Device::IsOpenableUrl(PrivacyLink)) {
+        device.OpenURL(PrivacyLink);
+    } else {
+        device.OpenLocalPage(PrivacyLink);
     }
 }
 
@@ -117,12 +124,13 @@ void LoadSceenDisplayer::LateUpdate() {
 void MoveToMenu::Awake() {
     if (_terms) {
         _terms->EventOnTermsAccepted().AddListener(*this, [this] { _termsAccept = true; });
-        // A later visit: the ad manager started (and announced the acceptance) long ago.
-        if (AdsManager::Current() && Keys::UserAcceptTerms.Read(GetEngine()) != 0) {
+        // A later visit: the ads started (and announced the acceptance) long ago.
+        if ((AdsManager::Current() || AdsWork::Manager()) &&
+            Keys::UserAcceptTerms.Read(GetEngine()) != 0) {
             _termsAccept = true;
         }
     } else {
-        // The direct ad adapter has no consent window: nothing to wait for.
+        // No consent window (no ad objects): nothing to wait for.
         GetLog().Warning("No consent window: the boot does not wait for the terms");
         _termsAccept = true;
     }
