@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuSettings.h"
 
 std::string FancyLoad::_sceneToLoad;
 std::shared_ptr<bl::AsyncOperation> FancyLoad::_asyncLoad;
@@ -39,10 +40,7 @@ void UITermsPanel::OnAcceptClick() {
 }
 
 void UITermsPanel::OnPrivacyClick() {
-    if (!PrivacyLink.empty()) {
-        // Device refuses anything but http and https.
-        GetEngine().Services().Device().OpenURL(PrivacyLink);
-    }
+    OpenPrivacyPage(GetEngine().Services().Device(), PrivacyLink);
 }
 
 void UITermsPanel::Hide() {
@@ -117,12 +115,13 @@ void LoadSceenDisplayer::LateUpdate() {
 void MoveToMenu::Awake() {
     if (_terms) {
         _terms->EventOnTermsAccepted().AddListener(*this, [this] { _termsAccept = true; });
-        // A later visit: the ad manager started (and announced the acceptance) long ago.
-        if (AdsManager::Current() && Keys::UserAcceptTerms.Read(GetEngine()) != 0) {
+        // A later visit: the ads started (and announced the acceptance) long ago.
+        if ((AdsManager::Current() || AdsWork::Manager()) &&
+            Keys::UserAcceptTerms.Read(GetEngine()) != 0) {
             _termsAccept = true;
         }
     } else {
-        // The direct ad adapter has no consent window: nothing to wait for.
+        // No consent window (no ad objects): nothing to wait for.
         GetLog().Warning("No consent window: the boot does not wait for the terms");
         _termsAccept = true;
     }

@@ -32,7 +32,8 @@ public:
     bl::ui::Button* AcceptButton = nullptr;
     bl::ui::Button* PrivacyButton = nullptr;
     bl::ui::Button* TermsButton = nullptr;  // may be absent
-    std::string PrivacyLink;                // opened only as an http or https address
+    // An http or https address, or the path of the page shipped with the game.
+    std::string PrivacyLink;
 
     void OnAcceptClick();
     void OnPrivacyClick();

@@ -134,6 +134,9 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     cameraObject.Tag = "MainCamera";
     auto& camera = cameraObject.AddComponent<bl::Camera>();
     camera.BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
+    // The music switch comes first, so that switched-off music never starts (components start
+    // in the order they were added).
+    cameraObject.AddComponent<InGameSettings>();
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
     music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
                                  services.Cache());
@@ -191,7 +194,6 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         auto& intro = root.AddComponent<CamIn>();
         intro.cam = &camera;
         manager._camaeraStarter = &intro;
-        root.AddComponent<InGameSettings>();
         root.AddComponent<ControlBannerAdSceenSize>()._mainCamera = &camera;
         root.AddComponent<FPSUnlock>();
 

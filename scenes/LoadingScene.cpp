@@ -4,6 +4,7 @@
 
 #include "ads/AdSettings.h"
 #include "ads/AdsWork.h"
+#include "ads/applovin/AppLovinAdapter.h"
 #include "analytics/AnalyticsStartup.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
@@ -111,17 +112,26 @@ void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
         CreateAds(engine, AdsSettings::Load(services.ContentDir() / "ads.json", engine.Log()),
                   options.ScriptedAds);
     }
+    // The consent window sits on the publisher's ad manager, or, with the direct adapter, on
+    // the façade's object, whose starter waits for it before starting the network.
     ITermsAndATT* terms = nullptr;
+    bl::GameObject* adsObject = nullptr;
     AdsManager* manager = AdsManager::Current();
     if (!manager) {
         manager = engine.FindObjectOfType<AdsManager>();
     }
-    // A manager that does not open the consent window would leave the boot waiting for it.
-    if (manager && manager->bUseTermsAndATT) {
-        bl::GameObject& adsObject = manager->GetGameObject();
-        terms = adsObject.GetComponent<ITermsAndATT>();
+    if (manager) {
+        // A manager that does not open the consent window would leave the boot waiting for it.
+        if (manager->bUseTermsAndATT) {
+            adsObject = &manager->GetGameObject();
+        }
+    } else if (auto* starter = engine.FindObjectOfType<AppLovinStarter>()) {
+        adsObject = &starter->GetGameObject();
+    }
+    if (adsObject) {
+        terms = adsObject->GetComponent<ITermsAndATT>();
         if (!terms) {
-            auto& window = adsObject.AddComponent<TermsAndATT>();
+            auto& window = adsObject->AddComponent<TermsAndATT>();
             window.PanelParentCanvas = bl::Handle<ui::Canvas>(&canvas);
             window.PanelTemplate = [settings](bl::GameObject& parent) -> UITermsPanel& {
                 return BuildTermsPanel(parent, settings);

@@ -56,13 +56,15 @@ void BuildMenuScene(bl::Engine& engine) {
     bl::GameObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.Tag = "MainCamera";
     cameraObject.AddComponent<bl::Camera>().BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
+    // The check comes first, so that switched-off music never starts (components start in the
+    // order they were added).
+    cameraObject.AddComponent<AudioChecker>();
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
     music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
                                  services.Cache());
     music.Loop = true;
     music.Volume = 0.35f;
     music.PlayOnAwake = true;
-    cameraObject.AddComponent<AudioChecker>();
 
     auto& canvas = ui::CreateCanvas(engine, "MenuCanvas", 10);
     ui::CreateEventSystem(engine);
