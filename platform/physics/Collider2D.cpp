@@ -16,6 +16,7 @@ namespace bl {
 namespace {
 
 std::atomic<std::uint64_t> g_next_serial{1};
+std::atomic<std::uint64_t> g_next_attach{1};
 
 float Cross(Vec2 o, Vec2 a, Vec2 b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -228,6 +229,18 @@ void Collider2D::Attach() {
         Affine2D::TRS(bodyPosition, bodyDegrees, {1, 1}).Inverse() * GetTransform().LocalToWorld();
     Vec3 scale = GetTransform().LossyScale();
     float radiusScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
+    _attachNumber = g_next_attach.fetch_add(1);
+    if (_body->Light) {
+        // A trigger circle on a light body (a unit) goes on the grid; any other shape needs
+        // Box2D, and the body becomes a Box2D body.
+        auto* circle = dynamic_cast<CircleCollider2D*>(this);
+        float radius = circle ? circle->Radius * radiusScale : 0;
+        if (circle && IsTrigger && radius > 0 && std::isfinite(radius)) {
+            physics.AddGridCircle(*this, toBody.Apply(circle->Offset), radius);
+            return;
+        }
+        physics.MakeHeavy(*_body);
+    }
     ShapeBuilder builder(*this, *_body->Body, toBody, radiusScale, _fixtures);
     BuildShape(builder);
     if (_fixtures.empty()) {
@@ -236,6 +249,9 @@ void Collider2D::Attach() {
 }
 
 void Collider2D::Detach() {
+    if (_onGrid) {
+        GetEngine().Physics().RemoveGridCircle(*this);
+    }
     if (_body && _body->Body) {
         for (b2Fixture* fixture : _fixtures) {
             _body->Body->DestroyFixture(fixture);
@@ -253,6 +269,9 @@ void Collider2D::Detach() {
 }
 
 void Collider2D::BodyGone() {
+    if (_onGrid) {
+        GetEngine().Physics().RemoveGridCircle(*this);
+    }
     _fixtures.clear();
     _body = nullptr;
     _rigidbody = nullptr;
@@ -281,6 +300,9 @@ void Collider2D::RefreshFilter() {
 }
 
 bool Collider2D::OverlapPoint(Vec2 point) const {
+    if (_onGrid) {
+        return GetEngine().Physics().GridCircleHolds(*this, point);
+    }
     for (const b2Fixture* fixture : _fixtures) {
         if (fixture->TestPoint(b2Vec2(point.x, point.y))) {
             return true;

@@ -37,8 +37,8 @@ public:
     bool OverlapPoint(Vec2 point) const;
     // A number that grows with creation order; contacts are delivered sorted by it.
     std::uint64_t Serial() const { return _serial; }
-    // How many Box2D fixtures make the shape (several for a concave polygon).
-    std::size_t FixtureCount() const { return _fixtures.size(); }
+    // How many pieces make the shape (several for a concave polygon; one for a circle).
+    std::size_t FixtureCount() const { return _onGrid ? 1 : _fixtures.size(); }
 
 protected:
     void OnEnable() override;
@@ -65,6 +65,12 @@ private:
     PhysicsBody* _body = nullptr;
     PhysicsBody _ownBody;  // a static body of its own (no rigidbody)
     std::vector<b2Fixture*> _fixtures;
+    // On the physics grid instead of in Box2D (a trigger circle of a light body).
+    bool _onGrid = false;
+    std::size_t _gridIndex = 0;
+    float _gridRadius = 0;
+    // Numbers each attach afresh: a shape taken off and put back meets its neighbours anew.
+    std::uint64_t _attachNumber = 0;
 };
 
 class CircleCollider2D : public Collider2D {

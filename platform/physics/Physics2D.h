@@ -34,6 +34,11 @@ class GameObject;
 
 // One physics body and the object it follows: what the step syncs. Owned by a Rigidbody2D
 // or by a collider that has no rigidbody.
+//
+// A dynamic body whose shapes are all trigger circles (a unit) is a light body: it has no Box2D
+// body; the step moves it (as Box2D would: no gravity, no damping) and a uniform grid finds its
+// contacts. It turns into a Box2D body as soon as a collider needs one (a solid or non-circle
+// shape) or its type changes.
 struct PhysicsBody {
     b2Body* Body = nullptr;
     GameObject* Object = nullptr;
@@ -41,8 +46,16 @@ struct PhysicsBody {
     float SyncedDegrees = 0;  // the object's world z angle when last synced
     float BodyRadians = 0;    // the body's angle when last synced
     bool Moves = false;       // dynamic or kinematic: written back after the step
+    bool Light = false;       // in the world without a Box2D body
+    Vec2 LightPosition;       // a light body's position, angle and velocity
+    float LightRadians = 0;
+    Vec2 LightVelocity;
     std::size_t SyncIndex = c_not_synced;
     static constexpr std::size_t c_not_synced = static_cast<std::size_t>(-1);
+
+    bool Exists() const { return Body || Light; }
+    Vec2 Position() const;
+    float Radians() const;
 };
 
 class Physics2D {
@@ -75,11 +88,16 @@ public:
     // --- for Rigidbody2D and Collider2D ---
     b2World& World() { return *_world; }
     Engine& GetEngine() { return _engine; }
-    // Creates `body`'s Box2D body at its object's placement.
+    // Creates `body` at its object's placement: a light body when it is dynamic and enabled,
+    // else a Box2D body.
     void CreateBody(PhysicsBody& body, int type, bool enabled, Vec2 velocity);
+    // Gives a light body its Box2D body (same place and velocity).
+    void MakeHeavy(PhysicsBody& body);
     void DestroyBody(PhysicsBody& body);
-    // Enables or disables a body; an enabled one jumps to its object's placement first.
-    void SetBodyEnabled(PhysicsBody& body, bool enabled);
+    // Trigger circles of light bodies, kept on the grid instead of in Box2D.
+    void AddGridCircle(Collider2D& collider, Vec2 localCenter, float radius);
+    void RemoveGridCircle(Collider2D& collider);
+    bool GridCircleHolds(const Collider2D& collider, Vec2 point) const;
     // A collider leaves for good: contacts that name it are dropped.
     void Forget(const Collider2D& collider);
 
@@ -97,6 +115,24 @@ private:
     void Ended(Collider2D* a, Collider2D* b);
     void Deliver(Collider2D& receiver, Collider2D& other, std::size_t entry);
     void RefilterAll();
+    // New overlaps of grid circles (with each other and with Box2D shapes), at the bodies'
+    // places before the step moves them, as Box2D finds its own.
+    void FindGridContacts();
+    void GridAgainstBox2D();
+
+    struct GridCircle {
+        Collider2D* Collider;
+        PhysicsBody* Body;
+        Vec2 Local;  // centre in the body's frame
+        float Radius;
+        Vec2 World;  // centre this step
+    };
+    struct GridPair {
+        std::uint64_t A, B;  // attach numbers, A < B
+        Collider2D* ColliderA;
+        Collider2D* ColliderB;
+        bool operator<(const GridPair& o) const { return A != o.A ? A < o.A : B < o.B; }
+    };
 
     Engine& _engine;
     std::unique_ptr<b2World> _world;
@@ -109,6 +145,10 @@ private:
     // Touching fixture pairs per collider pair, for colliders made of several fixtures.
     std::map<std::pair<std::uint64_t, std::uint64_t>, int> _multiTouch;
     std::uint64_t _delivered = 0;
+    std::vector<GridCircle> _circles;     // dense; each collider knows its index
+    std::vector<GridPair> _gridTouching;  // pairs touching after the last step, sorted
+    std::vector<GridPair> _gridNow;
+    std::vector<int> _cellStart, _cellOrder, _cellOf, _cellFill;  // the grid of this step
 };
 
 }  // namespace bl
