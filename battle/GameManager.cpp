@@ -70,6 +70,7 @@ void GameManager::StartStage() {
     StageChoice choice = ChooseStage(level, static_cast<int>(stages.size()),
                                      static_cast<int>(_balanceSave.Levels.size()), engine);
     _stage = choice.StageIndex;
+    _balanceIndex = choice.BalanceIndex;
     CurrentBalance = _balanceSave.Levels[static_cast<std::size_t>(choice.BalanceIndex)];
     const StageData& layout = stages[static_cast<std::size_t>(_stage)];
     CurrentStage = Stage::From(layout);

@@ -76,6 +76,8 @@ public:
     bl::Routine Lose();
     LevelController* Levels() const { return _levelController; }
     int StageIndex() const { return _stage; }
+    // The difficulty row the running stage plays.
+    int BalanceIndex() const { return _balanceIndex; }
     Node* PlayerStartNode() const { return _playerNode; }
     // The node the tutorial arrow points at from the player's start node: the nearest of
     // Nodes[1 …] other than it.
@@ -94,6 +96,7 @@ private:
     bl::Routine ReCheck();
 
     int _stage = 0;
+    int _balanceIndex = 0;
     Node* _playerNode = nullptr;
     bl::RoutineId _checkCorutine;
     bool _isStageEnd = false;

@@ -181,7 +181,9 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
             return BuildStates(*e, statesRoot, backdrop, layout, settings);
         };
         if (options.PlayerBot) {
-            root.AddComponent<PlayerBot>().Manager = &manager;
+            auto& bot = root.AddComponent<PlayerBot>();
+            bot.Manager = &manager;
+            bot.Interval = options.PlayerBotInterval;
         }
         auto& intro = root.AddComponent<CamIn>();
         intro.cam = &camera;
@@ -205,6 +207,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     auto& arrows = engine.CreateObject("ArrowPool").AddComponent<ArrowPool>();
     arrows.LineTemplate = ArrowTemplate();
     auto& control = engine.CreateObject("Control").AddComponent<MultiControlSystem>();
+    control.Reach = {settings.NodePickMargin, settings.NodePickMinDiameter};
 
     // A paused battle takes no orders: the drag under way is let go and the map ignores the
     // pointer until the battle resumes (the tutorial hand waits too).

@@ -86,17 +86,19 @@ void BuildMenuScene(bl::Engine& engine) {
     auto& production = kinds.AddComponent<ProductionUpgrade>();
     auto& income = kinds.AddComponent<IncomeUpgrade>();
     bl::GameObject& upgrades = Slot(root, "UpgradeButtons", {0.5f, 0.5f}, {500, 136}, {0, -68});
-    CreateUpgradeButton(Slot(upgrades, "UpgradeDisplayer_StartUnit", {0, 0.5f}, {116, 128}, {8, 0}),
-                        "StartUnitButton", startUnit, true);
-    CreateUpgradeButton(
-        Slot(upgrades, "UpgradeDisplayer_Production", {0, 0.5f}, {116, 128}, {132, 0}),
-        "ProductionButton", production, true);
-    CreateUpgradeButton(Slot(upgrades, "UpgradeDisplayer_Income", {0, 0.5f}, {116, 128}, {256, 0}),
-                        "IncomeButton", income, true);
+    auto upgradeButton = [&](const char* slot, const char* name, AbstractUpgrade& upgrade,
+                             float x) {
+        UpgradeDisplayer& button = CreateUpgradeButton(
+            Slot(upgrades, slot, {0, 0.5f}, {116, 128}, {x, 0}), name, upgrade, true);
+        AddAffordBadge(button.GetGameObject(), upgrade);
+    };
+    upgradeButton("UpgradeDisplayer_StartUnit", "StartUnitButton", startUnit, 8);
+    upgradeButton("UpgradeDisplayer_Production", "ProductionButton", production, 132);
+    upgradeButton("UpgradeDisplayer_Income", "IncomeButton", income, 256);
     // The random-skin upgrade unlocks a random locked hat or face.
     auto& skinUpgrade = kinds.AddComponent<SkinUpgrade>();
-    UpgradeDisplayer& skinButton =
-        CreateUpgradeButton(Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 128}, {380, 0}),
+    SkinBuyDisplayer& skinButton =
+        CreateSkinBuyButton(Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 128}, {380, 0}),
                             "SkinButton", skinUpgrade, true);
     skinUpgrade.OnUpgradeBuy.AddListener(unlocker, [&unlocker] { unlocker.OpenRnadom(); });
 
@@ -104,10 +106,13 @@ void BuildMenuScene(bl::Engine& engine) {
     menu.ActiveColor = {bl::Color{0.55f, 0.58f, 0.66f, 1}, bl::Color{0.18f, 0.8f, 0.44f, 1}};
     menu._music = bl::Handle<bl::AudioSource>(&music);
 
+    BuildPlayHint(root, {0.5f, 0}, {320, 100}, {0, 240});
     auto& play = ui::CreateButton(root, "PlayButton", {0.18f, 0.8f, 0.44f, 1},
                                   settings.Text("play", "PLAY"), 48, bl::Color::White(), 40);
     ui::EnsureRect(play.GetGameObject()).Place({0.5f, 0}, {320, 100}, {0, 240});
     play.PersistentOnClick.AddListener(menu, [&menu] { menu.LoadGame(); });
+    // What a won level pays, on the play button's corner.
+    BuildIncomeShower(play.GetGameObject(), income);
     auto& flagChecker = root.AddComponent<SkinFlagChecker>();
     flagChecker._menuSkin = bl::Handle<MenuSkinChoose>(&chooser);
     flagChecker._skinBuyButton = bl::Handle<bl::GameObject>(&skinButton.GetGameObject());
@@ -179,7 +184,6 @@ void BuildMenuScene(bl::Engine& engine) {
     // Maintenance behind confirmations, the first level's hint, the consent panel over all,
     // and the banner switch with its readiness indicators for the developer.
     BuildMaintenance(root, card.GetGameObject(), menu, settings);
-    BuildPlayHint(root, settings);
     BuildConsentPanel(root, menu, settings);
     engine.CreateObject("EnableBannerAd").AddComponent<EnableBannerAd>();
     BuildAdIndicators(root);

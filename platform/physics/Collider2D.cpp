@@ -219,33 +219,56 @@ void Collider2D::Attach() {
         _body = &_ownBody;
     }
 
+    _attachNumber = g_next_attach.fetch_add(1);
+    BuildFixtures();
+    if (!_onGrid && _fixtures.empty()) {
+        GetLog().Warning("Collider on '" + object.Name + "' has no usable shape");
+    }
+}
+
+void Collider2D::BuildFixtures() {
     // Shapes in the body's frame: the collider's placement relative to the body's object.
-    Vec2 bodyPosition;
-    float bodyDegrees;
     const Transform& bodyTransform = _body->Object->GetTransform();
-    bodyPosition = bodyTransform.Position().xy();
-    bodyDegrees = bodyTransform.EulerAngles().z;
+    Vec2 bodyPosition = bodyTransform.Position().xy();
+    float bodyDegrees = bodyTransform.EulerAngles().z;
     Affine2D toBody =
         Affine2D::TRS(bodyPosition, bodyDegrees, {1, 1}).Inverse() * GetTransform().LocalToWorld();
-    Vec3 scale = GetTransform().LossyScale();
-    float radiusScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
-    _attachNumber = g_next_attach.fetch_add(1);
+    _builtScale = GetTransform().LossyScale().xy();
+    float radiusScale = std::max(std::fabs(_builtScale.x), std::fabs(_builtScale.y));
     if (_body->Light) {
         // A trigger circle on a light body (a unit) goes on the grid; any other shape needs
         // Box2D, and the body becomes a Box2D body.
         auto* circle = dynamic_cast<CircleCollider2D*>(this);
         float radius = circle ? circle->Radius * radiusScale : 0;
         if (circle && IsTrigger && radius > 0 && std::isfinite(radius)) {
-            physics.AddGridCircle(*this, toBody.Apply(circle->Offset), radius);
+            GetEngine().Physics().AddGridCircle(*this, toBody.Apply(circle->Offset), radius);
             return;
         }
-        physics.MakeHeavy(*_body);
+        GetEngine().Physics().MakeHeavy(*_body);
     }
     ShapeBuilder builder(*this, *_body->Body, toBody, radiusScale, _fixtures);
     BuildShape(builder);
-    if (_fixtures.empty()) {
-        GetLog().Warning("Collider on '" + object.Name + "' has no usable shape");
+}
+
+bool Collider2D::ScaleChanged() const {
+    return GetTransform().LossyScale().xy() != _builtScale;
+}
+
+void Collider2D::Reshape() {
+    if (!_body || !_body->Body) {
+        return;
     }
+    // Box2D ends the old fixtures' contacts and begins the new ones' in the next step.
+    for (b2Fixture* fixture : _fixtures) {
+        _body->Body->DestroyFixture(fixture);
+    }
+    _fixtures.clear();
+    _attachNumber = g_next_attach.fetch_add(1);
+    BuildFixtures();
+}
+
+Vec2 Collider2D::WorldCenter() const {
+    return GetTransform().TransformPoint(Offset);
 }
 
 void Collider2D::Detach() {
@@ -309,6 +332,11 @@ bool Collider2D::OverlapPoint(Vec2 point) const {
         }
     }
     return false;
+}
+
+float CircleCollider2D::WorldRadius() const {
+    Vec3 scale = GetTransform().LossyScale();
+    return Radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
 }
 
 void CircleCollider2D::BuildShape(ShapeBuilder& builder) const {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -249,7 +248,6 @@ void Physics2D::DestroyBody(PhysicsBody& body) {
 void Physics2D::AddGridCircle(Collider2D& collider, Vec2 localCenter, float radius) {
     collider._onGrid = true;
     collider._gridIndex = _circles.size();
-    collider._gridRadius = radius;
     _circles.push_back({&collider, collider._body, localCenter, radius, {}});
 }
 
@@ -278,28 +276,38 @@ bool Physics2D::GridCircleHolds(const Collider2D& collider, Vec2 point) const {
 }
 
 void Physics2D::Step(double dt) {
-    // IsTrigger is a plain field: a change after enable takes effect here. A grid circle that
-    // became solid moves into Box2D.
-    std::vector<Collider2D*> solid;
+    // IsTrigger and the scale are plain fields: a change after enable takes effect here. A grid
+    // circle that became solid moves into Box2D; one whose scale changed goes back on the grid
+    // at its new size (and meets its neighbours anew, as a rebuilt fixture does).
+    std::vector<Collider2D*> changed;
     for (const GridCircle& circle : _circles) {
-        if (!circle.Collider->IsTrigger) {
-            solid.push_back(circle.Collider);
+        if (!circle.Collider->IsTrigger || circle.Collider->ScaleChanged()) {
+            changed.push_back(circle.Collider);
         }
     }
-    for (Collider2D* collider : solid) {
+    for (Collider2D* collider : changed) {
         collider->Detach();
         collider->Attach();
     }
     // Objects that code moved since the last sync take their bodies along.
+    std::vector<Collider2D*> rescaled;
     for (PhysicsBody* body : _synced) {
-        if (body->Body) {
-            for (b2Fixture* f = body->Body->GetFixtureList(); f; f = f->GetNext()) {
-                bool trigger = ColliderOf(f)->IsTrigger;
-                if (f->IsSensor() != trigger) {
-                    f->SetSensor(trigger);
-                }
+        for (b2Fixture* f = body->Body ? body->Body->GetFixtureList() : nullptr; f;
+             f = f->GetNext()) {
+            Collider2D* collider = ColliderOf(f);
+            if (f->IsSensor() != collider->IsTrigger) {
+                f->SetSensor(collider->IsTrigger);
+            }
+            if (collider->ScaleChanged() &&
+                std::ranges::find(rescaled, collider) == rescaled.end()) {
+                rescaled.push_back(collider);
             }
         }
+        // Fixtures are replaced only once the walk over the body's list is done.
+        for (Collider2D* collider : rescaled) {
+            collider->Reshape();
+        }
+        rescaled.clear();
         Vec2 position;
         float degrees;
         WorldPose(*body->Object, position, degrees);
@@ -472,6 +480,56 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, std::uint32_t mask) const {
         }
     }
     return best;
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCircle(Vec2 center, float radius,
+                                                  std::uint32_t mask) const {
+    struct Query : b2QueryCallback {
+        b2CircleShape Circle;
+        b2Transform Identity;
+        std::uint32_t Mask = 0;
+        std::vector<Collider2D*> Found;
+        bool ReportFixture(b2Fixture* f) override {
+            Collider2D* c = ColliderOf(f);
+            if ((c->_category & Mask) && std::ranges::find(Found, c) == Found.end()) {
+                for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                    if (b2TestOverlap(f->GetShape(), child, &Circle, 0,
+                                      f->GetBody()->GetTransform(), Identity)) {
+                        Found.push_back(c);
+                        break;
+                    }
+                }
+            }
+            return true;
+        }
+    } query;
+    if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) ||
+        !std::isfinite(center.y)) {
+        return {};
+    }
+    query.Circle.m_p.Set(center.x, center.y);
+    query.Circle.m_radius = radius;
+    query.Identity.SetIdentity();
+    query.Mask = mask;
+    b2AABB box;
+    box.lowerBound.Set(center.x - radius - 1e-4f, center.y - radius - 1e-4f);
+    box.upperBound.Set(center.x + radius + 1e-4f, center.y + radius + 1e-4f);
+    _world->QueryAABB(&query, box);
+    b2Transform identity;
+    identity.SetIdentity();
+    for (const GridCircle& circle : _circles) {
+        if (!(circle.Collider->_category & mask)) {
+            continue;
+        }
+        b2CircleShape shape;
+        shape.m_p.Set(circle.Local.x, circle.Local.y);
+        shape.m_radius = circle.Radius;
+        if (b2TestOverlap(&shape, 0, &query.Circle, 0, TransformOf(*circle.Body), identity)) {
+            query.Found.push_back(circle.Collider);
+        }
+    }
+    std::ranges::sort(query.Found, {}, &Collider2D::Serial);
+    return query.Found;
 }
 
 int Physics2D::BodyCount() const {

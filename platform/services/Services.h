@@ -10,6 +10,7 @@
 #include "platform/services/ContentCache.h"
 #include "platform/services/Device.h"
 #include "platform/services/Haptics.h"
+#include "platform/services/PlayerNotices.h"
 #include "platform/services/Resources.h"
 #include "platform/services/Trace.h"
 #include "platform/services/WebRequest.h"
@@ -38,6 +39,9 @@ public:
     static constexpr double c_save_interval = 1.0;
     void SaveChanged(double realtime);
 
+    // What the player should be told about their progress; the game shows each once.
+    PlayerNotices& Notices() { return _notices; }
+
     bl::Device& Device() { return _device; }
     bl::Haptics& Haptics() { return _haptics; }
     bl::Trace& GetTrace() { return _trace; }
@@ -46,6 +50,8 @@ public:
     ContentCache& Cache() { return _cache; }
 
 private:
+    void CollectNotices();
+
     Log& _log;
     bl::Device _device;
     bl::Haptics _haptics;
@@ -56,6 +62,7 @@ private:
     std::unique_ptr<PlayerPrefs> _prefs;
     std::unique_ptr<bl::SaveFile> _save;
     std::unique_ptr<bl::Resources> _resources;
+    PlayerNotices _notices;
     double _lastSave = 0;
 };
 
