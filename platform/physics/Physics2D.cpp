@@ -187,7 +187,7 @@ void Physics2D::Untrack(PhysicsBody& body) {
 
 void Physics2D::CreateBody(PhysicsBody& body, int type, bool enabled, Vec2 velocity) {
     WorldPose(*body.Object, body.SyncedPosition, body.SyncedDegrees);
-    if (type == b2_dynamicBody && enabled) {
+    if (type == b2_dynamicBody && enabled && _lightBodies) {
         body.Light = true;
         body.LightPosition = body.SyncedPosition;
         body.LightRadians = body.SyncedDegrees * c_deg_to_rad;

@@ -1,5 +1,7 @@
 #pragma once
 // Physics2D: the engine's 2D physics world (Box2D underneath, zero gravity, no sleeping).
+// Units, many and alike, skip Box2D: a dynamic body whose shapes are trigger circles is moved by
+// the step itself and a uniform grid finds its contacts, with the same results as Box2D.
 //
 // Called by the engine in every fixed step: Step (bodies follow moved transforms, the world
 // steps, moving bodies write their positions back) and then DeliverContacts (new trigger
@@ -87,6 +89,9 @@ public:
     // Counters: bodies in the world, Box2D contacts alive, trigger contacts delivered so far.
     int BodyCount() const;
     int ContactCount() const;
+    // Whether dynamic bodies made from now on may stay light (on by default); off puts every
+    // body into Box2D, for comparing the two.
+    void SetLightBodies(bool on) { _lightBodies = on; }
     std::uint64_t DeliveredContacts() const { return _delivered; }
 
     // --- for Rigidbody2D and Collider2D ---
@@ -149,6 +154,7 @@ private:
     // Touching fixture pairs per collider pair, for colliders made of several fixtures.
     std::map<std::pair<std::uint64_t, std::uint64_t>, int> _multiTouch;
     std::uint64_t _delivered = 0;
+    bool _lightBodies = true;
     std::vector<GridCircle> _circles;     // dense; each collider knows its index
     std::vector<GridPair> _gridTouching;  // pairs touching after the last step, sorted
     std::vector<GridPair> _gridNow;

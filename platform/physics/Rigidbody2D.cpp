@@ -79,7 +79,14 @@ void Rigidbody2D::OnDestroy() {
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     _type = type;
     if (_body.Light && type != RigidbodyType2D::Dynamic) {
+        // Only dynamic bodies stay light: the body and its grid circles move into Box2D, which
+        // keeps kinematic and static bodies from touching each other.
         GetEngine().Physics().MakeHeavy(_body);
+        auto colliders = _colliders;
+        for (Collider2D* collider : colliders) {
+            collider->Detach();
+            collider->Attach();
+        }
     }
     if (_body.Body) {
         _body.Body->SetType(ToBox2D(type));
