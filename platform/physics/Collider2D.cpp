@@ -226,22 +226,52 @@ void Collider2D::Attach() {
     }
 }
 
-void Collider2D::BuildFixtures() {
+Affine2D Collider2D::ToBody() const {
     // Shapes in the body's frame: the collider's placement relative to the body's object.
     const Transform& bodyTransform = _body->Object->GetTransform();
     Vec2 bodyPosition = bodyTransform.Position().xy();
     float bodyDegrees = bodyTransform.EulerAngles().z;
-    Affine2D toBody =
-        Affine2D::TRS(bodyPosition, bodyDegrees, {1, 1}).Inverse() * GetTransform().LocalToWorld();
+    return Affine2D::TRS(bodyPosition, bodyDegrees, {1, 1}).Inverse() *
+           GetTransform().LocalToWorld();
+}
+
+bool Collider2D::GridShape(const Affine2D& toBody, float radiusScale, Vec2& center,
+                           float& radius) const {
+    const auto* circle = dynamic_cast<const CircleCollider2D*>(this);
+    if (!circle || !IsTrigger) {
+        return false;
+    }
+    radius = circle->Radius * radiusScale;
+    center = toBody.Apply(circle->Offset);
+    return radius > 0 && std::isfinite(radius);
+}
+
+bool Collider2D::ResizeOnGrid() {
+    Vec2 scale = GetTransform().LossyScale().xy();
+    Vec2 center;
+    float radius = 0;
+    if (!_onGrid ||
+        !GridShape(ToBody(), std::max(std::fabs(scale.x), std::fabs(scale.y)), center, radius)) {
+        return false;
+    }
+    _builtScale = scale;
+    // As a rebuilt fixture does, the resized circle meets what it overlaps anew.
+    _attachNumber = g_next_attach.fetch_add(1);
+    GetEngine().Physics().ResizeGridCircle(*this, center, radius);
+    return true;
+}
+
+void Collider2D::BuildFixtures() {
+    Affine2D toBody = ToBody();
     _builtScale = GetTransform().LossyScale().xy();
     float radiusScale = std::max(std::fabs(_builtScale.x), std::fabs(_builtScale.y));
     if (_body->Light) {
         // A trigger circle on a light body (a unit) goes on the grid; any other shape needs
         // Box2D, and the body becomes a Box2D body.
-        auto* circle = dynamic_cast<CircleCollider2D*>(this);
-        float radius = circle ? circle->Radius * radiusScale : 0;
-        if (circle && IsTrigger && radius > 0 && std::isfinite(radius)) {
-            GetEngine().Physics().AddGridCircle(*this, toBody.Apply(circle->Offset), radius);
+        Vec2 center;
+        float radius = 0;
+        if (GridShape(toBody, radiusScale, center, radius)) {
+            GetEngine().Physics().AddGridCircle(*this, center, radius);
             return;
         }
         GetEngine().Physics().MakeHeavy(*_body);

@@ -12,6 +12,7 @@
 
 #include "platform/physics/Physics2D.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Transform.h"
 #include "platform/runtime/Vector.h"
 
 class b2Fixture;
@@ -63,6 +64,13 @@ private:
     bool ScaleChanged() const;
     // Replaces the fixtures by ones of the current scale, on the same body.
     void Reshape();
+    // The shape's placement in its body's frame.
+    Affine2D ToBody() const;
+    // The circle it would put on the grid (centre in the body's frame, radius); false when it
+    // is no trigger circle or its size is zero or not a number.
+    bool GridShape(const Affine2D& toBody, float radiusScale, Vec2& center, float& radius) const;
+    // A grid circle takes the current scale in place; false when it cannot stay on the grid.
+    bool ResizeOnGrid();
     // The rigidbody's body is going away: forget the fixtures it takes along.
     void BodyGone();
     // Category and mask as Box2D's fixture filter holds them (layers 0 … 15).

@@ -251,6 +251,14 @@ void Physics2D::AddGridCircle(Collider2D& collider, Vec2 localCenter, float radi
     _circles.push_back({&collider, collider._body, localCenter, radius, {}});
 }
 
+void Physics2D::ResizeGridCircle(const Collider2D& collider, Vec2 localCenter, float radius) {
+    if (collider._onGrid) {
+        GridCircle& circle = _circles[collider._gridIndex];
+        circle.Local = localCenter;
+        circle.Radius = radius;
+    }
+}
+
 void Physics2D::RemoveGridCircle(Collider2D& collider) {
     if (!collider._onGrid) {
         return;
@@ -279,13 +287,14 @@ void Physics2D::Step(double dt) {
     // IsTrigger and the scale are plain fields: a change after enable takes effect here. A grid
     // circle that became solid moves into Box2D; one whose scale changed goes back on the grid
     // at its new size (and meets its neighbours anew, as a rebuilt fixture does).
-    std::vector<Collider2D*> changed;
+    _regrid.clear();
     for (const GridCircle& circle : _circles) {
-        if (!circle.Collider->IsTrigger || circle.Collider->ScaleChanged()) {
-            changed.push_back(circle.Collider);
+        Collider2D* c = circle.Collider;
+        if (!c->IsTrigger || (c->ScaleChanged() && !c->ResizeOnGrid())) {
+            _regrid.push_back(c);
         }
     }
-    for (Collider2D* collider : changed) {
+    for (Collider2D* collider : _regrid) {
         collider->Detach();
         collider->Attach();
     }

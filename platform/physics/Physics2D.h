@@ -106,6 +106,7 @@ public:
     // Trigger circles of light bodies, kept on the grid instead of in Box2D.
     void AddGridCircle(Collider2D& collider, Vec2 localCenter, float radius);
     void RemoveGridCircle(Collider2D& collider);
+    void ResizeGridCircle(const Collider2D& collider, Vec2 localCenter, float radius);
     bool GridCircleHolds(const Collider2D& collider, Vec2 point) const;
     // A collider leaves for good: contacts that name it are dropped.
     void Forget(const Collider2D& collider);
@@ -158,6 +159,7 @@ private:
     std::vector<GridCircle> _circles;     // dense; each collider knows its index
     std::vector<GridPair> _gridTouching;  // pairs touching after the last step, sorted
     std::vector<GridPair> _gridNow;
+    std::vector<Collider2D*> _regrid;  // grid circles to take off and put back this step
     std::vector<int> _cellStart, _cellOrder, _cellOf, _cellFill;  // the grid of this step
 };
 

@@ -446,8 +446,9 @@ TEST(Physics, OverlapCircleFindsEveryShapeWithinReachInCreationOrder) {
 
 // A crowd of units as a battle moves them: two teams that meet only each other, nodes that are
 // Box2D shapes, a unit far off the field, one too fast for a step, units pooled away and back,
-// one turned solid, one grown, two made kinematic. Played with units on the grid and with every
-// body in Box2D, both must see the same contacts at the same steps and end at the same places.
+// one turned solid, one grown, one shrunk to nothing and back, two made kinematic. Played with
+// units on the grid and with every body in Box2D, both must see the same contacts at the same steps
+// and end at the same places.
 struct CrowdRun {
     Contacts Log;
     std::vector<Vec3> Places;
@@ -525,6 +526,9 @@ CrowdRun RunCrowd(bool light) {
         }
         if (step == 50) {
             balls[3].Object->GetTransform().LocalScale = {3, 3, 1};
+        }
+        if (step == 70 || step == 90) {  // shrunk to nothing and back
+            balls[7].Object->GetTransform().LocalScale = step == 70 ? Vec3{0, 0, 0} : Vec3{1, 1, 1};
         }
         if (step == 60) {
             for (std::size_t i : {std::size_t{4}, std::size_t{5}}) {
