@@ -248,7 +248,7 @@ void Physics2D::DestroyBody(PhysicsBody& body) {
 void Physics2D::AddGridCircle(Collider2D& collider, Vec2 localCenter, float radius) {
     collider._onGrid = true;
     collider._gridIndex = _circles.size();
-    _circles.push_back({&collider, collider._body, localCenter, radius, {}});
+    _circles.push_back({&collider, collider._body, localCenter, radius, {}, {}, 0, 1});
 }
 
 void Physics2D::ResizeGridCircle(const Collider2D& collider, Vec2 localCenter, float radius) {
@@ -549,6 +549,15 @@ int Physics2D::BodyCount() const {
     return _world->GetBodyCount() + light;
 }
 
+b2Transform Physics2D::StepTransform(const GridCircle& circle) {
+    // The placement found at the start of the step, without working out the angle again.
+    b2Transform xf;
+    xf.p.Set(circle.Origin.x, circle.Origin.y);
+    xf.q.s = circle.Sin;
+    xf.q.c = circle.Cos;
+    return xf;
+}
+
 void Physics2D::FindGridContacts() {
     _gridNow.clear();
     const std::size_t n = _circles.size();
@@ -562,6 +571,9 @@ void Physics2D::FindGridContacts() {
     float hiX = std::numeric_limits<float>::lowest(), hiY = hiX;
     for (GridCircle& c : _circles) {
         b2Transform xf = TransformOf(*c.Body);
+        c.Origin = {xf.p.x, xf.p.y};
+        c.Sin = xf.q.s;
+        c.Cos = xf.q.c;
         b2Vec2 p = b2Mul(xf, b2Vec2(c.Local.x, c.Local.y));
         c.World = {p.x, p.y};
         maxRadius = std::max(maxRadius, c.Radius);
@@ -639,8 +651,7 @@ void Physics2D::FindGridContacts() {
                     shapeA.m_radius = a.Radius;
                     shapeB.m_p.Set(b.Local.x, b.Local.y);
                     shapeB.m_radius = b.Radius;
-                    if (b2TestOverlap(&shapeA, 0, &shapeB, 0, TransformOf(*a.Body),
-                                      TransformOf(*b.Body))) {
+                    if (b2TestOverlap(&shapeA, 0, &shapeB, 0, StepTransform(a), StepTransform(b))) {
                         std::uint64_t ka = ca._attachNumber, kb = cb._attachNumber;
                         _gridNow.push_back(ka < kb ? GridPair{ka, kb, a.Collider, b.Collider}
                                                    : GridPair{kb, ka, b.Collider, a.Collider});
@@ -710,7 +721,7 @@ void Physics2D::GridAgainstBox2D() {
         query.Circle = &circle;
         query.Shape.m_p.Set(circle.Local.x, circle.Local.y);
         query.Shape.m_radius = circle.Radius;
-        query.Xf = TransformOf(*circle.Body);
+        query.Xf = StepTransform(circle);
         b2AABB box;
         box.lowerBound.Set(circle.World.x - circle.Radius, circle.World.y - circle.Radius);
         box.upperBound.Set(circle.World.x + circle.Radius, circle.World.y + circle.Radius);

@@ -26,6 +26,7 @@
 #include "platform/runtime/Vector.h"
 
 class b2Body;
+struct b2Transform;
 class b2World;
 
 namespace bl {
@@ -136,7 +137,11 @@ private:
         Vec2 Local;  // centre in the body's frame
         float Radius;
         Vec2 World;  // centre this step
+        // The body's placement this step (position, sine and cosine of its angle).
+        Vec2 Origin;
+        float Sin = 0, Cos = 1;
     };
+    static b2Transform StepTransform(const GridCircle& circle);
     struct GridPair {
         std::uint64_t A, B;  // attach numbers, A < B
         Collider2D* ColliderA;
