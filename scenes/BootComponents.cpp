@@ -159,10 +159,31 @@ void MoveToMenu::OnSdkInitialzed() {
     }
 }
 
+std::string MoveToMenu::MissingServices() const {
+    std::string missing;
+    auto add = [&](bool ready, const char* what) {
+        if (!ready) {
+            missing += (missing.empty() ? "" : ", ") + std::string(what);
+        }
+    };
+    add(_maxInit, "the ad network");
+    add(AdsWork::Manager() != nullptr, "the ad façade");
+    add(_dayEvent && _dayEvent->DayReportDone(), "the analytics day events");
+    return missing;
+}
+
 bl::Routine MoveToMenu::LoadMenu() {
-    co_await bl::WaitUntil{[this] {
-        return _termsAccept && _dayEvent && _dayEvent->DayReportDone() && _maxInit &&
-               AdsWork::Manager() != nullptr;
+    co_await bl::WaitUntil{[this] { return _termsAccept; }};
+    // An ad network that refuses to start (no settings, no key) must not hold the player on
+    // the loading screen for ever: it gets a short while, then the game goes on without it.
+    const double deadline = GetTime().RealtimeSinceStartup() + c_services_wait;
+    co_await bl::WaitUntil{[this, deadline] {
+        return MissingServices().empty() || GetTime().RealtimeSinceStartup() >= deadline;
     }};
+    if (const std::string missing = MissingServices(); !missing.empty()) {
+        GetLog().Warning("Boot: " + missing + " did not start within " +
+                         std::to_string(static_cast<int>(c_services_wait)) +
+                         " s; the game goes on without them");
+    }
     FancyLoad::LoadScene(GetEngine(), _scene);
 }

@@ -20,6 +20,7 @@
 #include "scenes/BootComponents.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MenuSettings.h"
+#include "scenes/NoticeBanner.h"
 #include "scenes/Palette.h"
 
 namespace {
@@ -71,6 +72,8 @@ UITermsPanel& BuildTermsPanel(bl::GameObject& parent, const MenuSettings& settin
 }  // namespace
 
 void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
+    // Problems with the stores are told on screen in every scene.
+    NoticeBanner::Ensure(engine);
     auto& services = engine.Services();
     MenuSettings settings = MenuSettings::Load(services.ContentDir() / "menu.json", engine.Log());
 
@@ -113,10 +116,15 @@ void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
     // the façade's object, whose starter waits for it before starting the network.
     ITermsAndATT* terms = nullptr;
     bl::GameObject* adsObject = nullptr;
-    if (AdsManager* manager = AdsManager::Current()) {
-        adsObject = &manager->GetGameObject();
-    } else if (auto* found = engine.FindObjectOfType<AdsManager>()) {
-        adsObject = &found->GetGameObject();
+    AdsManager* manager = AdsManager::Current();
+    if (!manager) {
+        manager = engine.FindObjectOfType<AdsManager>();
+    }
+    if (manager) {
+        // A manager that does not open the consent window would leave the boot waiting for it.
+        if (manager->bUseTermsAndATT) {
+            adsObject = &manager->GetGameObject();
+        }
     } else if (auto* starter = engine.FindObjectOfType<AppLovinStarter>()) {
         adsObject = &starter->GetGameObject();
     }

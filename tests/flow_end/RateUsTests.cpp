@@ -2,13 +2,16 @@
 
 #include <fstream>
 
+#include "battle/GameManager.h"
 #include "battle/Level.h"
+#include "battle/Node.h"
 #include "economy/Keys.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/GameplayScene.h"
 #include "scenes/RateUs.h"
 #include "tests/fixtures/UiDriver.h"
 #include "tests/flow_end/FlowEndFixture.h"
@@ -22,6 +25,8 @@ struct FakeReviewLog {
     // How the next steps answer: "ok", "error", or "wait" (left pending for the test).
     std::vector<std::string> Script;
     std::vector<bool> LaunchedWithInfo;
+    // Runs at every launch, before it answers.
+    std::function<void()> OnLaunch;
 };
 
 class FakeReviewManager : public bl::ReviewManager {
@@ -34,6 +39,9 @@ public:
     bl::ReviewOperationPtr LaunchReviewFlow(const std::optional<bl::ReviewInfo>& info) override {
         ++_log.Launches;
         _log.LaunchedWithInfo.push_back(info.has_value());
+        if (_log.OnLaunch) {
+            _log.OnLaunch();
+        }
         return Answer({});
     }
 
@@ -101,6 +109,38 @@ TEST(RateUs, OnlyTheSecondWinStartsTheReview) {
         EXPECT_EQ(w.Fake.Launches, storedAfterWin == 2 ? 1 : 0);
         EXPECT_TRUE(w.Opened.empty());
     }
+}
+
+// In the running stage: winning the second level asks for the review after the half-second
+// wait and before the win screens open (they listen to OnWinEvent).
+TEST(RateUs, TheSecondWinAsksForTheReviewBeforeTheWinWindowOpens) {
+    GameManager::ResetStatics();
+    flowtest::FlowWorld w;
+    FakeReviewLog fake;
+    RateUsWindow::ResetInstance();
+    RateUsWindow::MakeReviewManager = [&fake] { return std::make_unique<FakeReviewManager>(fake); };
+    bl::Engine& engine = w.Engine();
+    std::vector<bool> windowOpenAtLaunch;
+    fake.OnLaunch = [&] { windowOpenAtLaunch.push_back(engine.Find("WinReward") != nullptr); };
+    Level::SetCurrent(engine, 1);
+    GameplayOptions options;
+    options.StagesDir = std::filesystem::path(BLOBLANDS_TEST_FIXTURES) / "battle" / "line";
+    BuildGameplayScene(engine, options);
+    w.World.Step(3);
+    auto* manager = engine.FindObjectOfType<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    int wins = 0;
+    manager->OnWinEvent.AddListener([&] { ++wins; });
+    manager->Nodes[2]->FractionChange(0);
+    w.World.StepSeconds(0.4);
+    EXPECT_EQ(fake.Launches, 0) << "not during the wait";
+    w.World.StepSeconds(0.2);
+    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(windowOpenAtLaunch, std::vector<bool>{false});
+    EXPECT_NE(engine.Find("WinReward"), nullptr);
+    RateUsWindow::MakeReviewManager = nullptr;
+    RateUsWindow::ResetInstance();
+    GameManager::ResetStatics();
 }
 
 TEST(RateUs, PreparedReviewLaunchesWithoutPreparingAgainAndEachReviewPreparesAnew) {
