@@ -42,14 +42,7 @@ void UITermsPanel::OnPrivacyClick() {
     if (PrivacyLink.empty()) {
         return;
     }
-    bl::Device& device = GetEngine().Services().Device();
-    // An address opens as one (Device refuses anything but http and https); anything else is
-    // the page shipped with the game.
-    if (bl::Device::IsOpenableUrl(PrivacyLink)) {
-        device.OpenURL(PrivacyLink);
-    } else {
-        device.OpenLocalPage(PrivacyLink);
-    }
+    GetEngine().Services().Device().OpenLink(PrivacyLink);
 }
 
 void UITermsPanel::Hide() {

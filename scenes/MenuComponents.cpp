@@ -119,8 +119,9 @@ void MenuUI::UnlockAll() {
 }
 
 void MenuUI::Privacy() {
+    // The policy is an address or, as shipped, a page of the content folder.
     if (!PrivacyLink.empty()) {
-        GetEngine().Services().Device().OpenURL(PrivacyLink);
+        GetEngine().Services().Device().OpenLink(PrivacyLink);
     }
 }
 

@@ -74,8 +74,10 @@ struct Game {
     }
     bl::Engine& Engine() { return World->GetEngine(); }
     std::string Scene() { return Engine().Scenes().ActiveSceneName(); }
-    // Steps until the active scene is `name`, at most `seconds` of game time.
-    bool ReachScene(const std::string& name, double seconds = 5) {
+    // Steps until the active scene is `name`, at most `seconds` of game time. The default
+    // outlasts the boot's wait for slow services (5 s), so a busy machine whose worker thread
+    // answers late still reaches the menu.
+    bool ReachScene(const std::string& name, double seconds = 10) {
         for (int i = 0; i < seconds * 60 && Scene() != name; ++i) {
             World->Step(1);
         }

@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -195,7 +196,10 @@ TEST(MenuConsent, ThePanelCoversTheMenuUntilAcceptedAndOnlyAStoredOneCountsAsAcc
 TEST(MenuConsent, ThePrivacyButtonOpensThePolicyPage) {
     Menu m;
     ASSERT_TRUE(ClickButton(m.world, "GDRPPrivacyButton"));
-    EXPECT_EQ(m.Opened, std::vector<std::string>{"https://bloblands.example.com/privacy"});
+    const auto policy =
+        std::filesystem::absolute(std::filesystem::path(BLOBLANDS_DATA) / "privacy.html")
+            .lexically_normal();
+    EXPECT_EQ(m.Opened, std::vector<std::string>{bl::Device::FileUrl(policy)});
     EXPECT_TRUE(m.Shown("GDRPPanel")) << "reading the policy is not accepting it";
 }
 
