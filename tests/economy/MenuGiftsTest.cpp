@@ -33,8 +33,6 @@ namespace {
 using bl::AdFormat;
 using Outcome = bl::AdNetwork::ShowOutcome;
 
-constexpr std::int64_t c_hour = 3600;
-
 // A pop-up of the rotation that has nothing to offer.
 class Declining : public PopUpWindow {
 public:
