@@ -18,14 +18,6 @@
 namespace gametest {
 namespace {
 
-// A first start: the consent window, the menu's data consent, then the menu.
-const char* c_first_start = R"(wait AcceptButton
-press AcceptButton
-wait GDRPAcceptButton
-press GDRPAcceptButton
-wait PlayButton
-)";
-
 // The first stage, played by the bot up to its win window.
 const char* c_to_win_window = R"(press PlayButton
 seconds 1
@@ -38,6 +30,14 @@ std::string ReadFile(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Options of a run on a copy of the content whose ad façade uses `adapter`.
+RunOptions WithAdapter(const TempDir& dir, const std::string& adapter) {
+    RunOptions options;
+    options.Content = ContentWithAds(
+        dir.Path(), [&](nlohmann::json& ads) { ads["facade"]["adapter"] = adapter; });
+    return options;
 }
 
 std::vector<int> MoneyChanges(const GameRun& run) {
@@ -178,9 +178,7 @@ TEST(AdsGame, VideosFromTheWinWindowLeaveTheRecordedAnalyticsLogs) {
     for (const char* adapter : {"tarnwell", "applovin"}) {
         SCOPED_TRACE(adapter);
         TempDir dir;
-        RunOptions options;
-        options.Content = ContentWithAds(
-            dir.Path(), [&](nlohmann::json& ads) { ads["facade"]["adapter"] = adapter; });
+        const RunOptions options = WithAdapter(dir, adapter);
         GameRun run = RunGame(dir.Path() / "data", script, options);
         ASSERT_EQ(run.Code, 0) << run.Log;
         const std::vector<std::string> lines = MaskedLogLines(dir.Path() / "data");
@@ -210,9 +208,7 @@ TEST(AdsGame, ARewardedRequestThatCannotShowIsClosedWithoutAReward) {
     for (const char* adapter : {"tarnwell", "applovin"}) {
         SCOPED_TRACE(adapter);
         TempDir dir;
-        RunOptions options;
-        options.Content = ContentWithAds(
-            dir.Path(), [&](nlohmann::json& ads) { ads["facade"]["adapter"] = adapter; });
+        const RunOptions options = WithAdapter(dir, adapter);
         GameRun run = RunGame(dir.Path() / "data", std::string(c_first_start) + R"(ad fill rewarded
 ad fill interstitial
 frames 2

@@ -12,14 +12,6 @@
 namespace gametest {
 namespace {
 
-// A first start: the consent window, then the menu.
-const char* c_first_start = R"(wait AcceptButton
-press AcceptButton
-wait GDRPAcceptButton
-press GDRPAcceptButton
-wait PlayButton
-)";
-
 RunOptions Developer() {
     RunOptions options;
     options.Args = {"--dev"};
