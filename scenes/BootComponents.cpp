@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuSettings.h"
 
 std::string FancyLoad::_sceneToLoad;
 std::shared_ptr<bl::AsyncOperation> FancyLoad::_asyncLoad;
@@ -39,10 +40,7 @@ void UITermsPanel::OnAcceptClick() {
 }
 
 void UITermsPanel::OnPrivacyClick() {
-    if (PrivacyLink.empty()) {
-        return;
-    }
-    GetEngine().Services().Device().OpenLink(PrivacyLink);
+    OpenPrivacyPage(GetEngine().Services().Device(), PrivacyLink);
 }
 
 void UITermsPanel::Hide() {

@@ -146,10 +146,6 @@ bool Device::OpenLocalPage(const std::filesystem::path& file) {
     return opened;
 }
 
-bool Device::OpenLink(const std::string& link) {
-    return IsOpenableUrl(link) ? OpenURL(link) : OpenLocalPage(link);
-}
-
 void Device::SetOpener(Opener opener) {
     _opener = std::move(opener);
 }

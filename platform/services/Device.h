@@ -59,9 +59,6 @@ public:
     // Opens a page shipped with the game (an existing regular file) in the user's browser as a
     // file:// address; anything else is refused with a warning (false).
     bool OpenLocalPage(const std::filesystem::path& file);
-    // Opens a link of the game's settings: an http:// or https:// address as OpenURL does,
-    // anything else as a page shipped with the game (OpenLocalPage).
-    bool OpenLink(const std::string& link);
     // The file:// address of an absolute path, with every byte outside the unreserved set and
     // "/" percent-encoded.
     static std::string FileUrl(const std::filesystem::path& file);

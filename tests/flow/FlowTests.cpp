@@ -22,6 +22,8 @@
 #include "platform/render/Animator.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/Services.h"
+#include "platform/services/analytics/AnalyticsClients.h"
+#include "platform/services/analytics/FirebaseAnalytics.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -56,6 +58,9 @@ struct Game {
         ResetStatics();
         World = std::make_unique<bl::test::HeadlessWorld>(1.0 / 60, 7, std::move(dataDir));
         bl::Engine& engine = World->GetEngine();
+        // As in a headless run of the game: the analytics dependency check is waited for, so a
+        // loaded machine that is slow to run its thread cannot hold the boot a few frames more.
+        bl::AnalyticsClients::Of(engine).Firebase().SetWaitForChecks(true);
         engine.Services().Device().SetOpener([this](const std::string& url) {
             Opened.push_back(url);
             return true;
@@ -74,10 +79,8 @@ struct Game {
     }
     bl::Engine& Engine() { return World->GetEngine(); }
     std::string Scene() { return Engine().Scenes().ActiveSceneName(); }
-    // Steps until the active scene is `name`, at most `seconds` of game time. The default
-    // outlasts the boot's wait for slow services (5 s), so a busy machine whose worker thread
-    // answers late still reaches the menu.
-    bool ReachScene(const std::string& name, double seconds = 10) {
+    // Steps until the active scene is `name`, at most `seconds` of game time.
+    bool ReachScene(const std::string& name, double seconds = 5) {
         for (int i = 0; i < seconds * 60 && Scene() != name; ++i) {
             World->Step(1);
         }
