@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 struct ScriptRun {
     int code = 0;
     std::vector<std::string> callbacks;  // "placement callback", in trace order
+    std::vector<std::string> shown;      // placements of the videos put on screen
 };
 
 ScriptRun RunScript(const std::string& script) {
@@ -40,14 +41,15 @@ ScriptRun RunScript(const std::string& script) {
     }
     std::ifstream trace(dir / "trace.jsonl");
     for (std::string line; std::getline(trace, line);) {
-        if (line.find("\"ad_callback\"") == std::string::npos) {
-            continue;
-        }
         auto field = [&](const std::string& key) {
             auto at = line.find("\"" + key + "\":\"") + key.size() + 4;
             return line.substr(at, line.find('"', at) - at);
         };
-        run.callbacks.push_back(field("placement") + " " + field("callback"));
+        if (line.find("\"ad_callback\"") != std::string::npos) {
+            run.callbacks.push_back(field("placement") + " " + field("callback"));
+        } else if (line.find("\"ad_shown\"") != std::string::npos) {
+            run.shown.push_back(field("placement"));
+        }
     }
     fs::remove_all(dir);
     adtest::ResetAdStatics();
@@ -90,10 +92,33 @@ TEST(AdScenario, ScriptedOutcomesReachTheRequestsCallbacks) {
     }
 }
 
+// The publisher's manager shows a video again after a display error while the ad is still
+// loaded; the script makes the network keep it.
+TEST(AdScenario, DisplayErrorWithTheAdKeptIsRetriedUnlessItsCodeForbids) {
+    struct Case {
+        std::string code;
+        std::vector<std::string> shown, callbacks;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"-4205", {"p", "p"}, {"p display", "p reward", "p close"}},
+             {"-23", {"p"}, {"p display", "p not_waited", "p close"}},
+         }) {
+        SCOPED_TRACE(c.code);
+        ScriptRun run = RunScript(
+            "ads tarnwell\nframes 5\nad fill rewarded\nframes 2\n"
+            "ad display-fail " +
+            c.code + " kept\nad watch\nad request rewarded p\nframes 6\n");
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.shown, c.shown);
+        EXPECT_EQ(run.callbacks, c.callbacks);
+    }
+}
+
 TEST(AdScenario, UnknownAdCommandsFailTheRun) {
     for (const std::string script :
          {"ads other\n", "ads\nframes 3\nad fill video\n", "ad request rewarded\n",
-          "network maybe\n", "ads\nframes 3\nad dance\n"}) {
+          "network maybe\n", "ads\nframes 3\nad dance\n",
+          "ads\nframes 3\nad display-fail -4205 lost\n"}) {
         SCOPED_TRACE(script);
         EXPECT_EQ(RunScript(script).code, 1);
     }
