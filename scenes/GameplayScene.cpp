@@ -27,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/EndOfStage.h"
+#include "scenes/NoticeBanner.h"
 #include "scenes/Palette.h"
 #include "scenes/PauseCard.h"
 #include "scenes/RateUs.h"
@@ -122,6 +123,8 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
 }  // namespace
 
 void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
+    // Problems with the stores are told on screen in every scene.
+    NoticeBanner::Ensure(engine);
     auto& services = engine.Services();
     BattleSettings settings =
         BattleSettings::Load(services.ContentDir() / "battle.json", engine.Log());

@@ -24,6 +24,7 @@
 #include "scenes/MenuOutfits.h"
 #include "scenes/MenuPanels.h"
 #include "scenes/MenuSettings.h"
+#include "scenes/NoticeBanner.h"
 #include "scenes/Palette.h"
 #include "skins/MenuSkinChoose.h"
 #include "skins/SkinPackShop.h"
@@ -45,6 +46,8 @@ bl::GameObject& Slot(bl::GameObject& parent, const char* name, bl::Vec2 anchor, 
 }  // namespace
 
 void BuildMenuScene(bl::Engine& engine) {
+    // Problems with the stores are told on screen in every scene.
+    NoticeBanner::Ensure(engine);
     auto& services = engine.Services();
     MenuSettings settings = MenuSettings::Load(services.ContentDir() / "menu.json", engine.Log());
 
