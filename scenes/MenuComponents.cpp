@@ -119,8 +119,16 @@ void MenuUI::UnlockAll() {
 }
 
 void MenuUI::Privacy() {
-    if (!PrivacyLink.empty()) {
-        GetEngine().Services().Device().OpenURL(PrivacyLink);
+    if (PrivacyLink.empty()) {
+        return;
+    }
+    // The settings hold an http or https address or the page shipped with the game, which
+    // OpenURL would refuse.
+    bl::Device& device = GetEngine().Services().Device();
+    if (bl::Device::IsOpenableUrl(PrivacyLink)) {
+        device.OpenURL(PrivacyLink);
+    } else {
+        device.OpenLocalPage(PrivacyLink);
     }
 }
 

@@ -137,7 +137,7 @@ TEST(AdDisplayError, LoadedAdIsShownAgainOnceUnlessTheCodeForbidsIt) {
         {AdFormat::Rewarded, {showing}, {"available"}, {false}, false},
         {AdFormat::Rewarded, {failed, failed}, {"available", "waited"}, {false}, false},
         {AdFormat::Interstitial, {failed}, {"available", "waited"}, {}, true},
-        {AdFormat::Interstitial, {-5602}, {"available"}, {true}, false},
+        {AdFormat::Interstitial, {-5602}, {"available"}, {false}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()

@@ -195,7 +195,10 @@ TEST(MenuConsent, ThePanelCoversTheMenuUntilAcceptedAndOnlyAStoredOneCountsAsAcc
 TEST(MenuConsent, ThePrivacyButtonOpensThePolicyPage) {
     Menu m;
     ASSERT_TRUE(ClickButton(m.world, "GDRPPrivacyButton"));
-    EXPECT_EQ(m.Opened, std::vector<std::string>{"https://bloblands.example.com/privacy"});
+    // The shipped policy page, as a file address (the settings name it by its file name).
+    ASSERT_EQ(m.Opened.size(), 1u);
+    EXPECT_EQ(m.Opened[0].rfind("file:///", 0), 0u) << m.Opened[0];
+    EXPECT_TRUE(m.Opened[0].ends_with("/privacy.html")) << m.Opened[0];
     EXPECT_TRUE(m.Shown("GDRPPanel")) << "reading the policy is not accepting it";
 }
 
