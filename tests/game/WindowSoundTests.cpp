@@ -251,7 +251,8 @@ double BestMatch(const std::vector<float>& recording, const bl::AudioSamples& cl
 
 std::string Prefs(int music, int voices) {
     return R"({"keys":{"Music":{"int":)" + std::to_string(music) + R"(},"Voices":{"int":)" +
-           std::to_string(voices) + R"(},"Vibro":{"int":0},"GDRP":{"int":1}},"version":1})";
+           std::to_string(voices) + R"(},"Vibro":{"int":0},)" +
+           R"("UserAcceptTerms":{"int":1},"GDRP":{"int":1}},"version":1})";
 }
 
 bool DiskAudioAvailable() {
@@ -280,8 +281,9 @@ TEST(WindowSound, MenuMusicFollowsItsSwitchAndABattleSoundsItsSendsAndCaptures) 
         return r;
     };
     std::vector<WindowRun> runs{
-        run("menu-music-on", Prefs(0, 1), {"--start", "Menu"}, R"("scene":"Menu")", 2.5),
-        run("menu-music-off", Prefs(1, 1), {"--start", "Menu"}, R"("scene":"Menu")", 2.5),
+        // The menu through the boot, as a returning player starts (the terms accepted).
+        run("menu-music-on", Prefs(0, 1), {}, R"("scene":"Menu")", 2.5),
+        run("menu-music-off", Prefs(1, 1), {}, R"("scene":"Menu")", 2.5),
         run("battle-music-on", Prefs(0, 1), {"--start", "Gameplay"}, R"("event":"stage_start")",
             2.5),
         // A capture by the player ends its trace line with the player's fraction.
