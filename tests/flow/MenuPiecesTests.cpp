@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <numeric>
 
@@ -19,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -195,10 +197,10 @@ TEST(MenuConsent, ThePanelCoversTheMenuUntilAcceptedAndOnlyAStoredOneCountsAsAcc
 TEST(MenuConsent, ThePrivacyButtonOpensThePolicyPage) {
     Menu m;
     ASSERT_TRUE(ClickButton(m.world, "GDRPPrivacyButton"));
-    // The shipped policy page, as a file address (the settings name it by its file name).
-    ASSERT_EQ(m.Opened.size(), 1u);
-    EXPECT_EQ(m.Opened[0].rfind("file:///", 0), 0u) << m.Opened[0];
-    EXPECT_TRUE(m.Opened[0].ends_with("/privacy.html")) << m.Opened[0];
+    // The page shipped with the game, as the loading screen's consent window opens it.
+    const std::filesystem::path policy =
+        std::filesystem::absolute(std::filesystem::path(BLOBLANDS_DATA) / "privacy.html");
+    EXPECT_EQ(m.Opened, std::vector<std::string>{bl::Device::FileUrl(policy.lexically_normal())});
     EXPECT_TRUE(m.Shown("GDRPPanel")) << "reading the policy is not accepting it";
 }
 
