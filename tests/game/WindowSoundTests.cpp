@@ -17,7 +17,6 @@
 #include <cstring>
 #include <fstream>
 #include <numbers>
-#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -102,15 +101,16 @@ bool TraceHas(const WindowRun& run) {
 }
 
 // Runs the games side by side; each is stopped with SIGTERM (the window's close) once it has
-// recorded its SecondsAfter. A game that never gets there is stopped after two minutes, a bound
-// for a loaded machine, not a timing check.
+// recorded its SecondsAfter. A game that never gets there is stopped after two minutes, and one
+// that does not leave 20 s after SIGTERM is killed: bounds for a loaded machine, not timing checks.
 void RunAll(std::vector<WindowRun>& runs, const fs::path& root) {
     using Clock = std::chrono::steady_clock;
     for (auto& run : runs) {
         Start(run, root);
     }
     const auto giveUp = Clock::now() + std::chrono::minutes(2);
-    std::vector<Clock::time_point> stopAt(runs.size(), Clock::time_point::max());
+    std::vector<Clock::time_point> stopAt(runs.size(), giveUp);
+    std::vector<bool> stopped(runs.size(), false);
     for (std::size_t left = runs.size(); left > 0;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         left = 0;
@@ -125,13 +125,18 @@ void RunAll(std::vector<WindowRun>& runs, const fs::path& root) {
                 continue;
             }
             ++left;
-            if (!run.Seen && TraceHas(run)) {
+            const auto now = Clock::now();
+            if (!run.Seen && !stopped[i] && TraceHas(run)) {
                 run.Seen = true;
-                stopAt[i] = Clock::now() +
-                            std::chrono::milliseconds(static_cast<int>(run.SecondsAfter * 1000));
+                stopAt[i] =
+                    now + std::chrono::milliseconds(static_cast<int>(run.SecondsAfter * 1000));
             }
-            if (Clock::now() >= stopAt[i] || Clock::now() >= giveUp) {
+            if (!stopped[i] && now >= stopAt[i]) {
                 kill(run.Pid, SIGTERM);
+                stopped[i] = true;
+                stopAt[i] = now + std::chrono::seconds(20);
+            } else if (stopped[i] && now >= stopAt[i]) {
+                kill(run.Pid, SIGKILL);
                 stopAt[i] = Clock::time_point::max();
             }
         }
