@@ -26,7 +26,9 @@
 
 namespace app {
 
-Application::Application(Options options) : _options(std::move(options)) {}
+Application::Application(Options options) : _options(std::move(options)) {
+    _bootLog.SetEchoLevel(_options.logLevel);
+}
 
 Application::~Application() {
     _engine.reset();
@@ -66,6 +68,7 @@ bool Application::Setup(std::string& error) {
     bl::EngineConfig config;
     config.seed = _options.seedGiven ? _options.seed : std::random_device{}();
     _engine = std::make_unique<bl::Engine>(*_backend, config);
+    _engine->Log().SetEchoLevel(_options.logLevel);
     const char* content = std::getenv("BLOBLANDS_CONTENT");
     _engine->Services().Open(_options.dataDir,
                              content && *content ? content : BLOBLANDS_SOURCE_DATA);

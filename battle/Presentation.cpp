@@ -221,7 +221,7 @@ void InGameSettings::Start() {
 }
 
 void FPSUnlock::Start() {
-    GetLog().Info("Frame rate: 60 frames a second, paced by the display");
+    GetLog().Info("Frame rate: 60 frames a second");
 }
 
 void GameSpeed::Toggle() {
