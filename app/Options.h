@@ -26,6 +26,14 @@ struct Options {
     // The least level of log line printed to standard error: --log-level, else BLOBLANDS_LOG,
     // else warnings and errors only.
     bl::LogLevel logLevel = bl::LogLevel::Warning;
+    // The balance simulator: play the levels with each kind of player over the seeds.
+    bool simulate = false;
+    std::string simLevels = "1-200";
+    int simSeeds = 8;
+    std::string simPlayers = "idle,slow,medium,fast,career";
+    int simJobs = 0;  // 0: one per core
+    std::string simOut = "simulation";
+    std::string simulateGame;  // one simulated game "kind:level:seed" (the simulator's children)
 };
 
 // What parsing decided: run with the options, or exit at once with a code (help, version, or
