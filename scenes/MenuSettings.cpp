@@ -1,10 +1,8 @@
 #include "scenes/MenuSettings.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "platform/services/Device.h"
 #include "platform/services/Log.h"
+#include "platform/store/DataFile.h"
 
 std::string MenuSettings::Text(const std::string& key, const std::string& fallback) const {
     auto it = Texts.find(key);
@@ -12,38 +10,34 @@ std::string MenuSettings::Text(const std::string& key, const std::string& fallba
 }
 
 MenuSettings MenuSettings::Load(const std::filesystem::path& file, bl::Log& log) {
-    using nlohmann::json;
     MenuSettings settings;
-    std::ifstream in(file);
-    if (!in) {
+    auto f = bl::DataFile::Read(file, "menu.schema.json", log, file.string());
+    if (f.GetStatus() == bl::DataFile::Status::Unreadable) {
         log.Warning(file.string() + ": missing; the menu uses its default texts and no links");
         return settings;
     }
-    json root = json::parse(in, nullptr, false);
-    if (!root.is_object()) {
+    if (!f.Checked()) {
         log.Error(file.string() + ": not a JSON object");
         return settings;
     }
+    // The schema sees the scheme and the host; the device's rule also refuses spaces and
+    // control characters anywhere. A refused link stays empty and is never opened.
     auto link = [&](const char* field, std::string& out) {
-        auto it = root.find(field);
-        if (it == root.end()) {
+        const auto* v = f.At(std::string("/") + field);
+        if (!v) {
             return;
         }
-        if (!it->is_string() || !bl::Device::IsOpenableUrl(it->get<std::string>())) {
-            log.Error(file.string() + ": " + field + ": not an http or https address");
+        if (!bl::Device::IsOpenableUrl(v->get<std::string>())) {
+            f.Bad(field, "must be an http or https address");
             return;
         }
-        out = it->get<std::string>();
+        out = v->get<std::string>();
     };
     link("privacy_link", settings.PrivacyLink);
     link("store_page", settings.StorePage);
-    if (auto it = root.find("texts"); it != root.end() && it->is_object()) {
-        for (const auto& [key, value] : it->items()) {
-            if (value.is_string()) {
-                settings.Texts[key] = value.get<std::string>();
-            } else {
-                log.Error(file.string() + ": texts." + key + ": not a string");
-            }
+    if (const auto* texts = f.At("/texts")) {
+        for (const auto& [key, value] : texts->items()) {
+            settings.Texts[key] = value.get<std::string>();
         }
     }
     return settings;
