@@ -244,9 +244,17 @@ DataFile DataFile::Check(json root, std::string_view schema, Log& log, std::stri
 
     // A failing value also fails every object around it: report only the innermost, and take
     // out the member that holds it (a bad coordinate loses its whole point, not one number).
+    // A member that is required and absent is reported under its own name; nothing is taken out.
+    static constexpr std::string_view c_missing = "Missing required property '";
     std::vector<Path> failed;
+    std::vector<Path> missing;
     for (const auto& error : results) {
         Path path = ToPath(error.context, root);
+        if (error.description.starts_with(c_missing)) {
+            std::string name = error.description.substr(c_missing.size());
+            path.push_back(Step{name.substr(0, name.rfind('\''))});
+            missing.push_back(path);
+        }
         while (!path.empty() && path.back().index) {
             path.pop_back();
         }
@@ -264,10 +272,16 @@ DataFile DataFile::Check(json root, std::string_view schema, Log& log, std::stri
             innermost.push_back(p);
         }
     }
+    // Reported in the order of their paths, whatever order the checks ran in.
+    std::sort(innermost.begin(), innermost.end(),
+              [](const Path& a, const Path& b) { return Dotted(a) < Dotted(b); });
     DataFile file(Status::Checked, json::object(), std::move(name), log);
     for (const Path& p : innermost) {
         const json* node = SchemaAt(&compiled->document, compiled->document, p);
-        std::string what = node && node->is_object() && node->contains("description")
+        const bool absent = std::any_of(missing.begin(), missing.end(),
+                                        [&](const Path& m) { return Dotted(m) == Dotted(p); });
+        std::string what = absent ? "missing"
+                           : node && node->is_object() && node->contains("description")
                                ? "must be " + (*node)["description"].get<std::string>()
                                : "not allowed here";
         file.Bad(Dotted(p), what);

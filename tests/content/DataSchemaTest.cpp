@@ -57,29 +57,59 @@ TEST(DataSchema, EverySchemaIsBuiltInAndParses) {
                  std::logic_error);
 }
 
-// Each shipped file names its schema (for editors) and passes it untouched.
+// Each shipped content file names its schema (for editors) and passes it untouched. Sound clips
+// are the exception: the synthesiser checks them and refuses members it does not know.
 TEST(DataSchema, ShippedFilesNameTheirSchemaAndPassIt) {
-    for (const char* file :
-         {"ads.json", "analytics.json", "battle.json", "menu.json", "rateus.json"}) {
-        SCOPED_TRACE(file);
-        json root = json::parse(ReadText(c_data / file));
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(c_data)) {
+        const fs::path rel = fs::relative(entry.path(), c_data);
+        const std::string top = rel.begin()->string();
+        if (entry.path().extension() != ".json" || top == "schemas" || top == "sounds") {
+            continue;
+        }
+        SCOPED_TRACE(rel.string());
+        ++files;
+        json root = json::parse(ReadText(entry.path()));
         ASSERT_TRUE(root.contains("$schema"));
-        fs::path schema = c_data / root["$schema"].get<std::string>();
+        fs::path schema = entry.path().parent_path() / root["$schema"].get<std::string>();
         ASSERT_TRUE(fs::exists(schema)) << schema;
         bl::Log log;
         log.SetEcho(false);
         bl::LogCapture capture(log);
-        auto checked = bl::DataFile::Check(root, schema.filename().string(), log, file);
+        auto checked = bl::DataFile::Check(root, schema.filename().string(), log, rel.string());
         EXPECT_TRUE(checked.Checked());
         EXPECT_EQ(Errors(capture), std::vector<std::string>{});
         EXPECT_EQ(checked.Root(), root);
     }
+    EXPECT_GT(files, 5);
+}
+
+// A required member that is absent is named, at any depth; the values around it stay.
+TEST(DataSchema, AbsentRequiredMembersAreNamed) {
+    bl::Log log;
+    log.SetEcho(false);
+    bl::LogCapture capture(log);
+    json stage = json::parse(R"({"CamaraPos": [0, 0, -10], "FractionPosition": [-1],
+        "States": [{"position": [0, 0], "polygon": [[0, 1], [1, 0], [0, 0]]},
+                   {"position": [1, 1]},
+                   {"position": [2, 2], "polygon": [[0, 1], [1, 0], [0, 0]]}]})");
+    auto f = bl::DataFile::Check(stage, "stage.schema.json", log, "stage_01.json");
+    EXPECT_EQ(Errors(capture),
+              (std::vector<std::string>{
+                  "stage_01.json: FractionPosition: must be a list of state indices: the "
+                  "player's start, then each enemy's; default kept",
+                  "stage_01.json: ScreenSize: missing; default kept",
+                  "stage_01.json: States[1].polygon: missing; default kept"}));
+    EXPECT_FALSE(f.Root().contains("FractionPosition"));
+    EXPECT_EQ(f.Root()["States"].size(), 3u);
+    EXPECT_TRUE(f.Reported("ScreenSize"));
+    EXPECT_FALSE(f.Reported("CamaraPos"));
 }
 
 struct Case {
     const char* file;
     const char* text;
-    // Every warning and error line, in the order of the members' names.
+    // Every warning and error line, in the order of their paths.
     std::vector<std::string> want;
     // Checks what the loader made of the file: defaults kept, good neighbours taken.
     std::function<void(const fs::path&, bl::Log&)> check;
