@@ -13,15 +13,37 @@
 #include "platform/services/Log.h"
 #include "platform/store/DataFile.h"
 
+namespace {
+
+// Without an SDK key the ad network refuses to start: say which field is missing, since the
+// boot goes on without ads after a short wait.
+void CheckSdkKey(const AdsSettings& s, const std::string& file, bl::Log& log) {
+    if (s.Adapter == AdAdapterKind::Publisher && s.Custom.SDKKey.empty()) {
+        log.Error(file + ": publisher.CustomSettings.SDKKey: missing or empty; the game runs " +
+                  "with ads off");
+    } else if (s.Adapter == AdAdapterKind::Direct && s.SdkKey.empty()) {
+        log.Error(file + ": network_adapter.c_sdk_key: missing or empty; the game runs " +
+                  "with ads off");
+    }
+}
+
+AdsSettings ReadAdsSettings(const std::filesystem::path& file, bl::Log& log);
+
+}  // namespace
+
 AdsSettings AdsSettings::Load(const std::filesystem::path& file, bl::Log& log) {
+    AdsSettings s = ReadAdsSettings(file, log);
+    CheckSdkKey(s, file.string(), log);
+    return s;
+}
+
+namespace {
+
+AdsSettings ReadAdsSettings(const std::filesystem::path& file, bl::Log& log) {
     AdsSettings s;
     auto f = bl::DataFile::Read(file, "ads.schema.json", log, file.string());
-    if (f.GetStatus() == bl::DataFile::Status::Unreadable) {
-        log.Error(file.string() + ": cannot be read; the ads run on their defaults");
-        return s;
-    }
     if (!f.Checked()) {
-        log.Error(file.string() + ": not a JSON object; the ads run on their defaults");
+        log.Error(file.string() + ": " + f.Error() + "; the ads run on their defaults");
         return s;
     }
     // The schema has checked every value that is left; ids and keys are never echoed.
@@ -92,6 +114,8 @@ AdsSettings AdsSettings::Load(const std::filesystem::path& file, bl::Log& log) {
     f.Take("/local_network/networks", net.Networks);
     return s;
 }
+
+}  // namespace
 
 AdsWork& CreateAds(bl::Engine& engine, const AdsSettings& settings, bool scripted) {
     bl::AdNetworkSettings network = settings.Network;

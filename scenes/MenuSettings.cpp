@@ -1,5 +1,7 @@
 #include "scenes/MenuSettings.h"
 
+#include <optional>
+
 #include "platform/services/Device.h"
 #include "platform/services/Log.h"
 #include "platform/store/DataFile.h"
@@ -8,6 +10,34 @@ std::string MenuSettings::Text(const std::string& key, const std::string& fallba
     auto it = Texts.find(key);
     return it == Texts.end() ? fallback : it->second;
 }
+
+namespace {
+
+// `name` as a page of the content folder `folder`: a plain relative name (no "..", not
+// absolute) of an existing regular file there.
+std::optional<std::filesystem::path> ShippedPage(const std::filesystem::path& folder,
+                                                 const std::string& name) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    std::filesystem::path relative(name);
+    if (relative.is_absolute() || relative.has_root_name()) {
+        return std::nullopt;
+    }
+    for (const auto& part : relative) {
+        if (part == "..") {
+            return std::nullopt;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::path page = std::filesystem::absolute(folder / relative, ec);
+    if (ec || !std::filesystem::is_regular_file(page, ec)) {
+        return std::nullopt;
+    }
+    return page.lexically_normal();
+}
+
+}  // namespace
 
 MenuSettings MenuSettings::Load(const std::filesystem::path& file, bl::Log& log) {
     MenuSettings settings;
@@ -20,21 +50,17 @@ MenuSettings MenuSettings::Load(const std::filesystem::path& file, bl::Log& log)
         log.Error(file.string() + ": not a JSON object");
         return settings;
     }
-    // The schema sees the scheme and the host; the device's rule also refuses spaces and
-    // control characters anywhere. A refused link stays empty and is never opened.
-    auto link = [&](const char* field, std::string& out) {
-        const auto* v = f.At(std::string("/") + field);
-        if (!v) {
-            return;
+    if (const auto* v = f.At("/privacy_link")) {
+        const std::string link = v->get<std::string>();
+        if (bl::Device::IsOpenableUrl(link)) {
+            settings.PrivacyLink = link;
+        } else if (auto page = ShippedPage(file.parent_path(), link)) {
+            settings.PrivacyLink = page->string();
+        } else {
+            f.Bad("privacy_link", "must be an http or https address or a file name in " +
+                                      file.parent_path().string());
         }
-        if (!bl::Device::IsOpenableUrl(v->get<std::string>())) {
-            f.Bad(field, "must be an http or https address");
-            return;
-        }
-        out = v->get<std::string>();
-    };
-    link("privacy_link", settings.PrivacyLink);
-    link("store_page", settings.StorePage);
+    }
     if (const auto* texts = f.At("/texts")) {
         for (const auto& [key, value] : texts->items()) {
             settings.Texts[key] = value.get<std::string>();

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include <valijson/validation_results.hpp>
 #include <valijson/validator.hpp>
 
+#include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
 
 namespace bl {
@@ -219,19 +218,22 @@ std::string_view DataFile::SchemaText(std::string_view schema) {
 
 DataFile DataFile::Read(const std::filesystem::path& path, std::string_view schema, Log& log,
                         std::string name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return DataFile(Status::Unreadable, json::object(), std::move(name), log);
+    JsonParse parsed = ReadJsonFile(path.string());
+    if (!parsed) {
+        const bool unreadable = parsed.Error.starts_with("cannot be read");
+        DataFile file(unreadable ? Status::Unreadable : Status::NotAnObject, json::object(),
+                      std::move(name), log);
+        file._error = parsed.Error;
+        return file;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    json root = json::parse(text.str(), nullptr, false);
-    return Check(std::move(root), schema, log, std::move(name));
+    return Check(std::move(parsed.Value), schema, log, std::move(name));
 }
 
 DataFile DataFile::Check(json root, std::string_view schema, Log& log, std::string name) {
     if (root.is_discarded() || !root.is_object()) {
-        return DataFile(Status::NotAnObject, json::object(), std::move(name), log);
+        DataFile file(Status::NotAnObject, json::object(), std::move(name), log);
+        file._error = "not a JSON object";
+        return file;
     }
     const Compiled* compiled = CompiledSchema(schema);
     if (!compiled) {

@@ -31,7 +31,8 @@ public:
     // The two whole-file failures are left to the caller to report, with what it does instead.
     static DataFile Read(const std::filesystem::path& path, std::string_view schema, Log& log,
                          std::string name);
-    // The same for a document already parsed (a loader that reads the file itself).
+    // The same for a document already parsed (a loader that reads the file itself). Files are
+    // parsed with a bound on nesting (platform/services/JsonText.h).
     static DataFile Check(nlohmann::json root, std::string_view schema, Log& log, std::string name);
 
     Status GetStatus() const { return _status; }
@@ -39,6 +40,9 @@ public:
     // The checked document: an empty object unless Checked().
     const nlohmann::json& Root() const { return _root; }
     const std::string& Name() const { return _name; }
+    // Why the file was not checked ("cannot be read: …", "not valid JSON (…)", "not a JSON
+    // object"); empty when Checked().
+    const std::string& Error() const { return _error; }
 
     // The value at `pointer` ("/Node/CountLabel/Size"), or null when absent.
     const nlohmann::json* At(std::string_view pointer) const;
@@ -71,6 +75,7 @@ private:
     std::string _name;
     Log* _log;
     std::vector<std::string> _reported;
+    std::string _error;
 };
 
 }  // namespace bl

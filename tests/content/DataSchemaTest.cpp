@@ -109,7 +109,8 @@ TEST(DataSchema, AbsentRequiredMembersAreNamed) {
 struct Case {
     const char* file;
     const char* text;
-    // Every warning and error line, in the order of their paths.
+    // Every warning and error line: the schema's in the order of their paths, then the
+    // loader's own.
     std::vector<std::string> want;
     // Checks what the loader made of the file: defaults kept, good neighbours taken.
     std::function<void(const fs::path&, bl::Log&)> check;
@@ -147,7 +148,7 @@ TEST(DataSchema, BadValuesAreReportedOnceInOneWordingAndKeepTheirDefaults) {
         // A list with one bad entry keeps the whole default list; a member named "0" is a name.
         {"ads.json",
          R"({"local_network": {"networks": ["Alpha", 7], "fill_rate": 0.5},
-             "publisher": {"ReachabilityUrl": "https://host/a b"}})",
+             "publisher": {"ReachabilityUrl": "https://host/a b", "CustomSettings": {"SDKKey": "k"}}})",
          {"ads.json: local_network.networks: must be a list of network names; default kept",
           "ads.json: publisher.ReachabilityUrl: must be an http or https address; default kept"},
          [](const fs::path& p, bl::Log& log) {
@@ -159,8 +160,8 @@ TEST(DataSchema, BadValuesAreReportedOnceInOneWordingAndKeepTheirDefaults) {
          }},
         {"menu.json",
          R"({"texts": {"0": 5, "title": "HELLO"}, "privacy_link": "ftp://x"})",
-         {"menu.json: privacy_link: must be an http or https address; default kept",
-          "menu.json: texts.0: must be a text; default kept"},
+         {"menu.json: texts.0: must be a text; default kept",
+          "menu.json: privacy_link: must be an http or https address or a file name in "},
          [](const fs::path& p, bl::Log& log) {
              auto s = MenuSettings::Load(p, log);
              EXPECT_EQ(s.Text("0", "none"), "none");
@@ -202,7 +203,11 @@ TEST(DataSchema, BadValuesAreReportedOnceInOneWordingAndKeepTheirDefaults) {
             auto at = line.find(c.file);
             line = at == std::string::npos ? line : line.substr(at);
         }
-        EXPECT_EQ(lines, c.want);
+        ASSERT_EQ(lines.size(), c.want.size()) << testing::PrintToString(lines);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // A rule of the loader's own may go on with details (the menu names its folder).
+            EXPECT_EQ(lines[i].substr(0, c.want[i].size()), c.want[i]);
+        }
     }
 }
 
