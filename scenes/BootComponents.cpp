@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuSettings.h"
 
 std::string FancyLoad::_sceneToLoad;
 std::shared_ptr<bl::AsyncOperation> FancyLoad::_asyncLoad;
@@ -39,17 +40,7 @@ void UITermsPanel::OnAcceptClick() {
 }
 
 void UITermsPanel::OnPrivacyClick() {
-    if (PrivacyLink.empty()) {
-        return;
-    }
-    bl::Device& device = GetEngine().Services().Device();
-    // An address opens as one (Device refuses anything but http and https); anything else is
-    // the page shipped with the game.
-    if (bl::Device::IsOpenableUrl(PrivacyLink)) {
-        device.OpenURL(PrivacyLink);
-    } else {
-        device.OpenLocalPage(PrivacyLink);
-    }
+    OpenPrivacyPage(GetEngine().Services().Device(), PrivacyLink);
 }
 
 void UITermsPanel::Hide() {

@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/MenuSettings.h"
 
 namespace {
 constexpr int c_music = 0, c_vibration = 1, c_map = 2, c_voices = 3;
@@ -119,9 +120,7 @@ void MenuUI::UnlockAll() {
 }
 
 void MenuUI::Privacy() {
-    if (!PrivacyLink.empty()) {
-        GetEngine().Services().Device().OpenURL(PrivacyLink);
-    }
+    OpenPrivacyPage(GetEngine().Services().Device(), PrivacyLink);
 }
 
 void MenuUI::LoadGame() {

@@ -68,3 +68,16 @@ MenuSettings MenuSettings::Load(const std::filesystem::path& file, bl::Log& log)
     }
     return settings;
 }
+
+void OpenPrivacyPage(bl::Device& device, const std::string& link) {
+    if (link.empty()) {
+        return;
+    }
+    // An address opens as one (Device refuses anything but http and https); anything else is
+    // the page shipped with the game.
+    if (bl::Device::IsOpenableUrl(link)) {
+        device.OpenURL(link);
+    } else {
+        device.OpenLocalPage(link);
+    }
+}

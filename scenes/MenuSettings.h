@@ -10,8 +10,9 @@
 #include <string>
 
 namespace bl {
+class Device;
 class Log;
-}
+}  // namespace bl
 
 struct MenuSettings {
     // An http(s) address, or the absolute path of the page in the content folder.
@@ -22,3 +23,7 @@ struct MenuSettings {
     std::string Text(const std::string& key, const std::string& fallback) const;
     static MenuSettings Load(const std::filesystem::path& file, bl::Log& log);
 };
+
+// Opens the privacy policy `link` (a PrivacyLink): an address in the browser, the shipped page
+// as a local file. An empty link opens nothing.
+void OpenPrivacyPage(bl::Device& device, const std::string& link);

@@ -22,6 +22,8 @@
 #include "platform/render/Animator.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/Services.h"
+#include "platform/services/analytics/AnalyticsClients.h"
+#include "platform/services/analytics/FirebaseAnalytics.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -56,6 +58,9 @@ struct Game {
         ResetStatics();
         World = std::make_unique<bl::test::HeadlessWorld>(1.0 / 60, 7, std::move(dataDir));
         bl::Engine& engine = World->GetEngine();
+        // As in a headless run of the game: the analytics dependency check is waited for, so a
+        // loaded machine that is slow to run its thread cannot hold the boot a few frames more.
+        bl::AnalyticsClients::Of(engine).Firebase().SetWaitForChecks(true);
         engine.Services().Device().SetOpener([this](const std::string& url) {
             Opened.push_back(url);
             return true;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <numeric>
 
@@ -19,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -195,7 +197,10 @@ TEST(MenuConsent, ThePanelCoversTheMenuUntilAcceptedAndOnlyAStoredOneCountsAsAcc
 TEST(MenuConsent, ThePrivacyButtonOpensThePolicyPage) {
     Menu m;
     ASSERT_TRUE(ClickButton(m.world, "GDRPPrivacyButton"));
-    EXPECT_EQ(m.Opened, std::vector<std::string>{"https://bloblands.example.com/privacy"});
+    // The page shipped with the game, as the loading screen's consent window opens it.
+    const std::filesystem::path policy =
+        std::filesystem::absolute(std::filesystem::path(BLOBLANDS_DATA) / "privacy.html");
+    EXPECT_EQ(m.Opened, std::vector<std::string>{bl::Device::FileUrl(policy.lexically_normal())});
     EXPECT_TRUE(m.Shown("GDRPPanel")) << "reading the policy is not accepting it";
 }
 

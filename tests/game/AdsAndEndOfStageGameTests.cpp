@@ -18,6 +18,8 @@ namespace {
 
 const char* c_first_start = R"(wait AcceptButton
 press AcceptButton
+wait GDRPAcceptButton
+press GDRPAcceptButton
 wait PlayButton
 )";
 
@@ -204,7 +206,7 @@ frames 2
 wait WinRewardNoVideo 0.5
 )");
     EXPECT_EQ(run.Code, 1);
-    EXPECT_NE(run.Log.find("line 11: wait: \"WinRewardNoVideo\" did not show"), std::string::npos)
+    EXPECT_NE(run.Log.find("line 13: wait: \"WinRewardNoVideo\" did not show"), std::string::npos)
         << run.Log.substr(run.Log.size() > 600 ? run.Log.size() - 600 : 0);
 }
 

@@ -51,6 +51,7 @@ TEST(Boot, AnAdNetworkThatCannotStartDelaysTheMenuOnlyBrieflyAndTheGamePlaysWith
         // reward window back to the menu.
         const std::string script =
             std::string(consent ? "wait AcceptButton\npress AcceptButton\n" : "") +
+            "wait GDRPAcceptButton 20\npress GDRPAcceptButton\n"
             "wait PlayButton 20\npress PlayButton\nseconds 1\nbot\nwait WinRewardNextButton 300\n"
             "press WinRewardNextButton\nwait PlayButton 60\n";
         const GameRun run = RunGame(dir.Path() / "data", script, options);
