@@ -254,6 +254,7 @@ TEST(WholeGame, ResultsGoToStandardOutputAndTheLogIsQuietUnlessRaised) {
     TempDir dir;
     RunOptions quiet;
     quiet.Args = {"--autoplay", "1"};
+    quiet.LogLevel = "";
     GameRun plain = RunGame(dir.Path() / "quiet", "", quiet);
     ASSERT_EQ(plain.Code, 0) << plain.Log;
     EXPECT_TRUE(plain.Output.starts_with("level 1  stage 1  win")) << plain.Output;
