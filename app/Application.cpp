@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/ClassWideState.h"
 
 #include <algorithm>
 #include <csignal>
@@ -56,13 +57,17 @@ void CatchStopSignals() {
 
 }  // namespace
 
+// A run made inside another program (the tests make several) starts from the class-wide state
+// of a fresh process and leaves none behind.
 Application::Application(Options options) : _options(std::move(options)) {
+    ResetClassWideState();
     _bootLog.SetEchoLevel(_options.logLevel);
 }
 
 Application::~Application() {
     _engine.reset();
     _backend.reset();
+    ResetClassWideState();
 }
 
 bool Application::Setup(std::string& error) {

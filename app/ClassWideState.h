@@ -1,7 +1,7 @@
 #pragma once
 // Every class-wide value of the game in one reset: each subsystem's State::Reset (battle,
-// economy, skins, scenes, ads, analytics) and the engine layer's. A process that plays one game
-// never needs it; the headless world calls it when it is made and when it ends, so that no test
-// sees what an earlier one left behind.
+// economy, skins, scenes, ads, analytics) and the engine layer's. The application and the tests'
+// headless world call it when they are made and when they end, so that a run or a test never
+// sees what an earlier one in the same process left behind.
 
 void ResetClassWideState();

@@ -20,7 +20,6 @@ struct ScriptRun {
 };
 
 ScriptRun RunScript(const std::string& script) {
-    adtest::ResetAdStatics();
     fs::path dir = fs::temp_directory_path() / ("bloblands-ads-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -50,7 +49,6 @@ ScriptRun RunScript(const std::string& script) {
         run.callbacks.push_back(field("placement") + " " + field("callback"));
     }
     fs::remove_all(dir);
-    adtest::ResetAdStatics();
     return run;
 }
 

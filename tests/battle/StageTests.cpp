@@ -37,7 +37,6 @@ struct StageWorld {
     explicit StageWorld(std::filesystem::path stages = {}, int level = 0, bool bot = false,
                         std::uint64_t seed = 1, const std::function<void(bl::Engine&)>& before = {})
         : world(1.0 / 60, seed) {
-        GameManager::ResetStatics();
         bl::Engine& engine = world.GetEngine();
         Level::SetCurrent(engine, level);
         if (before) {
