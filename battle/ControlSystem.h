@@ -86,6 +86,7 @@ protected:
 private:
     void EnsureStarted();
 
+    friend struct BattleState;
     static inline bl::Handle<ArrowPool> _instance;
     std::vector<bl::LineRenderer*> _arrows;
     int _lastCall = 0;

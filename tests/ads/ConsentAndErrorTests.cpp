@@ -21,7 +21,6 @@ public:
 }  // namespace
 
 TEST(AdConsent, PluginStartsOnlyOnceTheTermsAreAccepted) {
-    adtest::ResetAdStatics();
     bl::test::HeadlessWorld world;
     bl::GameObject& object = world.GetEngine().CreateObject("AdsManager");
     auto& terms = object.AddComponent<FakeTerms>();
@@ -43,7 +42,6 @@ TEST(AdConsent, PluginStartsOnlyOnceTheTermsAreAccepted) {
     EXPECT_TRUE(network.HasUserConsent());
     EXPECT_EQ(network.TargetingKeywords(), std::vector<std::string>{"tier:upper"});
     EXPECT_EQ(network.LoadsStarted(AdFormat::Rewarded), 1);
-    adtest::ResetAdStatics();
 }
 
 TEST(AdConsent, EmptySdkKeyNeverStartsThePlugin) {

@@ -24,7 +24,6 @@ struct ScriptRun {
 };
 
 ScriptRun RunScript(const std::string& script) {
-    adtest::ResetAdStatics();
     fs::path dir = fs::temp_directory_path() / ("bloblands-ads-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -69,7 +68,6 @@ ScriptRun RunScript(const std::string& script) {
         }
     }
     fs::remove_all(dir);
-    adtest::ResetAdStatics();
     return run;
 }
 

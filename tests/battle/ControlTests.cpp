@@ -25,7 +25,6 @@ struct DragWorld {
     GameManager* manager = nullptr;
 
     DragWorld() {
-        GameManager::ResetStatics();
         bl::Engine& engine = world.GetEngine();
         Level::SetCurrent(engine, 1);  // no tutorial hand
         GameplayOptions options;

@@ -74,8 +74,6 @@ struct Battle {
 };
 
 struct BattleTest : ::testing::Test {
-    void SetUp() override { GameManager::ResetStatics(); }
-    void TearDown() override { GameManager::ResetStatics(); }
     bl::test::HeadlessWorld world;
 };
 

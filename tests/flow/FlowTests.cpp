@@ -42,20 +42,10 @@ namespace {
 using bl::test::ClickButton;
 using bl::test::FindText;
 
-void ResetStatics() {
-    AdsWork::ResetManager();
-    AdsManager::ResetInstance();
-    TimeSinceLastAds::Reset();
-    AdAnalytics::Reset();
-    AnalyticsManager::ResetStatics();
-    FancyLoad::Reset();
-}
-
 // A start of the game at the loading scene, with its stores in `dataDir` (a fresh folder when
 // empty), and the web addresses it opened.
 struct Game {
     explicit Game(std::filesystem::path dataDir = {}) {
-        ResetStatics();
         World = std::make_unique<bl::test::HeadlessWorld>(1.0 / 60, 7, std::move(dataDir));
         bl::Engine& engine = World->GetEngine();
         // As in a headless run of the game: the analytics dependency check is waited for, so a
@@ -73,10 +63,7 @@ struct Game {
         engine.Scenes().LoadScene(c_loading_scene);
         World->Step(3);
     }
-    ~Game() {
-        World.reset();
-        ResetStatics();
-    }
+    ~Game() { World.reset(); }
     bl::Engine& Engine() { return World->GetEngine(); }
     std::string Scene() { return Engine().Scenes().ActiveSceneName(); }
     // Steps until the active scene is `name`, at most `seconds` of game time.

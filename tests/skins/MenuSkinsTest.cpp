@@ -28,8 +28,6 @@ using bl::test::ClickButton;
 
 struct Menu {
     explicit Menu(int coins) {
-        SkinState::Reset();
-        AdsWork::ResetManager();
         Keys::Money.Write(e, coins);
         Keys::Music.Write(e, 1);
         Keys::Gdrp.Write(e, 1);
@@ -37,7 +35,6 @@ struct Menu {
         e.Scenes().LoadScene(c_menu_scene);
         world.Step(3);
     }
-    ~Menu() { SkinState::Reset(); }
     bool Shown(const char* name) {
         bl::GameObject* o = e.Find(name);
         return o != nullptr && o->ActiveInHierarchy();
