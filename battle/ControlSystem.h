@@ -90,6 +90,8 @@ public:
     bl::AudioSource* _missSound = nullptr;
 
     std::size_t SelectedCount() const { return _fromNodes.size(); }
+    // Lets go of the selection without sending (the battle paused mid-drag).
+    void Cancel() { Drop(false); }
 
 protected:
     void Update() override;

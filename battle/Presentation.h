@@ -1,7 +1,7 @@
 #pragma once
 // The battle as the player sees and hears it: the progress bar of node shares, the count on
-// each node, the camera intro, the tutorial arrow, node sounds, the music switch, the stage's
-// speed key and the win or loss panel.
+// each node, the camera intro, the tutorial arrow, node sounds, the music switch and the win or
+// loss panel.
 
 #include <vector>
 
@@ -9,6 +9,9 @@
 #include "platform/render/AnimationCurve.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Vector.h"
+
+// The battle's clock control lives beside the presentation.
+#include "battle/GameSpeed.h"
 
 namespace bl {
 class Camera;
@@ -124,23 +127,11 @@ protected:
     void Start() override;
 };
 
-// Asks for 60 frames a second (the window paces to the display, so it only says so).
+// Asks the platform for 60 frames a second.
 class FPSUnlock : public bl::Component {
+public:
+    static constexpr int c_frame_rate = 60;
+
 protected:
     void Start() override;
-};
-
-// The speed key: F (or the double-speed button) toggles between normal and double speed.
-class GameSpeed : public bl::Component {
-public:
-    static constexpr double c_fast = 2;
-    void Toggle();
-    bool Fast() const { return _fast; }
-
-protected:
-    void Update() override;
-    void OnDestroy() override;
-
-private:
-    bool _fast = false;
 };

@@ -29,6 +29,7 @@
 #include "platform/ui/UiFactory.h"
 #include "scenes/EndOfStage.h"
 #include "scenes/Palette.h"
+#include "scenes/PauseCard.h"
 #include "scenes/RateUs.h"
 #include "skins/SkinArray.h"
 #include "skins/SkinSystem.h"
@@ -55,9 +56,9 @@ std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& par
     return states;
 }
 
-// The heads-up display: the progress bar across the top, the speed button, and the panel
-// that ends the stage.
-void BuildHud(bl::Engine& engine, GameManager& manager) {
+// The heads-up display: the progress bar across the top, the speed and pause buttons, the
+// pause card and the panel that ends the stage. Answers the battle's clock control.
+GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
     namespace ui = bl::ui;
     auto& canvas = ui::CreateCanvas(engine, "Hud", 10);
     ui::CreateEventSystem(engine);
@@ -73,24 +74,31 @@ void BuildHud(bl::Engine& engine, GameManager& manager) {
     progress._manager = &manager;
     progress._firstSlider = &bar;
 
+    // The clock controls: the speed button steps 0.5x, 1x, 2x, 3x (showing the speed it runs
+    // at), the pause button opens the pause card. Both go when the stage is over, whose end
+    // screens run at normal speed.
     auto& speed = root.AddComponent<GameSpeed>();
-    auto& fast =
-        ui::CreateButton(root, "SpeedButton", {1, 1, 1, 0.9f}, "x2", 26, palette::c_ink, 18);
+    auto& fast = ui::CreateButton(root, "SpeedButton", {1, 1, 1, 0.9f}, speed.Label(), 26,
+                                  palette::c_ink, 18);
     ui::EnsureRect(fast.GetGameObject()).Place({1, 0}, {86, 64}, {-60, 50});
-    fast.OnClick.AddListener(speed, [&speed, &fast] {
-        speed.Toggle();
-        if (auto* label = fast.GetGameObject().FindChild("Label")) {
-            label->GetComponent<ui::Text>()->String = speed.Fast() ? "x1" : "x2";
+    fast.OnClick.AddListener(speed, [&speed] { speed.StepSpeed(); });
+    bl::GameObject* fastObject = &fast.GetGameObject();
+    speed.OnSpeedChange.AddListener(speed, [&speed, fastObject] {
+        if (auto* label = fastObject->FindChild("Label")) {
+            label->GetComponent<ui::Text>()->String = speed.Label();
         }
     });
-
-    // A finished stage runs its end screens at normal speed, without the speed button.
+    auto& pause =
+        ui::CreateButton(root, "PauseButton", {1, 1, 1, 0.9f}, "II", 30, palette::c_ink, 18);
+    ui::EnsureRect(pause.GetGameObject()).Place({0, 0}, {86, 64}, {60, 50});
+    pause.GetGameObject().FindChild("Label")->GetComponent<ui::Text>()->Bold = true;
+    pause.OnClick.AddListener(speed, [&speed] { speed.SetPaused(true); });
+    bl::GameObject* pauseObject = &pause.GetGameObject();
     for (bl::Event<>* ended : {&manager.OnWinEvent, &manager.OnLoseEvent}) {
-        ended->AddListener(speed, [&speed, &fast] {
-            if (speed.Fast()) {
-                speed.Toggle();
-            }
-            fast.GetGameObject().SetActive(false);
+        ended->AddListener(speed, [&speed, fastObject, pauseObject] {
+            speed.EndOfStage();
+            fastObject->SetActive(false);
+            pauseObject->SetActive(false);
         });
     }
 
@@ -98,6 +106,7 @@ void BuildHud(bl::Engine& engine, GameManager& manager) {
     // window, whose done event goes back to the menu through the ad gate.
     auto& endControl = BuildEndStageController(root);
     auto& endScreen = BuildEndStagePanel(root, endControl);
+    BuildPauseCard(root, speed, endControl);
     manager.OnLoseEvent.AddListener(endScreen, [&endScreen] { endScreen.ShowLose(); });
     auto& income = root.AddComponent<IncomeUpgrade>();
     bl::GameObject* canvasObject = &root;
@@ -107,7 +116,8 @@ void BuildHud(bl::Engine& engine, GameManager& manager) {
     });
     BuildRateUsWindow(root);
     bl::Engine* e = &engine;
-    manager.OnWinEvent.AddListener(endControl, [e] { RateUsWindow::AfterWin(*e); });
+    manager.BeforeWinEvent = [e] { RateUsWindow::AfterWin(*e); };
+    return speed;
 }
 
 }  // namespace
@@ -123,7 +133,8 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     auto& camera = cameraObject.AddComponent<bl::Camera>();
     camera.BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
-    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log());
+    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
+                                 services.Cache());
     music.Loop = true;
     music.Volume = 0.35f;
     music.PlayOnAwake = true;
@@ -154,6 +165,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     pool._unitCount = settings.PoolUnitCount;
 
     bl::Engine* e = &engine;
+    GameSpeed* speed = nullptr;
     engine.Instantiate([&](bl::GameObject& root) {
         root.Name = "GameManager";
         auto& manager = root.AddComponent<GameManager>();
@@ -170,7 +182,9 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
             return BuildStates(*e, statesRoot, backdrop, layout, settings);
         };
         if (options.PlayerBot) {
-            root.AddComponent<PlayerBot>().Manager = &manager;
+            auto& bot = root.AddComponent<PlayerBot>();
+            bot.Manager = &manager;
+            bot.Interval = options.PlayerBotInterval;
         }
         auto& intro = root.AddComponent<CamIn>();
         intro.cam = &camera;
@@ -188,7 +202,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
             hand.GetTransform().LocalScale = {2.2f, 2.2f, 1};
             manager._tutor = &hand.AddComponent<TutorialArrow>();
         }
-        BuildHud(engine, manager);
+        speed = &BuildHud(engine, manager);
     });
 
     auto& arrows = engine.CreateObject("ArrowPool").AddComponent<ArrowPool>();
@@ -202,6 +216,18 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     miss.Volume = 0.8f;
     miss.SetEnabled(Keys::Voices.Read(engine) != 1);
     control._missSound = &miss;
+
+    // A paused battle takes no orders: the drag under way is let go and the map ignores the
+    // pointer until the battle resumes (the tutorial hand waits too).
+    speed->OnPauseChange.AddListener(control, [&control](bool paused) {
+        control.Cancel();
+        control.SetEnabled(!paused);
+    });
+    if (GameManager* manager = engine.FindObjectOfType<GameManager>(); manager && manager->_tutor) {
+        TutorialArrow* tutor = manager->_tutor;
+        speed->OnPauseChange.AddListener(*tutor,
+                                         [tutor](bool paused) { tutor->SetEnabled(!paused); });
+    }
 }
 
 void RegisterGameplayScene(bl::Engine& engine, GameplayOptions options) {

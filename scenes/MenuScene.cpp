@@ -1,5 +1,6 @@
 #include "scenes/MenuScene.h"
 
+#include "ads/AdTiming.h"
 #include "economy/MoneyDisplay.h"
 #include "economy/UpgradeButton.h"
 #include "economy/Upgrades.h"
@@ -9,6 +10,8 @@
 #include "platform/audio/Synth.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
@@ -21,6 +24,7 @@
 #include "scenes/MenuComponents.h"
 #include "scenes/MenuGifts.h"
 #include "scenes/MenuOutfits.h"
+#include "scenes/MenuPanels.h"
 #include "scenes/MenuSettings.h"
 #include "scenes/Palette.h"
 #include "skins/MenuSkinChoose.h"
@@ -50,10 +54,12 @@ void BuildMenuScene(bl::Engine& engine) {
     cameraObject.Tag = "MainCamera";
     cameraObject.AddComponent<bl::Camera>().BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
-    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log());
+    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
+                                 services.Cache());
     music.Loop = true;
     music.Volume = 0.35f;
     music.PlayOnAwake = true;
+    cameraObject.AddComponent<AudioChecker>();
 
     auto& canvas = ui::CreateCanvas(engine, "MenuCanvas", 10);
     ui::CreateEventSystem(engine);
@@ -82,34 +88,40 @@ void BuildMenuScene(bl::Engine& engine) {
     auto& production = kinds.AddComponent<ProductionUpgrade>();
     auto& income = kinds.AddComponent<IncomeUpgrade>();
     bl::GameObject& upgrades = Slot(root, "UpgradeButtons", {0.5f, 0.5f}, {500, 136}, {0, -68});
-    CreateUpgradeButton(Slot(upgrades, "UpgradeDisplayer_StartUnit", {0, 0.5f}, {116, 128}, {8, 0}),
-                        "StartUnitButton", startUnit, true);
-    CreateUpgradeButton(
-        Slot(upgrades, "UpgradeDisplayer_Production", {0, 0.5f}, {116, 128}, {132, 0}),
-        "ProductionButton", production, true);
-    CreateUpgradeButton(Slot(upgrades, "UpgradeDisplayer_Income", {0, 0.5f}, {116, 128}, {256, 0}),
-                        "IncomeButton", income, true);
+    auto upgradeButton = [&](const char* slot, const char* name, AbstractUpgrade& upgrade,
+                             float x) {
+        UpgradeDisplayer& button = CreateUpgradeButton(
+            Slot(upgrades, slot, {0, 0.5f}, {116, 128}, {x, 0}), name, upgrade, true);
+        AddAffordBadge(button.GetGameObject(), upgrade);
+    };
+    upgradeButton("UpgradeDisplayer_StartUnit", "StartUnitButton", startUnit, 8);
+    upgradeButton("UpgradeDisplayer_Production", "ProductionButton", production, 132);
+    upgradeButton("UpgradeDisplayer_Income", "IncomeButton", income, 256);
     // The random-skin upgrade unlocks a random locked hat or face.
     auto& skinUpgrade = kinds.AddComponent<SkinUpgrade>();
-    UpgradeDisplayer& skinButton =
-        CreateUpgradeButton(Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 128}, {380, 0}),
+    SkinBuyDisplayer& skinButton =
+        CreateSkinBuyButton(Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 128}, {380, 0}),
                             "SkinButton", skinUpgrade, true);
     skinUpgrade.OnUpgradeBuy.AddListener(unlocker, [&unlocker] { unlocker.OpenRnadom(); });
 
     auto& menu = root.AddComponent<MenuUI>();
     menu.ActiveColor = {bl::Color{0.55f, 0.58f, 0.66f, 1}, bl::Color{0.18f, 0.8f, 0.44f, 1}};
     menu._music = bl::Handle<bl::AudioSource>(&music);
+    menu.StateWords = {settings.Text("off", "Off"), settings.Text("on", "On")};
 
+    BuildPlayHint(root, {0.5f, 0}, {320, 100}, {0, 240});
     auto& play = ui::CreateButton(root, "PlayButton", {0.18f, 0.8f, 0.44f, 1},
                                   settings.Text("play", "PLAY"), 48, bl::Color::White(), 40);
     ui::EnsureRect(play.GetGameObject()).Place({0.5f, 0}, {320, 100}, {0, 240});
     play.PersistentOnClick.AddListener(menu, [&menu] { menu.LoadGame(); });
+    // What a won level pays, on the play button's corner.
+    BuildIncomeShower(play.GetGameObject(), income);
     auto& flagChecker = root.AddComponent<SkinFlagChecker>();
     flagChecker._menuSkin = bl::Handle<MenuSkinChoose>(&chooser);
     flagChecker._skinBuyButton = bl::Handle<bl::GameObject>(&skinButton.GetGameObject());
     flagChecker._startButton = bl::Handle<ui::Button>(&play);
 
-    // Settings: four toggles in a row on a card, reset progress under them.
+    // Settings: four toggles in a row on a card, the maintenance operations under them.
     auto& card = ui::CreateImage(root, "SettingsCard", c_light_card, 28);
     ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0}, {500, 200}, {0, 30});
     struct Toggle {
@@ -130,6 +142,17 @@ void BuildMenuScene(bl::Engine& engine) {
         auto& button =
             ui::CreateButton(card.GetGameObject(), t.name, bl::Color::White(),
                              settings.Text(t.key, t.fallback), 20, bl::Color::White(), 20);
+        // The name on the upper half, "On" or "Off" under it.
+        if (bl::GameObject* label = button.GetGameObject().FindChild("Label")) {
+            ui::EnsureRect(*label).Place({0.5f, 1}, {104, 36}, {0, -22});
+            label->GetComponent<ui::Text>()->BestFit = true;
+        }
+        auto& state = ui::CreateText(button.GetGameObject(), std::string(t.name) + "State", "", 18,
+                                     bl::Color::White());
+        state.Bold = true;
+        state.RaycastTarget = false;
+        ui::EnsureRect(state.GetGameObject()).Place({0.5f, 0}, {104, 30}, {0, 20});
+        menu.SettingsState[static_cast<std::size_t>(t.image)] = bl::Handle<ui::Text>(&state);
         // Pivot at the centre, so the toggle's pop grows evenly around it.
         auto& rect = ui::EnsureRect(button.GetGameObject());
         rect.Place({0, 1}, {110, 80}, {14 + 120.0f * i + 55, -20 - 40});
@@ -148,19 +171,24 @@ void BuildMenuScene(bl::Engine& engine) {
         button.PersistentOnClick.AddListener(menu,
                                              [&menu, action = t.action] { (menu.*action)(); });
     }
-    auto& reset =
-        ui::CreateButton(card.GetGameObject(), "ResetProgressButton", {0.93f, 0.42f, 0.38f, 1},
-                         settings.Text("reset", "Reset progress"), 24, bl::Color::White(), 20);
-    ui::EnsureRect(reset.GetGameObject()).Place({0.5f, 0}, {260, 60}, {0, 16});
-    reset.PersistentOnClick.AddListener(menu, [&menu] { menu.ResetProgress(); });
+    menu.PrivacyLink = settings.PrivacyLink;
 
-    // The map toggle's first colour is the stored choice (the menu paints it from then on).
-    if (auto* image = menu.SettingsColor[2].Get()) {
-        image->Color = menu.ActiveColor[Keys::ColoredMap.Read(engine) != 0 ? 0 : 1];
-    }
-    // The coloured map toggle's two looks of the map picture behind the ball.
-    bl::GameObject& plain = ui::CreateUiObject(root, "MapPlain");
-    bl::GameObject& colored = ui::CreateUiObject(root, "MapColored");
+    // The map toggle's two looks of the island behind the menu: plain grey or in the
+    // fraction colours; the stored choice shows first.
+    auto backdrop = [&](const char* name, const char* file) -> bl::GameObject& {
+        bl::GameObject& map = engine.CreateObject(name);
+        auto& picture = map.AddComponent<bl::SpriteRenderer>();
+        picture.Sprite = std::make_shared<const bl::Sprite>(
+            bl::Sprite::Load(services.ContentDir() / "menu" / file, engine.Log()));
+        picture.SortingOrder = -10;
+        map.GetTransform().LocalPosition = {0.38f, -0.3f, 0};
+        return map;
+    };
+    bl::GameObject& plain = backdrop("MapPlain", "map_plain.json");
+    bl::GameObject& colored = backdrop("MapColored", "map_colored.json");
+    bool coloured = Keys::ColoredMap.Read(engine) != 0;
+    plain.SetActive(!coloured);
+    colored.SetActive(coloured);
     menu.ColoredMap = {bl::Handle<bl::GameObject>(&plain), bl::Handle<bl::GameObject>(&colored)};
 
     auto& version = ui::CreateText(root, "Version", "", 20, {1, 1, 1, 0.8f});
@@ -175,6 +203,13 @@ void BuildMenuScene(bl::Engine& engine) {
     // The gift track with its rotation (extra coins, a skin pack, the flag offer), the
     // welcome-back passive income and the daily bonus.
     BuildMenuGifts(root, income, {&outfits.PackShop, &outfits.FlagOffer});
+
+    // Maintenance behind confirmations, the first level's hint, the consent panel over all,
+    // and the banner switch with its readiness indicators for the developer.
+    BuildMaintenance(root, card.GetGameObject(), menu, settings);
+    BuildConsentPanel(root, menu, settings);
+    engine.CreateObject("EnableBannerAd").AddComponent<EnableBannerAd>();
+    BuildAdIndicators(root);
 
     // The developer commands (the console itself opens only in developer mode).
     BuildDevCommands(root);

@@ -194,6 +194,9 @@ void Collider2D::OnDestroy() {
 }
 
 void Collider2D::Attach() {
+    if (_body) {
+        return;  // already on a body (its rigidbody's enable may have attached it first)
+    }
     Physics2D& physics = GetEngine().Physics();
     GameObject& object = GetGameObject();
     int layer = object.Layer;

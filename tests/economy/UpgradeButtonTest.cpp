@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "economy/Keys.h"
 #include "economy/Money.h"
 #include "economy/MoneyDisplay.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "tests/ads/AdsFixture.h"
 #include "tests/fixtures/UiDriver.h"
@@ -184,4 +187,22 @@ TEST(MoneyDisplay, RewardTexts) {
     EXPECT_EQ(FormatReward(399.6), "+400");
     EXPECT_EQ(FormatReward(0), "+0");
     EXPECT_EQ(FormatReward(1e30), "+9200000000000000000");
+}
+
+TEST(UpgradeButton, AtTheLargestCountsASaveCanHoldTheLabelAndPriceStayShortAndFitTheirBoxes) {
+    constexpr int c_max = std::numeric_limits<int>::max();
+    for (int count : {7, 100000, c_max}) {
+        Shop shop(c_max, true, count);
+        std::string price = bl::test::FindText(shop.ads.World, "StartButtonPrice");
+        std::string label = bl::test::FindText(shop.ads.World, "StartButtonValue");
+        EXPECT_LE(price.size(), 5u) << count << ": " << price;
+        EXPECT_LE(label.size(), 11u) << count << ": " << label;
+        EXPECT_EQ(label.find_first_of("0123456789"), 0u) << label;
+        for (bl::ui::Text* text : shop.e.FindObjectsOfType<bl::ui::Text>(true)) {
+            const std::string& name = text->GetGameObject().Name;
+            if (name == "StartButtonPrice" || name == "StartButtonValue") {
+                EXPECT_TRUE(text->BestFit) << name;
+            }
+        }
+    }
 }

@@ -112,6 +112,10 @@ void BootToMenu(Game& game) {
     }
     ASSERT_TRUE(game.ReachScene(c_menu_scene));
     game.World->Step(2);
+    if (bl::GameObject* consent = game.Engine().Find("GDRPPanel");
+        consent && consent->ActiveInHierarchy()) {
+        ASSERT_TRUE(ClickButton(*game.World, "GDRPAcceptButton"));
+    }
 }
 
 }  // namespace
@@ -239,6 +243,7 @@ TEST(FlowMenu, ResetProgressForgetsEverythingAndRestartsTheMenu) {
     ASSERT_TRUE(ClickButton(*game.World, "MusicToggle"));
     game.Engine().Services().Save().Save();
     ASSERT_TRUE(ClickButton(*game.World, "ResetProgressButton"));
+    ASSERT_TRUE(ClickButton(*game.World, "ResetConfirmYesButton"));
     game.World->Step(3);
     EXPECT_EQ(game.Scene(), c_menu_scene);
     EXPECT_EQ(Level::Current(game.Engine()), 0);
@@ -268,7 +273,7 @@ TEST(FlowStage, TheEndOfAStageDropsDoubleSpeedAndTheSpeedButton) {
     game.World->Step(2);
     ASSERT_NE(game.Engine().Find("SpeedButton"), nullptr);
     ASSERT_TRUE(ClickButton(*game.World, "SpeedButton"));
-    EXPECT_EQ(game.Engine().Time().TimeScale(), GameSpeed::c_fast);
+    EXPECT_EQ(game.Engine().Time().TimeScale(), 2) << "one step up from normal speed";
     GameManager* manager = game.Engine().FindObjectOfType<GameManager>();
     ASSERT_NE(manager, nullptr);
     for (Node* node : manager->Nodes) {

@@ -268,6 +268,36 @@ TEST(Physics, InactiveObjectNeitherTouchesNorMoves) {
     (void)a;
 }
 
+// A stage keeps hundreds of idle pooled units: their bodies must not stay in the world.
+TEST(Physics, DisabledBodiesLeaveTheWorldAndComeBackWithTheirShapes) {
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    Contacts log;
+    Ball a = MakeBall(engine, log, "a", {0, 0});
+    Ball b = MakeBall(engine, log, "b", {2, 0});
+    Ball idle = MakeBall(engine, log, "idle", {5, 0}, 0, 0.1f, false);
+    EXPECT_EQ(engine.Physics().BodyCount(), 2) << "an object made inactive never enters";
+    idle.Object->SetActive(true);
+    idle.Object->SetActive(false);
+    EXPECT_EQ(engine.Physics().BodyCount(), 2) << "and leaves again on deactivation";
+
+    // Only the rigidbody switched off: its collider stays enabled but has nothing to ride on.
+    b.Body->SetVelocity({-1, 0});
+    b.Body->SetEnabled(false);
+    EXPECT_EQ(engine.Physics().BodyCount(), 1);
+    EXPECT_FALSE(b.Collider->OverlapPoint({2, 0}));
+    EXPECT_EQ(engine.Physics().OverlapPoint({2, 0}), nullptr);
+    world.Step(10);
+    EXPECT_EQ(b.Object->GetTransform().Position().x, 2);
+    b.Body->SetEnabled(true);
+    EXPECT_EQ(engine.Physics().BodyCount(), 2);
+    EXPECT_EQ(b.Collider->FixtureCount(), 1u) << "the shape is back once, not twice";
+    EXPECT_EQ(engine.Physics().OverlapPoint({2, 0}), b.Collider);
+    world.Step(100);
+    EXPECT_EQ(log, (Contacts{"a<-b", "b<-a"})) << "it kept its velocity and meets a";
+    (void)a;
+}
+
 TEST(Physics, OverlapPointRespectsMaskAndPicksTheFirstCreated) {
     HeadlessWorld world(c_step);
     Engine& engine = world.GetEngine();
@@ -466,7 +496,7 @@ TEST(Physics, HandlersMayDestroyOrDeactivateEitherSide) {
     world.Step();
     EXPECT_EQ(log, (Contacts{"a<-b", "c<-d"}));
     world.Step(5);
-    EXPECT_EQ(engine.Physics().BodyCount(), 2);
+    EXPECT_EQ(engine.Physics().BodyCount(), 1) << "c stays; the inactive d is out of the world";
     EXPECT_EQ(log.size(), 2u);
 
     // Destroying a whole tree at once in a handler, rigidbody on the root, collider on a child.
@@ -479,7 +509,7 @@ TEST(Physics, HandlersMayDestroyOrDeactivateEitherSide) {
     child.AddComponent<ContactLog>(log).OnContact = [&](Collider2D&) { engine.Destroy(root); };
     world.Step(3);
     EXPECT_EQ(log, (Contacts{"a<-b", "c<-d", "c<-child", "child<-c"}));
-    EXPECT_EQ(engine.Physics().BodyCount(), 2);
+    EXPECT_EQ(engine.Physics().BodyCount(), 1);
 }
 
 TEST(Physics, HandlerThatUnloadsTheSceneLeavesNothingDangling) {
