@@ -41,6 +41,11 @@ std::int64_t OnWinBonusReward::IncomeValue() {
 }
 
 void OnWinBonusReward::Start() {
+    ShowRewards();
+    Invoke("ActivateNext", c_next_delay, [this] { ActivateNext(); });
+}
+
+void OnWinBonusReward::ShowRewards() {
     _mult = _multLine.empty() ? 1 : _multLine[static_cast<std::size_t>(Index())];
     std::int64_t income = IncomeValue();
     if (_moneyRewardText) {
@@ -53,7 +58,6 @@ void OnWinBonusReward::Start() {
     if (_moneyBonusText) {
         _moneyBonusText->String = "x" + std::to_string(_mult);
     }
-    Invoke("ActivateNext", c_next_delay, [this] { ActivateNext(); });
 }
 
 void OnWinBonusReward::ActivateNext() {
@@ -193,6 +197,7 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     window._moneyRewardText = &reward;
     window._moneyRewardBonusText = &bonusReward;
     window._moneyBonusText = &multiplier;
+    window.ShowRewards();
     bl::Handle<OnWinBonusReward> self(window);
     bonus.PersistentOnClick.AddListener(window, [self] {
         if (OnWinBonusReward* w = self.Get()) {

@@ -62,6 +62,10 @@ public:
     // The coins paid by this window (0 until it pays).
     std::int64_t Paid() const { return _paid; }
 
+    // Writes the multiplier and both rewards into the texts. The builder calls it once the
+    // texts are linked, so the window's first frame shows its numbers; Start writes them again.
+    void ShowRewards();
+
 protected:
     void Start() override;
 

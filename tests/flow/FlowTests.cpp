@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -324,4 +326,63 @@ TEST(FlowMenu, TheLevelLabelShowsTheNextNumberEvenAtTheLimit) {
         world.Step();
         EXPECT_EQ(text.String, shown);
     }
+}
+
+namespace {
+// The texts drawn in the last presented frame.
+std::vector<std::string> DrawnTexts(bl::test::HeadlessWorld& world) {
+    std::vector<std::string> texts;
+    for (const bl::DrawCommand& command : world.GetBackend().LastFrame().commands) {
+        if (const auto* text = std::get_if<bl::TextItem>(&command)) {
+            texts.push_back(text->text);
+        }
+    }
+    return texts;
+}
+}  // namespace
+
+// A window is built whole before it is first drawn: no frame of empty boxes without numbers.
+TEST(FlowFirstFrame, TheMenuAfterLoadingAndTheWinRewardShowTheirNumbersInTheirFirstFrame) {
+    Game game;
+    if (game.Engine().Find("AcceptButton")) {
+        ASSERT_TRUE(ClickButton(*game.World, "AcceptButton"));
+    }
+    ASSERT_TRUE(game.ReachScene(c_menu_scene));
+    game.World->Step(1);
+    std::vector<std::string> first = DrawnTexts(*game.World);
+    std::size_t firstCommands = game.World->GetBackend().LastFrame().commands.size();
+    game.World->Step(1);
+    std::vector<std::string> second = DrawnTexts(*game.World);
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    EXPECT_EQ(first, second) << "the menu's first frame against its second";
+    EXPECT_EQ(firstCommands, game.World->GetBackend().LastFrame().commands.size());
+    for (const char* want : {"LEVEL 1", "100", "+300"}) {
+        EXPECT_NE(std::find(first.begin(), first.end(), want), first.end()) << want;
+    }
+
+    if (bl::GameObject* consent = game.Engine().Find("GDRPPanel");
+        consent && consent->ActiveInHierarchy()) {
+        ASSERT_TRUE(ClickButton(*game.World, "GDRPAcceptButton"));
+    }
+    ASSERT_TRUE(ClickButton(*game.World, "PlayButton"));
+    ASSERT_TRUE(game.ReachScene(c_gameplay_scene, 1));
+    game.World->Step(2);
+    GameManager* manager = game.Engine().FindObjectOfType<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    for (Node* node : manager->Nodes) {
+        node->FractionChange(c_player_fraction);
+    }
+    for (int i = 0; i < 120 && !game.Engine().Find("WinReward"); ++i) {
+        game.World->Step(1);
+    }
+    ASSERT_NE(game.Engine().Find("WinReward"), nullptr);
+    std::vector<std::string> win = DrawnTexts(*game.World);
+    auto shows = [&win](char lead) {
+        return std::count_if(win.begin(), win.end(), [lead](const std::string& t) {
+            return t.size() > 1 && t[0] == lead && std::isdigit(static_cast<unsigned char>(t[1]));
+        });
+    };
+    EXPECT_EQ(shows('+'), 2) << "the plain reward and the video's";
+    EXPECT_EQ(shows('x'), 1) << "the multiplier";
 }
