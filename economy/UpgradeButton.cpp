@@ -216,6 +216,10 @@ SkinBuyDisplayer& CreateSkinBuyButton(bl::GameObject& parent, std::string name,
     displayer._currencyImage = parts.icon;
     displayer._moneyIcon = CoinIcon();
     displayer._adsIcon = VideoIcon();
+    // The short look keeps the price and icon it had: from the start they show the coin price,
+    // never a blank tag.
+    parts.icon->Sprite = displayer._moneyIcon;
+    parts.price->String = ShortNumber(upgrade.Cost());
     displayer.OnBuyEvent.AddListener(displayer, [&displayer] { displayer.TryBuyUpgrade(); });
     displayer.OnNoMoneyEvent.AddListener(displayer, [&displayer] { displayer.TryBuyUpgrade(); });
     return displayer;

@@ -85,10 +85,10 @@ void BuildConsentPanel(bl::GameObject& root, MenuUI& menu, const MenuSettings& s
 
 void BuildMaintenance(bl::GameObject& root, bl::GameObject& card, MenuUI& menu,
                       const MenuSettings& settings) {
-    bl::GameObject& resetWindow = Confirmation(
-        root, "ResetConfirm", settings.Text("reset_question", "Reset all progress?"),
-        settings.Text("reset_detail", "Your level, coins and outfits will be lost."),
-        settings.Text("reset_yes", "Reset"), settings, menu, &MenuUI::ResetProgress);
+    bl::GameObject& resetWindow =
+        Confirmation(root, "ResetConfirm", settings.Text("reset_question", "Reset all progress?"),
+                     settings.Text("reset_detail", "Your level, coins and outfits will be lost."),
+                     settings.Text("reset_yes", "Reset"), settings, menu, &MenuUI::ResetProgress);
     const bool developer = bl::DebugConsoleWindow::DeveloperMode;
     auto& reset = ui::CreateButton(card, "ResetProgressButton", c_danger,
                                    settings.Text("reset", "Reset progress"), 22, c_white, 20);
@@ -137,8 +137,9 @@ void BuildIncomeShower(bl::GameObject& button, IncomeUpgrade& income) {
     ui::Image& tag = ui::CreateImage(button, "IncomeTag", {0.10f, 0.17f, 0.30f, 0.92f}, 16);
     tag.RaycastTarget = false;
     ui::EnsureRect(tag.GetGameObject()).Place({1, 1}, {104, 36}, {-40, 2});
-    ui::Text& amount = Words(tag.GetGameObject(), "IncomeText", "", 24, c_gold, {100, 34}, {});
+    ui::Text& amount = Words(tag.GetGameObject(), "IncomeText", "", 24, c_gold, {96, 34}, {});
     amount.Bold = true;
+    amount.BestFit = true;
     auto& shower = tag.GetGameObject().AddComponent<IncomeMoneyShower>();
     shower._incomeUpgrade = bl::Handle<IncomeUpgrade>(&income);
     shower._incomeMoneyText = bl::Handle<ui::Text>(&amount);

@@ -1,5 +1,7 @@
 #include "scenes/MenuScene.h"
 
+#include <algorithm>
+
 #include "ads/AdTiming.h"
 #include "economy/MoneyDisplay.h"
 #include "economy/UpgradeButton.h"
@@ -28,6 +30,7 @@
 #include "scenes/MenuSettings.h"
 #include "scenes/Palette.h"
 #include "skins/MenuSkinChoose.h"
+#include "skins/PreviewBall.h"
 #include "skins/SkinPackShop.h"
 #include "skins/SkinUnlocker.h"
 
@@ -80,6 +83,16 @@ void BuildMenuScene(bl::Engine& engine) {
 
     // Outfits: the ball in the chosen outfit with its arrows, the shop and the outfit windows.
     MenuOutfits outfits = BuildMenuOutfits(engine, root);
+    // However tall the hat, the ball's outfit stays under the level label.
+    {
+        constexpr float c_gap = 4;
+        auto& ballRect = ui::EnsureRect(outfits.Ball.GetGameObject());
+        ui::Rect ball = ballRect.ScreenRect();
+        ui::Rect label = ui::EnsureRect(level.GetGameObject()).ScreenRect();
+        float screenPerLayout = ballRect.SizeDelta.y > 0 ? ball.Size().y / ballRect.SizeDelta.y : 1;
+        outfits.Ball.Headroom =
+            std::max(1.0f, (label.min.y - ball.Center().y - c_gap) / screenPerLayout);
+    }
     SkinUnlocker& unlocker = outfits.Unlocker;
     MenuSkinChoose& chooser = outfits.Chooser;
     // The upgrade buttons under the ball, each bought with coins or a rewarded video.
@@ -144,14 +157,14 @@ void BuildMenuScene(bl::Engine& engine) {
                              settings.Text(t.key, t.fallback), 20, bl::Color::White(), 20);
         // The name on the upper half, "On" or "Off" under it.
         if (bl::GameObject* label = button.GetGameObject().FindChild("Label")) {
-            ui::EnsureRect(*label).Place({0.5f, 1}, {104, 36}, {0, -22});
+            ui::EnsureRect(*label).Place({0.5f, 1}, {104, 36}, {0, -6});
             label->GetComponent<ui::Text>()->BestFit = true;
         }
         auto& state = ui::CreateText(button.GetGameObject(), std::string(t.name) + "State", "", 18,
                                      bl::Color::White());
         state.Bold = true;
         state.RaycastTarget = false;
-        ui::EnsureRect(state.GetGameObject()).Place({0.5f, 0}, {104, 30}, {0, 20});
+        ui::EnsureRect(state.GetGameObject()).Place({0.5f, 0}, {104, 30}, {0, 8});
         menu.SettingsState[static_cast<std::size_t>(t.image)] = bl::Handle<ui::Text>(&state);
         // Pivot at the centre, so the toggle's pop grows evenly around it.
         auto& rect = ui::EnsureRect(button.GetGameObject());
