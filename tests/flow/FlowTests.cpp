@@ -237,6 +237,77 @@ TEST(FlowMenu, SettingsPersistAcrossARestart) {
     EXPECT_EQ(restarted.ImageColor("SoundToggle"), silenced);
 }
 
+// Every toggle shows what the player hears or feels or sees, whatever its stored meaning: music
+// and ball sounds store 1 for silenced, vibration and the coloured map 1 for on. On is green
+// with "On" under the name, off grey with "Off"; the map toggle also swaps the menu's map.
+TEST(FlowMenu, EveryToggleLooksOnWhenItsSettingIsOnAndOffWhenItIsOff) {
+    struct Case {
+        const char* toggle;
+        const Keys::PrefsKey<int>* key;
+        int storedWhenOn;
+    };
+    Game game;
+    BootToMenu(game);
+    auto* menu = game.Engine().FindObjectOfType<MenuUI>();
+    ASSERT_NE(menu, nullptr);
+    for (const Case& c : std::vector<Case>{{"MusicToggle", &Keys::Music, 0},
+                                           {"SoundToggle", &Keys::Voices, 0},
+                                           {"VibrationToggle", &Keys::Vibro, 1},
+                                           {"MapToggle", &Keys::ColoredMap, 1}}) {
+        SCOPED_TRACE(c.toggle);
+        for (int press = 0; press < 3; ++press) {
+            bool on = c.key->Read(game.Engine()) == c.storedWhenOn;
+            EXPECT_EQ(game.ImageColor(c.toggle), menu->ActiveColor[on ? 1 : 0]) << press;
+            EXPECT_EQ(FindText(*game.World, std::string(c.toggle) + "State"), on ? "On" : "Off")
+                << press;
+            if (c.key == &Keys::ColoredMap) {
+                bl::GameObject* coloured = game.Engine().Find("MapColored");
+                bl::GameObject* plain = game.Engine().Find("MapPlain");
+                EXPECT_EQ(coloured != nullptr, on) << press;
+                EXPECT_EQ(plain != nullptr, !on) << press;
+            }
+            ASSERT_TRUE(ClickButton(*game.World, c.toggle));
+        }
+    }
+}
+
+// A tap on "Reset progress" only asks; Cancel (the green button), Escape and Return all keep
+// everything.
+TEST(FlowMenu, ResetProgressAsksFirstAndEveryWayOutButResetKeepsTheProgress) {
+    enum class Answer { Cancel, Escape, Return };
+    for (Answer answer : {Answer::Cancel, Answer::Escape, Answer::Return}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        Game game;
+        BootToMenu(game);
+        Level::SetCurrent(game.Engine(), 4);
+        Keys::Money.Write(game.Engine(), 999);
+        ASSERT_TRUE(ClickButton(*game.World, "ResetProgressButton"));
+        game.World->Step(2);
+        ASSERT_NE(game.Engine().Find("ResetConfirm"), nullptr) << "the question is shown";
+        EXPECT_EQ(FindText(*game.World, "Question"), "Reset all progress?");
+        EXPECT_EQ(FindText(*game.World, "Detail"), "Your level, coins and outfits will be lost.");
+        EXPECT_EQ(Level::Current(game.Engine()), 4) << "nothing is lost by asking";
+        switch (answer) {
+            case Answer::Cancel:
+                ASSERT_TRUE(ClickButton(*game.World, "ResetConfirmCancelButton"));
+                break;
+            case Answer::Escape:
+            case Answer::Return:
+                game.World->GetBackend().QueueKeyDown(answer == Answer::Escape ? bl::Key::Escape
+                                                                               : bl::Key::Return);
+                game.World->Step(1);
+                game.World->GetBackend().QueueKeyUp(answer == Answer::Escape ? bl::Key::Escape
+                                                                             : bl::Key::Return);
+                break;
+        }
+        game.World->Step(3);
+        EXPECT_EQ(game.Engine().Find("ResetConfirm"), nullptr) << "the question is closed";
+        EXPECT_EQ(game.Scene(), c_menu_scene);
+        EXPECT_EQ(Level::Current(game.Engine()), 4);
+        EXPECT_EQ(Keys::Money.Read(game.Engine()), 999);
+    }
+}
+
 TEST(FlowMenu, ResetProgressForgetsEverythingAndRestartsTheMenu) {
     Game game;
     BootToMenu(game);
