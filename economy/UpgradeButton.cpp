@@ -160,13 +160,13 @@ UpgradeButtonParts BuildUpgradeButton(bl::GameObject& parent, const std::string&
         label->SetActive(false);
     }
 
-    // The label on the upper part, the price tag on the lower part; the middle stays free.
+    // The label on the upper part (under the corner badge), the price tag on the lower part.
     // Labels and prices grow with the upgrade: both shrink to fit their boxes.
     Text& value = CreateText(root, name + "Value", "", 17, c_label_color);
     value.Bold = true;
     value.Outline = c_outline;
     value.BestFit = true;
-    FitBox(value.GetGameObject(), {0.04f, 0.58f}, {0.96f, 0.92f});
+    FitBox(value.GetGameObject(), {0.04f, 0.47f}, {0.96f, 0.76f});
     Image& tag = CreateImage(root, name + "PriceTag", {0, 0, 0, 0.22f}, 14);
     FitBox(tag.GetGameObject(), {0.08f, 0.08f}, {0.92f, 0.42f});
     Image& icon = CreateImage(tag.GetGameObject(), name + "PriceIcon", bl::Color::White());

@@ -75,6 +75,8 @@ void BuildMenuScene(bl::Engine& engine) {
     ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {500, 80}, {0, -110});
     auto& level = ui::CreateText(root, "LevelText", "LEVEL 1", 40, bl::Color::White());
     level.Bold = true;
+    // Outlined like the title: the island behind it is light.
+    level.Outline = title.Outline;
     ui::EnsureRect(level.GetGameObject()).Place({0.5f, 1}, {400, 60}, {0, -185});
     root.AddComponent<LevelShower>()._levelText = bl::Handle<ui::Text>(&level);
 
