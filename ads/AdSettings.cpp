@@ -1,7 +1,6 @@
 #include "ads/AdSettings.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "ads/AdTiming.h"
@@ -11,6 +10,7 @@
 #include "ads/tarnwell/TarnwellSDKAdapter.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
 
 namespace {
@@ -88,16 +88,42 @@ struct Reader {
 
 }  // namespace
 
+namespace {
+
+// Without an SDK key the ad network refuses to start: say which field is missing, since the
+// boot goes on without ads after a short wait.
+void CheckSdkKey(const AdsSettings& s, const Reader& r) {
+    if (s.Adapter == AdAdapterKind::Publisher && s.Custom.SDKKey.empty()) {
+        r.log.Error(r.file + ": publisher.CustomSettings.SDKKey: missing or empty; the game runs " +
+                    "with ads off");
+    } else if (s.Adapter == AdAdapterKind::Direct && s.SdkKey.empty()) {
+        r.log.Error(r.file + ": network_adapter.c_sdk_key: missing or empty; the game runs " +
+                    "with ads off");
+    }
+}
+
+AdsSettings ReadAdsSettings(const std::filesystem::path& file, bl::Log& log);
+
+}  // namespace
+
 AdsSettings AdsSettings::Load(const std::filesystem::path& file, bl::Log& log) {
+    AdsSettings s = ReadAdsSettings(file, log);
+    CheckSdkKey(s, Reader{file.string(), log});
+    return s;
+}
+
+namespace {
+
+AdsSettings ReadAdsSettings(const std::filesystem::path& file, bl::Log& log) {
     AdsSettings s;
     Reader r{file.string(), log};
-    std::ifstream in(file);
-    if (!in) {
-        log.Error(file.string() + ": cannot be read; the ads run on their defaults");
+    const bl::JsonParse parsed = bl::ReadJsonFile(file.string());
+    if (!parsed) {
+        log.Error(file.string() + ": " + parsed.Error + "; the ads run on their defaults");
         return s;
     }
-    json root = json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    const json& root = parsed.Value;
+    if (!root.is_object()) {
         log.Error(file.string() + ": not a JSON object; the ads run on their defaults");
         return s;
     }
@@ -183,6 +209,8 @@ AdsSettings AdsSettings::Load(const std::filesystem::path& file, bl::Log& log) {
     }
     return s;
 }
+
+}  // namespace
 
 AdsWork& CreateAds(bl::Engine& engine, const AdsSettings& settings, bool scripted) {
     bl::AdNetworkSettings network = settings.Network;

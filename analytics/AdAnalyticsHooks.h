@@ -13,5 +13,10 @@ void InstallAdAnalyticsHooks(bl::Engine& engine);
 // (revenue when bSendAdRevenue, loads when bSendLatencyEvents).
 class AppMetricaComp;
 class AppsFlyerComp;
+class AnalyticsManager;
+class AdsManager;
+// Subscribes the analytics manager's ad handlers to `ads`'s events, once per pair (whichever
+// of the two was made first).
+void Connect(AnalyticsManager& manager, AdsManager& ads);
 void SubscribeToAdNetwork(AppMetricaComp& metrica);
 void SubscribeToAdNetwork(AppsFlyerComp& flyer);

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -32,6 +33,28 @@
 #include "scenes/MenuScene.h"
 
 namespace app {
+
+namespace {
+
+// A headless run asked to stop (SIGTERM, SIGINT) ends its frames and leaves like a finished
+// one, so what the analytics clients still buffer is written. The window's SDL does the same
+// through its quit event.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+void CatchStopSignals() {
+    g_stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
 
 Application::Application(Options options) : _options(std::move(options)) {}
 
@@ -156,6 +179,9 @@ bool Application::Setup(std::string& error) {
 
 void Application::Step(int frames) {
     for (int i = 0; i < frames && !_engine->QuitRequested(); ++i) {
+        if (_headless && g_stopSignal != 0) {
+            _headless->RequestQuit();
+        }
         if (_headless) {
             _headless->Advance(c_headless_frame);
         } else {
@@ -314,22 +340,33 @@ bool Application::WriteScreenshot(std::string& error) {
 }
 
 int Application::RunHeadless() {
+    CatchStopSignals();
+    int code = 0;
     if (!_options.script.empty()) {
         std::string error;
         auto scenario = Scenario::Load(_options.script, error);
         if (!scenario || !_runner.Run(*scenario, error)) {
-            std::cerr << "bloblands: " << error << "\n";
-            return 1;
+            code = 1;
+            if (g_stopSignal == 0) {
+                std::cerr << "bloblands: " << error << "\n";
+            }
         }
     }
-    if (_options.frames) {
+    if (code == 0 && _options.frames) {
         Step(*_options.frames);
-    } else if (_options.autoplay) {
+    } else if (code == 0 && _options.autoplay) {
         while (!_engine->QuitRequested()) {
             Step(1);
         }
     }
-    return 0;
+    if (g_stopSignal != 0) {
+        // The usual exit code of a run ended by a signal; the stores and logs are written as
+        // the application is torn down.
+        int signal = g_stopSignal;
+        std::cerr << "bloblands: stopped by signal " << signal << "\n";
+        return 128 + signal;
+    }
+    return code;
 }
 
 int Application::RunWindow() {

@@ -119,12 +119,15 @@ void UpgradeDisplayer::TryBuyUpgrade() {
             d->GrantPurchase();
         }
     };
-    _pending->OnClose += [self] {
+    // The request ends with its close, or without one when the player gave up waiting.
+    auto ended = [self] {
         if (UpgradeDisplayer* d = self.Get()) {
             d->_pending.reset();
             d->UpdateInfo();
         }
     };
+    _pending->OnClose += ended;
+    _pending->OnNotWaited += ended;
     AdRequestPtr request = _pending;
     UpdateInfo();
     ads->CallReward(request);

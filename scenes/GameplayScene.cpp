@@ -28,6 +28,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/EndOfStage.h"
+#include "scenes/NoticeBanner.h"
 #include "scenes/Palette.h"
 #include "scenes/PauseCard.h"
 #include "scenes/RateUs.h"
@@ -123,6 +124,8 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
 }  // namespace
 
 void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
+    // Problems with the stores are told on screen in every scene.
+    NoticeBanner::Ensure(engine);
     auto& services = engine.Services();
     BattleSettings settings =
         BattleSettings::Load(services.ContentDir() / "battle.json", engine.Log());
@@ -132,6 +135,9 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     cameraObject.Tag = "MainCamera";
     auto& camera = cameraObject.AddComponent<bl::Camera>();
     camera.BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
+    // The music switch comes first, so that switched-off music never starts (components start
+    // in the order they were added).
+    cameraObject.AddComponent<InGameSettings>();
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
     music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
                                  services.Cache());
@@ -189,7 +195,6 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         auto& intro = root.AddComponent<CamIn>();
         intro.cam = &camera;
         manager._camaeraStarter = &intro;
-        root.AddComponent<InGameSettings>();
         root.AddComponent<ControlBannerAdSceenSize>()._mainCamera = &camera;
         root.AddComponent<FPSUnlock>();
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/MenuSettings.h"
 
 namespace {
 constexpr int c_music = 0, c_vibration = 1, c_map = 2, c_voices = 3;
@@ -22,7 +23,9 @@ constexpr int c_music = 0, c_vibration = 1, c_map = 2, c_voices = 3;
 constexpr int c_unlock_all_count = 100;
 }  // namespace
 
-void MenuUI::Start() {
+void MenuUI::Awake() {
+    // The defaults are written as the menu is built, before any component of it starts: the
+    // music's own check on the camera must already read a new player's silenced music.
     bl::Engine& engine = GetEngine();
     if (!Keys::Voices.Has(engine)) {
         Keys::Voices.Write(engine, 1);
@@ -33,6 +36,10 @@ void MenuUI::Start() {
     if (!Keys::Vibro.Has(engine)) {
         Keys::Vibro.Write(engine, 0);
     }
+}
+
+void MenuUI::Start() {
+    bl::Engine& engine = GetEngine();
     bool silent = Keys::Music.Read(engine) == 1;
     Paint(c_music, !silent);
     if (auto* music = _music.Get()) {
@@ -119,9 +126,7 @@ void MenuUI::UnlockAll() {
 }
 
 void MenuUI::Privacy() {
-    if (!PrivacyLink.empty()) {
-        GetEngine().Services().Device().OpenURL(PrivacyLink);
-    }
+    OpenPrivacyPage(GetEngine().Services().Device(), PrivacyLink);
 }
 
 void MenuUI::LoadGame() {

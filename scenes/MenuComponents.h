@@ -61,6 +61,7 @@ public:
     int Played(int index) const { return _played.at(static_cast<std::size_t>(index)); }
 
 protected:
+    void Awake() override;
     void Start() override;
 
 private:

@@ -28,6 +28,7 @@
 #include "scenes/MenuOutfits.h"
 #include "scenes/MenuPanels.h"
 #include "scenes/MenuSettings.h"
+#include "scenes/NoticeBanner.h"
 #include "scenes/Palette.h"
 #include "skins/MenuSkinChoose.h"
 #include "skins/PreviewBall.h"
@@ -50,19 +51,23 @@ bl::GameObject& Slot(bl::GameObject& parent, const char* name, bl::Vec2 anchor, 
 }  // namespace
 
 void BuildMenuScene(bl::Engine& engine) {
+    // Problems with the stores are told on screen in every scene.
+    NoticeBanner::Ensure(engine);
     auto& services = engine.Services();
     MenuSettings settings = MenuSettings::Load(services.ContentDir() / "menu.json", engine.Log());
 
     bl::GameObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.Tag = "MainCamera";
     cameraObject.AddComponent<bl::Camera>().BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
+    // The check comes first, so that switched-off music never starts (components start in the
+    // order they were added).
+    cameraObject.AddComponent<AudioChecker>();
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
     music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
                                  services.Cache());
     music.Loop = true;
     music.Volume = 0.35f;
     music.PlayOnAwake = true;
-    cameraObject.AddComponent<AudioChecker>();
 
     auto& canvas = ui::CreateCanvas(engine, "MenuCanvas", 10);
     ui::CreateEventSystem(engine);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/services/Device.h"
 #include "platform/services/Log.h"
@@ -10,6 +11,34 @@ std::string MenuSettings::Text(const std::string& key, const std::string& fallba
     auto it = Texts.find(key);
     return it == Texts.end() ? fallback : it->second;
 }
+
+namespace {
+
+// `name` as a page of the content folder `folder`: a plain relative name (no "..", not
+// absolute) of an existing regular file there.
+std::optional<std::filesystem::path> ShippedPage(const std::filesystem::path& folder,
+                                                 const std::string& name) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    std::filesystem::path relative(name);
+    if (relative.is_absolute() || relative.has_root_name()) {
+        return std::nullopt;
+    }
+    for (const auto& part : relative) {
+        if (part == "..") {
+            return std::nullopt;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::path page = std::filesystem::absolute(folder / relative, ec);
+    if (ec || !std::filesystem::is_regular_file(page, ec)) {
+        return std::nullopt;
+    }
+    return page.lexically_normal();
+}
+
+}  // namespace
 
 MenuSettings MenuSettings::Load(const std::filesystem::path& file, bl::Log& log) {
     using nlohmann::json;
@@ -24,19 +53,18 @@ MenuSettings MenuSettings::Load(const std::filesystem::path& file, bl::Log& log)
         log.Error(file.string() + ": not a JSON object");
         return settings;
     }
-    auto link = [&](const char* field, std::string& out) {
-        auto it = root.find(field);
-        if (it == root.end()) {
-            return;
+    if (auto it = root.find("privacy_link"); it != root.end()) {
+        std::string link = it->is_string() ? it->get<std::string>() : std::string();
+        if (bl::Device::IsOpenableUrl(link)) {
+            settings.PrivacyLink = link;
+        } else if (auto page = ShippedPage(file.parent_path(), link)) {
+            settings.PrivacyLink = page->string();
+        } else {
+            log.Error(file.string() +
+                      ": privacy_link: neither an http or https address nor a file name in " +
+                      file.parent_path().string());
         }
-        if (!it->is_string() || !bl::Device::IsOpenableUrl(it->get<std::string>())) {
-            log.Error(file.string() + ": " + field + ": not an http or https address");
-            return;
-        }
-        out = it->get<std::string>();
-    };
-    link("privacy_link", settings.PrivacyLink);
-    link("store_page", settings.StorePage);
+    }
     if (auto it = root.find("texts"); it != root.end() && it->is_object()) {
         for (const auto& [key, value] : it->items()) {
             if (value.is_string()) {
@@ -47,4 +75,17 @@ MenuSettings MenuSettings::Load(const std::filesystem::path& file, bl::Log& log)
         }
     }
     return settings;
+}
+
+void OpenPrivacyPage(bl::Device& device, const std::string& link) {
+    if (link.empty()) {
+        return;
+    }
+    // An address opens as one (Device refuses anything but http and https); anything else is
+    // the page shipped with the game.
+    if (bl::Device::IsOpenableUrl(link)) {
+        device.OpenURL(link);
+    } else {
+        device.OpenLocalPage(link);
+    }
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 
 RateUsSettings RateUsSettings::Load(const std::filesystem::path& file, bl::Log& log) {
@@ -82,7 +83,7 @@ bl::Routine RateUsWindow::InitReview(bool force) {
     if (request->Error.empty()) {
         _playReviewInfo = request->Info.value_or(bl::ReviewInfo{});
     } else if (force) {
-        OpenStorePage();
+        ShowWindow();
         _storeOpenedByReview = true;
     }
     if (generation == _initGeneration) {
@@ -105,11 +106,31 @@ bl::Routine RateUsWindow::LaunchReview() {
     co_await bl::WaitUntil{[answer] { return answer->Done; }};
     // Every review needs a fresh preparation.
     _playReviewInfo.reset();
-    // One review opens the store page at most once: when the forced preparation already fell
-    // back to it, a failing launch after it does not open a second one.
+    // A review that cannot run in place (the desktop has no store review) shows the game's
+    // own window instead, once per review; its button opens the store page when the player
+    // asks for it.
     if (!launch->Error.empty() && !_storeOpenedByReview) {
-        OpenStorePage();
+        ShowWindow();
     }
+}
+
+void RateUsWindow::ShowWindow() {
+    if (bl::GameObject* panel = _panel.Get()) {
+        // Over every window of the scene (the win window is made after this one).
+        GetGameObject().SetAsLastSibling();
+        panel->SetActive(true);
+    }
+}
+
+void RateUsWindow::HideWindow() {
+    if (bl::GameObject* panel = _panel.Get()) {
+        panel->SetActive(false);
+    }
+}
+
+bool RateUsWindow::WindowShown() const {
+    bl::GameObject* panel = _panel.Get();
+    return panel && panel->ActiveSelf();
 }
 
 void RateUsWindow::OpenStorePage() {
@@ -144,21 +165,37 @@ bl::Routine RateUsTest::Wait() {
 }
 
 RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas) {
-    auto& root = bl::ui::CreateUiObject(canvas, "RateUs");
-    bl::ui::EnsureRect(root).Stretch();
+    using namespace bl::ui;
+    const bl::Color white{1, 1, 1, 1};
+    const bl::Color ink{0.12f, 0.14f, 0.22f, 1};
+    auto& root = CreateUiObject(canvas, "RateUs");
+    EnsureRect(root).Stretch();
     auto& window = root.AddComponent<RateUsWindow>();
-    auto& panel = bl::ui::CreateImage(root, "RateUsPanel", bl::Color{1, 1, 1, 1}, 24);
-    panel.GetRectTransform().Place({0.5f, 0.5f}, {420, 260});
-    auto& store =
-        bl::ui::CreateButton(panel.GetGameObject(), "RateUsStore", bl::Color{0.3f, 0.7f, 0.3f, 1},
-                             "RATE US", 30, bl::Color{1, 1, 1, 1});
-    bl::ui::EnsureRect(store.GetGameObject()).Place({0.5f, 0.65f}, {300, 80});
-    store.PersistentOnClick.AddListener(window, [&window] { window.MoveToStore(); });
-    auto& five =
-        bl::ui::CreateButton(panel.GetGameObject(), "RateUsFive", bl::Color{0.95f, 0.75f, 0.2f, 1},
-                             "5 STARS", 30, bl::Color{1, 1, 1, 1});
-    bl::ui::EnsureRect(five.GetGameObject()).Place({0.5f, 0.3f}, {300, 80});
-    five.PersistentOnClick.AddListener(window, [&window] { window.SendRateUsData(5); });
-    panel.GetGameObject().SetActive(false);
+    Image& card = CreateShadedCard(root, "RateUsPanel", {0, 0, 0, 0.55f}, "RateUsCard",
+                                   {1, 0.98f, 0.94f, 1}, {460, 440}, 32);
+    bl::GameObject& c = card.GetGameObject();
+    Text& title = CreateText(c, "RateUsTitle", "Enjoying Bloblands?", 38, ink);
+    title.Bold = true;
+    EnsureRect(title.GetGameObject()).Place({0.5f, 0.86f}, {420, 56});
+    Text& line = CreateText(c, "RateUsLine", "A rating helps other players find us.", 24, ink);
+    EnsureRect(line.GetGameObject()).Place({0.5f, 0.72f}, {420, 40});
+    auto& store = CreateButton(c, "RateUsStore", {0.3f, 0.7f, 0.3f, 1}, "RATE US", 30, white);
+    EnsureRect(store.GetGameObject()).Place({0.5f, 0.52f}, {300, 80});
+    store.PersistentOnClick.AddListener(window, [&window] {
+        window.MoveToStore();
+        window.HideWindow();
+    });
+    auto& five = CreateButton(c, "RateUsFive", {0.95f, 0.75f, 0.2f, 1}, "5 STARS", 30, white);
+    EnsureRect(five.GetGameObject()).Place({0.5f, 0.31f}, {300, 80});
+    five.PersistentOnClick.AddListener(window, [&window] {
+        window.SendRateUsData(5);
+        window.HideWindow();
+    });
+    auto& later =
+        CreateButton(c, "RateUsLater", {0, 0, 0, 0}, "Not now", 26, {0.35f, 0.38f, 0.5f, 1});
+    EnsureRect(later.GetGameObject()).Place({0.5f, 0.11f}, {240, 60});
+    later.PersistentOnClick.AddListener(window, [&window] { window.HideWindow(); });
+    window._panel = c.Parent();
+    c.Parent()->SetActive(false);
     return window;
 }

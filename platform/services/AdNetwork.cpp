@@ -304,7 +304,8 @@ void AdNetwork::Update() {
     if (_initializing) {
         _initializing = false;
         _initialized = true;
-        GetLog().Info("AdNetwork: initialised");
+        GetLog().Info(std::string("AdNetwork: initialised, consent ") +
+                      (_consent ? "given" : "not given"));
         SdkInitialized.Invoke();
     }
     auto fails = std::move(_pendingDisplayFails);

@@ -66,7 +66,9 @@ TEST(AdDisplayError, FailedVideoEndsItsShowOnceAndFreesTheManager) {
          std::vector<Case>{{AdFormat::Rewarded, bl::c_ad_error_display_failed, false},
                            {AdFormat::Rewarded, -5602, false},
                            {AdFormat::Rewarded, bl::c_ad_error_already_showing, false},
-                           {AdFormat::Interstitial, bl::c_ad_error_display_failed, true}}) {
+                           // An interstitial that never showed ends with false too, so a
+                           // rewarded request it stood in for earns nothing.
+                           {AdFormat::Interstitial, bl::c_ad_error_display_failed, false}}) {
         SCOPED_TRACE(c.code);
         AdsWorld ads(AdAdapterKind::Publisher);
         AdsManager& manager = *ads.Manager();

@@ -132,6 +132,23 @@ TEST(UpgradeButton, ShortOfCoinsItSellsForAVideo) {
     }
 }
 
+// A video given up while it loads frees the button: another video can be asked and pays.
+TEST(UpgradeButton, AVideoGivenUpWhileLoadingFreesTheButton) {
+    Shop shop(50, true);
+    shop.ads.Facade->AllowRewadedLongLoad = true;
+    shop.button->TryBuyUpgrade();
+    ASSERT_TRUE(shop.ads.Facade->LoadingShown());
+    EXPECT_FALSE(shop.Usable());
+    shop.ads.Facade->CloseLoading();
+    EXPECT_FALSE(shop.button->VideoPending());
+    EXPECT_TRUE(shop.Usable());
+    shop.ads.Fill(AdFormat::Rewarded);
+    shop.button->TryBuyUpgrade();
+    shop.ads.World.Step(2);
+    shop.ads.Outcome(Outcome::Watch);
+    EXPECT_EQ(shop.Stored(), 1);
+}
+
 TEST(UpgradeButton, NoVideoWithoutANetworkOrAfterTheButtonIsGone) {
     {
         Shop shop(0, true);

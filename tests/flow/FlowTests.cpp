@@ -24,6 +24,8 @@
 #include "platform/render/Animator.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/Services.h"
+#include "platform/services/analytics/AnalyticsClients.h"
+#include "platform/services/analytics/FirebaseAnalytics.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -58,6 +60,9 @@ struct Game {
         ResetStatics();
         World = std::make_unique<bl::test::HeadlessWorld>(1.0 / 60, 7, std::move(dataDir));
         bl::Engine& engine = World->GetEngine();
+        // As in a headless run of the game: the analytics dependency check is waited for, so a
+        // loaded machine that is slow to run its thread cannot hold the boot a few frames more.
+        bl::AnalyticsClients::Of(engine).Firebase().SetWaitForChecks(true);
         engine.Services().Device().SetOpener([this](const std::string& url) {
             Opened.push_back(url);
             return true;
@@ -133,7 +138,12 @@ TEST(FlowBoot, FirstStartWaitsForConsentThenLoadsTheMenu) {
     EXPECT_FALSE(bl::AdNetwork::Get(game.Engine()).IsInitialized());
 
     ASSERT_TRUE(ClickButton(*game.World, "PrivacyButton"));
-    EXPECT_EQ(game.Opened, std::vector<std::string>{"https://bloblands.example.com/privacy"});
+    // The privacy policy is the page shipped with the game, opened in the browser.
+    const std::filesystem::path policy =
+        std::filesystem::absolute(std::filesystem::path(BLOBLANDS_DATA) / "privacy.html");
+    ASSERT_TRUE(std::filesystem::is_regular_file(policy));
+    EXPECT_EQ(game.Opened,
+              std::vector<std::string>{bl::Device::FileUrl(policy.lexically_normal())});
     EXPECT_EQ(game.Scene(), c_loading_scene);
 
     ASSERT_TRUE(ClickButton(*game.World, "AcceptButton"));
@@ -358,27 +368,45 @@ TEST(FlowStage, TheEndOfAStageDropsDoubleSpeedAndTheSpeedButton) {
     EXPECT_NE(game.Engine().Find("WinReward"), nullptr);
 }
 
-TEST(FlowMenu, LinksInTheSettingsFileAreOnlyWebAddresses) {
+// The privacy policy is a web address or a page in the content folder, nothing else: no other
+// scheme, no path out of the folder, no file that is not there.
+TEST(FlowMenu, ThePrivacyLinkIsAWebAddressOrAPageShippedInTheContentFolder) {
     struct Case {
         const char* link;
-        bool kept;
+        std::string kept;  // empty: refused with one error line
     };
     DataDir dir;
-    for (auto c : std::vector<Case>{{"https://example.com/privacy", true},
-                                    {"http://example.com/p", true},
-                                    {"file:///etc/passwd", false},
-                                    {"javascript:alert(1)", false},
-                                    {"xdg-open; rm -rf ~", false},
-                                    {"", false}}) {
+    const std::filesystem::path content = dir.Path / "content";
+    std::filesystem::create_directories(content / "pages");
+    std::ofstream(content / "privacy.html") << "<p>policy</p>";
+    std::ofstream(content / "pages" / "terms.html") << "<p>terms</p>";
+    std::ofstream(dir.Path / "outside.html") << "<p>not ours</p>";
+    const std::string page =
+        std::filesystem::absolute(content / "privacy.html").lexically_normal().string();
+    const std::string nested =
+        std::filesystem::absolute(content / "pages" / "terms.html").lexically_normal().string();
+    for (const auto& c :
+         std::vector<Case>{{"https://example.com/privacy", "https://example.com/privacy"},
+                           {"http://example.com/p", "http://example.com/p"},
+                           {"privacy.html", page},
+                           {"pages/terms.html", nested},
+                           {"missing.html", ""},
+                           {"../outside.html", ""},
+                           {"pages/../../outside.html", ""},
+                           {"/etc/passwd", ""},
+                           {"pages", ""},
+                           {"file:///etc/passwd", ""},
+                           {"javascript:alert(1)", ""},
+                           {"xdg-open; rm -rf ~", ""},
+                           {"", ""}}) {
         SCOPED_TRACE(c.link);
-        std::filesystem::path file = dir.Path / "menu.json";
-        std::ofstream(file) << nlohmann::json{{"privacy_link", c.link}, {"store_page", c.link}};
+        std::filesystem::path file = content / "menu.json";
+        std::ofstream(file) << nlohmann::json{{"privacy_link", c.link}};
         bl::Log log;
         bl::LogCapture capture(log);
         MenuSettings s = MenuSettings::Load(file, log);
-        EXPECT_EQ(s.PrivacyLink, c.kept ? c.link : "");
-        EXPECT_EQ(s.StorePage, c.kept ? c.link : "");
-        EXPECT_EQ(capture.Count(bl::LogLevel::Error), c.kept ? 0 : 2);
+        EXPECT_EQ(s.PrivacyLink, c.kept);
+        EXPECT_EQ(capture.Count(bl::LogLevel::Error), c.kept.empty() ? 1 : 0);
     }
 }
 

@@ -64,8 +64,9 @@ TEST(WholeGame, FirstStartAsksForConsentOnceAndGoesOnToTheMenu) {
 // Two won stages: the plain income, then the income times the multiplier after a watched video
 // (the multiplier climbed to x5 with the plain take). The first stage ran past 40 s of real
 // time, so the way back to the menu asks for an interstitial; the second ran at triple speed,
-// under 40 s, so it goes back without one. The second win asks for a review, which on the desktop
-// falls back to the store page, once.
+// under 40 s, so it goes back without one. The second win asks for a review, which the desktop
+// cannot do in place: the rate-us window shows over the win window, and the store page opens
+// once, when the player presses its button.
 TEST(WholeGame, WonStagesPayTheIncomeThenTheVideoMultipliedIncomeThroughTheAdGate) {
     TempDir dir;
     GameRun run = RunGame(dir.Path(), std::string(c_first_start) + R"(press PlayButton
@@ -79,6 +80,8 @@ seconds 1
 bot
 timescale 3
 wait WinRewardBonusButton 300
+wait RateUsPanel 5
+press RateUsStore
 ad fill rewarded
 ad watch
 press WinRewardBonusButton

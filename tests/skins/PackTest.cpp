@@ -199,6 +199,26 @@ TEST(SkinPackShop, AWatchedVideoPaysThePackOnceAndAnEarlyCloseNothing) {
     }
 }
 
+// A video given up while it loads frees the button: the next try gets its video and pays.
+TEST(SkinPackShop, AVideoGivenUpWhileLoadingLetsThePlayerTryAgain) {
+    PackAds p;
+    // The loaded video goes to another request first, so the pack's has to wait for one.
+    p.ads.Facade->CallReward(p.ads.Request("other"));
+    p.ads.World.Step(2);
+    p.ads.Outcome(Outcome::Watch);
+    p.ads.Facade->AllowRewadedLongLoad = true;
+    p.shop->BuyPack();
+    ASSERT_TRUE(p.ads.Facade->LoadingShown());
+    p.ads.Facade->CloseLoading();
+    p.ads.Facade->AllowRewadedLongLoad = false;
+    p.ads.Fill(bl::AdFormat::Rewarded);
+    p.shop->BuyPack();
+    EXPECT_EQ(p.Asked(), 1);
+    p.ads.World.Step(2);
+    p.ads.Outcome(Outcome::Watch);
+    EXPECT_EQ(p.Earned(), (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST(SkinPackShop, ARewardArrivingAfterTheWindowClosedPaysNothing) {
     struct Case {
         const char* name;
