@@ -92,7 +92,7 @@ done | sort -n | head -n 1)
 read -r _ tx ty tr <<<"$target"
 [ -n "$tx" ] || fail "no target node"
 
-window=$(xdotool search --sync --name '^Bloblands$' 2>/dev/null | head -n 1)
+window=$(timeout 30 xdotool search --sync --name '^Bloblands$' 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "no Bloblands window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Logical pixels (540 x 960, origin bottom-left) to the screen, through the letterbox.
