@@ -2,11 +2,16 @@
 """Writes data/balance.json: the difficulty rows, one per level, one per stage.
 
 Level l plays stage l with row l, so the table has a row for every stage (tools/gen_stages.py)
-and the ramp runs over all of them: the first three levels are forgiving (slow, timid enemies
-that never finish the player off), from level 4 the enemies will beat a player who does
-nothing, and from there every knob turns a little each level up to level 200. The last row is
-what every level past the table plays. The figures were tuned with `bloblands --simulate`
-(docs/balance.md). Run from the repo root:
+and every row is played. The first three levels are forgiving (slow, timid enemies that never
+finish the player off); from level 4 the enemies beat a player who does nothing, and from there
+the enemy aggression and the units on the enemy start nodes grow a little every level up to
+level 200. The last row is what every level past the table plays.
+
+The AI makes one move every EnemyReaction seconds, taking turns among the enemies, and aims
+each move at a node drawn at random from the whole map. On a big map a move therefore finds the
+player's nodes less often, so the pause between moves shrinks with the number of states to keep
+the pressure on the player the same from one map to the next. The figures were tuned with
+`bloblands --simulate` (docs/balance.md). Run from the repo root:
   python3 tools/gen_balance.py [--out data/balance.json]
 """
 
@@ -20,35 +25,39 @@ from gen_stages import STAGE_COUNT, stage_plan  # noqa: E402
 
 LEVELS = STAGE_COUNT
 
-# The first levels, by hand: (reaction, agression, to-player agression, start units, can kill).
+# The first levels, by hand: (reaction, agression, to-player agression, start units).
 OPENING = [
-    (4.5, 0.25, 0.10, 0, False),
-    (4.0, 0.30, 0.15, 0, False),
-    (3.6, 0.35, 0.20, 1, False),
+    (4.0, 0.20, 0.30, 0),
+    (3.7, 0.25, 0.30, 0),
+    (3.4, 0.30, 0.30, 0),
 ]
 
-# The ramp from level 4 to level 200: value at level 4, value at level 200, curve power.
+# From level 4 to level 200: value at level 4, value at level 200.
 RAMP = {
-    "EnemyReaction": (3.0, 1.2, 0.8),
-    "EnemyAgression": (0.40, 0.90, 0.9),
-    "EnemyToPlayerAgression": (0.55, 0.95, 0.9),
-    "EnemyStartUnits": (3, 24, 1.0),
+    # Seconds between moves on a map of REFERENCE_STATES states.
+    "Reaction": (0.8, 0.55),
+    "EnemyAgression": (0.08, 0.15),
+    "EnemyToPlayerAgression": (0.8, 1.0),
+    "EnemyStartUnits": (20, 38),
 }
+REFERENCE_STATES = 29
+SLOWEST_REACTION = 2.5
 
 
 def ramp(name, level):
-    lo, hi, power = RAMP[name]
-    t = min(1.0, max(0.0, (level - 4) / (LEVELS - 4))) ** power
+    lo, hi = RAMP[name]
+    t = min(1.0, max(0.0, (level - 4) / (LEVELS - 4)))
     return lo + (hi - lo) * t
 
 
 def row(i):
     level = i + 1
-    _, enemies, _, _ = stage_plan(min(i, STAGE_COUNT - 1))
+    states, enemies, _, _ = stage_plan(min(i, STAGE_COUNT - 1))
     if i < len(OPENING):
-        reaction, agression, to_player, start, kill = OPENING[i]
+        reaction, agression, to_player, start = OPENING[i]
+        kill = False
     else:
-        reaction = ramp("EnemyReaction", level)
+        reaction = min(SLOWEST_REACTION, ramp("Reaction", level) * REFERENCE_STATES / states)
         agression = ramp("EnemyAgression", level)
         to_player = ramp("EnemyToPlayerAgression", level)
         start = ramp("EnemyStartUnits", level)

@@ -3,8 +3,8 @@
 
 The game has 200 stages in ten themed sets of twenty; each set has its own sea, shore and
 decoration, and within a set the maps take turns among the shapes: islands, chains of islands,
-rings around a lagoon and peninsulas. Maps grow from 8 to 30 states over the first sets and the
-enemies from one to five; the player starts on the side of the map the stage picks (the bottom on
+rings around a lagoon and peninsulas. Maps grow from 8 to about 22 states over the first sets
+(the last stage of each later set is a big one of 30) and the enemies from one to five; the player starts on the side of the map the stage picks (the bottom on
 the first stages, anywhere later).
 
 Each map is cut into states: seed points spread by Poisson-disc sampling (with a spacing that
@@ -16,12 +16,13 @@ the coast), kept inside the two triangles (seed, edge) on either side so that cu
 cross; both neighbours use the very same curve, so borders are shared exactly.
 
 Output: stage_NNN.json, polygons relative to the state's position, all numbers on a 0.001 grid.
-Run from the repo root:  python3 tools/gen_stages.py [--out data/stages] [--seed 7] [--only N]
+Run from the repo root:  python3 tools/gen_stages.py [--out data/stages] [--seed 7] [--only N] [--jobs J]
 """
 
 import argparse
 import json
 import math
+import multiprocessing
 import os
 import random
 import sys
@@ -47,14 +48,21 @@ SET_SHAPES = [
 def stage_plan(i):
     """(states, enemy fractions, shape, start side) of stage i (0-based)."""
     k, j = divmod(i, SET_SIZE)
-    # States: 8 on the first stage, 30 from about stage 100 on; inside a set the size swings
-    # a little so that a small map follows a big one now and then.
-    base = 8 + 22 * min(1.0, i / 100) ** 0.8
+    # States: 8 on the first stage, about 22 from stage 120 on; inside a set the size swings
+    # so that a small map follows a big one now and then. Units fly slowly, so a map much
+    # larger than that takes a player several minutes; only the last stage of a set from the
+    # fifth set on is a big one of 30 states, against fewer enemies.
+    base = 8 + 14 * min(1.0, i / 120) ** 0.8
     swing = [0, -1, 1, 0, 2, -2, 1, 0, -1, 2, 0, 1, -2, 0, 2, -1, 1, 0, -1, 2][j]
     states = max(8, min(30, round(base + (swing if i >= 10 else 0))))
+    big = j == SET_SIZE - 1 and k >= 4
+    if big:
+        states = 30
     # Enemies: one until stage 10, then up to five, cycling within the set once there.
     top = 1 if i < 10 else 2 if i < 30 else 3 if i < 60 else 4 if i < 100 else 5
-    enemies = top if i < 10 else max(1, top - [0, 1, 0, 0, 2, 0, 1, 0, 0, 1][j % 10])
+    enemies = top if i < 10 else max(1, top - [0, 1, 2, 1, 3, 0, 2, 1, 3, 2][j % 10])
+    if big:
+        enemies = min(enemies, 2)
     enemies = min(enemies, (states - 1) // 3)
     shape = SET_SHAPES[k % len(SET_SHAPES)][j % 5]
     side = "bottom" if i < 12 else ["bottom", "top", "left", "right", "any"][(i + k) % 5]
@@ -384,8 +392,14 @@ def components(cells, allowed, nbrs):
     return out
 
 
-def build_island(rng, n_states, shape, shape_rng):
-    land_area = n_states * SPACING * SPACING * 1.15
+# Land area per state, in units of SPACING squared. Narrow islands lose more of their area to
+# the coast, so chains get more room to hold their states.
+ROOM = {"chain3": 1.4, "chain2": 1.25}
+
+
+def build_island(rng, n_states, shape, shape_rng, attempt=0):
+    # A map that keeps failing for want of seeds gets a little more room on every attempt.
+    land_area = n_states * SPACING * SPACING * ROOM.get(shape, 1.15) * (1 + 0.003 * attempt)
     scale = math.sqrt(land_area / shape_area(shape))
     score = island_score_fn(shape_rng, shape, scale)
     fw, fh = 1.6 * scale + 6 * SPACING, 2.2 * scale + 6 * SPACING
@@ -644,7 +658,7 @@ def make_stage(index, n_states, n_enemies, shape, side, seed):
         rng = random.Random(f"stage-{seed}-{index}-{attempt}")
         shape_rng = random.Random(f"shape-{seed}-{index}-{attempt}")
         try:
-            seeds, land, outlines, loops, nbrs = build_island(rng, n_states, shape, shape_rng)
+            seeds, land, outlines, loops, nbrs = build_island(rng, n_states, shape, shape_rng, attempt)
         except Retry:
             continue
         starts, hops = pick_starts(rng, land, seeds, nbrs, n_enemies, side)
@@ -695,7 +709,8 @@ def make_stage(index, n_states, n_enemies, shape, side, seed):
             "States": states,
             "Backdrop": backdrop(rng, loopsq, view, theme),
         }
-    raise SystemExit(f"stage {index + 1}: no layout found")
+    # Not SystemExit: a worker of the pool must report the failure, not vanish with its stage.
+    raise RuntimeError(f"stage {index + 1}: no layout found")
 
 
 def dump(stage):
@@ -720,25 +735,37 @@ def dump(stage):
     return "\n".join(lines) + "\n"
 
 
+def write_stage(job):
+    """Builds and writes stage i; every stage draws from its own generators, so the stages can
+    be built in any order and in parallel with the same result."""
+    i, out, seed = job
+    n, e, shape, side = stage_plan(i)
+    stage = make_stage(i, n, e, shape, side, seed)
+    path = os.path.join(out, f"stage_{i + 1:03d}.json")
+    with open(path, "w") as f:
+        f.write(dump(stage))
+    pos = [s["position"] for s in stage["States"]]
+    nn = [min(math.dist(p, o) for o in pos if o is not p) for p in pos]
+    return (f"{path}: {n} states, {e} enemies, {shape}, {side}, ScreenSize {stage['ScreenSize']}, "
+            f"nearest node {min(nn):.2f} … {max(nn):.2f}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--out", default="data/stages")
     ap.add_argument("--seed", type=int, default=7)
     ap.add_argument("--only", type=int, default=0, help="write only stage N (from 1)")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="stages built at once")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    for i in range(STAGE_COUNT):
-        if args.only and i + 1 != args.only:
-            continue
-        n, e, shape, side = stage_plan(i)
-        stage = make_stage(i, n, e, shape, side, args.seed)
-        path = os.path.join(args.out, f"stage_{i + 1:03d}.json")
-        with open(path, "w") as f:
-            f.write(dump(stage))
-        pos = [s["position"] for s in stage["States"]]
-        nn = [min(math.dist(p, o) for o in pos if o is not p) for p in pos]
-        print(f"{path}: {n} states, {e} enemies, {shape}, {side}, ScreenSize {stage['ScreenSize']}, "
-              f"nearest node {min(nn):.2f} … {max(nn):.2f}", file=sys.stderr)
+    jobs = [(i, args.out, args.seed) for i in range(STAGE_COUNT) if not args.only or i + 1 == args.only]
+    if args.jobs <= 1 or len(jobs) == 1:
+        lines = map(write_stage, jobs)
+    else:
+        pool = multiprocessing.Pool(args.jobs)
+        lines = pool.imap(write_stage, jobs)
+    for line in lines:
+        print(line, file=sys.stderr)
 
 
 if __name__ == "__main__":
