@@ -35,10 +35,10 @@ OPENING = [
 # From level 4 to level 200: value at level 4, value at level 200.
 RAMP = {
     # Seconds between moves on a map of REFERENCE_STATES states.
-    "Reaction": (0.8, 0.55),
-    "EnemyAgression": (0.08, 0.15),
-    "EnemyToPlayerAgression": (0.8, 1.0),
-    "EnemyStartUnits": (20, 38),
+    "Reaction": (0.8, 0.8),
+    "EnemyAgression": (0.08, 0.3),
+    "EnemyToPlayerAgression": (0.8, 0.9),
+    "EnemyStartUnits": (20, 26),
 }
 REFERENCE_STATES = 29
 SLOWEST_REACTION = 2.5

@@ -3,8 +3,8 @@
 
 The game has 200 stages in ten themed sets of twenty; each set has its own sea, shore and
 decoration, and within a set the maps take turns among the shapes: islands, chains of islands,
-rings around a lagoon and peninsulas. Maps grow from 8 to about 22 states over the first sets
-(the last stage of each later set is a big one of 30) and the enemies from one to five; the player starts on the side of the map the stage picks (the bottom on
+rings around a lagoon and peninsulas. Maps grow from 8 to about 18 states over the first sets
+(one stage of each later set is a big one of 30) and the enemies from one to five; the player starts on the side of the map the stage picks (the bottom on
 the first stages, anywhere later).
 
 Each map is cut into states: seed points spread by Poisson-disc sampling (with a spacing that
@@ -48,21 +48,21 @@ SET_SHAPES = [
 def stage_plan(i):
     """(states, enemy fractions, shape, start side) of stage i (0-based)."""
     k, j = divmod(i, SET_SIZE)
-    # States: 8 on the first stage, about 22 from stage 120 on; inside a set the size swings
+    # States: 8 on the first stage, about 18 from stage 120 on; inside a set the size swings
     # so that a small map follows a big one now and then. Units fly slowly, so a map much
-    # larger than that takes a player several minutes; only the last stage of a set from the
-    # fifth set on is a big one of 30 states, against fewer enemies.
-    base = 8 + 14 * min(1.0, i / 120) ** 0.8
+    # larger than that takes a player several minutes; only the fifteenth stage of a set from
+    # the fifth set on is a big one of 30 states, against a single enemy.
+    base = 8 + 10 * min(1.0, i / 120) ** 0.8
     swing = [0, -1, 1, 0, 2, -2, 1, 0, -1, 2, 0, 1, -2, 0, 2, -1, 1, 0, -1, 2][j]
     states = max(8, min(30, round(base + (swing if i >= 10 else 0))))
-    big = j == SET_SIZE - 1 and k >= 4
+    big = j == 14 and k >= 4
     if big:
         states = 30
     # Enemies: one until stage 10, then up to five, cycling within the set once there.
     top = 1 if i < 10 else 2 if i < 30 else 3 if i < 60 else 4 if i < 100 else 5
     enemies = top if i < 10 else max(1, top - [0, 1, 2, 1, 3, 0, 2, 1, 3, 2][j % 10])
     if big:
-        enemies = min(enemies, 2)
+        enemies = 1
     enemies = min(enemies, (states - 1) // 3)
     shape = SET_SHAPES[k % len(SET_SHAPES)][j % 5]
     side = "bottom" if i < 12 else ["bottom", "top", "left", "right", "any"][(i + k) % 5]
@@ -512,9 +512,11 @@ def hop_distances(src, nodes, nbrs):
 SIDES = {"bottom": (0, -1), "top": (0, 1), "left": (-1, 0), "right": (1, 0)}
 
 
-def pick_starts(rng, land, seeds, nbrs, n_enemies, side):
+def pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach=None):
     """The player near the chosen side of the map, the enemies as far from it and from each
-    other as the map allows (hops count through sea cells too, so that chains of islands work)."""
+    other as the map allows (hops count through sea cells too, so that chains of islands work),
+    but no more than `reach` hops from the player when given: on a big map a far enemy makes
+    the stage a long march."""
     every = set(nbrs)
     hops = {c: hop_distances(c, every, nbrs) for c in land}
     if side == "any":
@@ -526,7 +528,7 @@ def pick_starts(rng, land, seeds, nbrs, n_enemies, side):
     player = by_side[rng.randrange(min(2, len(by_side)))]
     starts = [player]
     while len(starts) < n_enemies + 1:
-        best = max((c for c in land if c not in starts),
+        best = max((c for c in land if c not in starts and (reach is None or hops[player][c] <= reach)),
                    key=lambda c: (min(hops[s][c] for s in starts),
                                   min(math.dist(seeds[s], seeds[c]) for s in starts)))
         starts.append(best)
@@ -653,6 +655,7 @@ def backdrop(rng, loops, view, theme):
 
 
 def make_stage(index, n_states, n_enemies, shape, side, seed):
+    reach = 4 if n_states > 24 else None
     theme = THEMES[(index // SET_SIZE) % len(THEMES)]
     for attempt in range(400):
         rng = random.Random(f"stage-{seed}-{index}-{attempt}")
@@ -661,12 +664,14 @@ def make_stage(index, n_states, n_enemies, shape, side, seed):
             seeds, land, outlines, loops, nbrs = build_island(rng, n_states, shape, shape_rng, attempt)
         except Retry:
             continue
-        starts, hops = pick_starts(rng, land, seeds, nbrs, n_enemies, side)
+        starts, hops = pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach)
         # Nobody starts next to the player; early stages keep them further apart.
         if min(hops[starts[0]][s] for s in starts[1:]) < (3 if n_states <= 12 else 2):
             continue
         # Nodes neither crowded nor lonely.
-        nearest = [min(math.dist(seeds[c], seeds[o]) for o in land if o != c) for c in land]
+        # Measured on the positions as written, which sit on the 0.001 grid.
+        grid = {c: (q(seeds[c][0]), q(seeds[c][1])) for c in land}
+        nearest = [min(math.dist(grid[c], grid[o]) for o in land if o != c) for c in land]
         if min(nearest) < 0.95 or max(nearest) > 1.5:
             continue
         states = []
