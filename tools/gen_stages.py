@@ -620,6 +620,26 @@ def near_coast(p, loops, gap):
     return False
 
 
+def mix(sea_top, sea_bottom, colour, share):
+    """`share` of `colour` over the sea's middle colour, as #RRGGBB."""
+    def rgb(h):
+        return [int(h[i:i + 2], 16) for i in (1, 3, 5)]
+    sea = [(a + b) / 2 for a, b in zip(rgb(sea_top), rgb(sea_bottom))]
+    return "#" + "".join(f"{round(s + (c - s) * share):02X}" for s, c in zip(sea, rgb(colour)))
+
+
+def smooth_loop(loop, rounds):
+    """Chaikin's corner cutting on a closed loop, keeping every other point to stay small."""
+    for _ in range(rounds):
+        out = []
+        for i in range(len(loop)):
+            a, b = loop[i], loop[(i + 1) % len(loop)]
+            out.append((0.75 * a[0] + 0.25 * b[0], 0.75 * a[1] + 0.25 * b[1]))
+            out.append((0.25 * a[0] + 0.75 * b[0], 0.25 * a[1] + 0.75 * b[1]))
+        loop = out[::2] if len(out) > 400 else out
+    return loop
+
+
 def backdrop(rng, loops, view, theme):
     x0, y0, x1, y1 = view
     top, bottom = theme["sea"]
@@ -641,11 +661,13 @@ def backdrop(rng, loops, view, theme):
             continue
         placed.append(p)
         shapes += decoration(rng, theme["decor"], p)
-    glow = theme["glow"]
+    # The glow is drawn opaque, mixed with the sea by hand: a wide see-through stroke shows
+    # streaks where its segments overlap at the bends of the coast.
+    faint, bright = mix(top, bottom, theme["glow"], 0.25), mix(top, bottom, theme["glow"], 0.5)
     for loop in loops:
-        ring = [[q(x), q(y)] for x, y in loop]
-        shapes.append({"line": ring, "width": 0.95, "color": glow + "33", "closed": True, "tint": False})
-        shapes.append({"line": ring, "width": 0.55, "color": glow + "55", "closed": True, "tint": False})
+        ring = [[q(x), q(y)] for x, y in smooth_loop(loop, 3)]
+        shapes.append({"line": ring, "width": 0.95, "color": faint, "closed": True, "tint": False})
+        shapes.append({"line": ring, "width": 0.55, "color": bright, "closed": True, "tint": False})
     for loop in outer:
         shapes.append({"polygon": [[q(x), q(y - 0.12)] for x, y in loop], "fill": theme["shadow"], "tint": False})
     for loop in loops:
