@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/ClassWideState.h"
 
 #include <algorithm>
 #include <csignal>
@@ -6,9 +7,9 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
-#include <ranges>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "analytics/AnalyticsStartup.h"
 #include "app/AdScenario.h"
@@ -54,13 +55,37 @@ void CatchStopSignals() {
     sigaction(SIGINT, &action, nullptr);
 }
 
+// The comma-separated names of `list`, empty ones included ("a,,b" has three); none for an
+// empty list. A plain loop: Clang 14 cannot compile the standard library's split view.
+std::vector<std::string_view> CommaSeparated(std::string_view list) {
+    std::vector<std::string_view> names;
+    while (!list.empty()) {
+        const auto comma = list.find(',');
+        names.push_back(list.substr(0, comma));
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        list.remove_prefix(comma + 1);
+        if (list.empty()) {
+            names.emplace_back();
+        }
+    }
+    return names;
+}
+
 }  // namespace
 
-Application::Application(Options options) : _options(std::move(options)) {}
+// A run made inside another program (the tests make several) starts from the class-wide state
+// of a fresh process and leaves none behind.
+Application::Application(Options options) : _options(std::move(options)) {
+    ResetClassWideState();
+    _bootLog.SetEchoLevel(_options.logLevel);
+}
 
 Application::~Application() {
     _engine.reset();
     _backend.reset();
+    ResetClassWideState();
 }
 
 bool Application::Setup(std::string& error) {
@@ -123,6 +148,7 @@ bool Application::Setup(std::string& error) {
     bl::EngineConfig config;
     config.seed = _options.seedGiven ? _options.seed : std::random_device{}();
     _engine = std::make_unique<bl::Engine>(*_backend, config);
+    _engine->Log().SetEchoLevel(_options.logLevel);
     if (_simJob) {
         // The simulator's children print their records; only real trouble goes to the log.
         _engine->Log().SetEchoLevel(bl::LogLevel::Error);
@@ -219,7 +245,7 @@ constexpr double c_max_time_scale = 1000;
 }  // namespace
 
 void Application::RegisterScenarioVerbs() {
-    auto pointer = [this](const ScenarioCommand& c) {
+    auto pointer = [](const ScenarioCommand& c) {
         return bl::Vec2{static_cast<float>(c.Number(0, -c_max_position, c_max_position)),
                         static_cast<float>(c.Number(1, -c_max_position, c_max_position))};
     };
@@ -401,9 +427,7 @@ int Application::RunSimulator() {
         std::cerr << "bloblands: --levels: " << error << "\n";
         return 2;
     }
-    for (std::string_view name :
-         std::views::split(std::string_view(_options.simPlayers), ',') |
-             std::views::transform([](auto r) { return std::string_view(r.begin(), r.end()); })) {
+    for (std::string_view name : CommaSeparated(_options.simPlayers)) {
         auto kind = ParseKind(name);
         if (!kind) {
             std::cerr << "bloblands: --players: '" << name

@@ -1,16 +1,12 @@
 #include "scenes/RateUs.h"
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
 #include "battle/Level.h"
 #include "economy/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/JsonText.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"
+#include "platform/store/DataFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -19,31 +15,27 @@
 
 RateUsSettings RateUsSettings::Load(const std::filesystem::path& file, bl::Log& log) {
     RateUsSettings settings;
-    const bl::JsonParse parsed = bl::ReadJsonFile(file.string());
-    if (!parsed && !std::filesystem::exists(file)) {
+    auto f = bl::DataFile::Read(file, "rateus.schema.json", log, file.string());
+    if (f.GetStatus() == bl::DataFile::Status::Unreadable) {
         log.Error(file.string() + ": missing; the store page stays unset");
         return settings;
     }
-    if (!parsed) {
-        log.Error(file.string() + ": " + parsed.Error + "; the store page stays unset");
-        return settings;
-    }
-    const nlohmann::json& json = parsed.Value;
-    if (!json.is_object()) {
+    if (!f.Checked()) {
         log.Error(file.string() + ": not a JSON object; the store page stays unset");
         return settings;
     }
-    auto field = json.find("store_page");
-    if (field == json.end() || !field->is_string()) {
-        log.Error(file.string() + ": store_page: missing or not text");
+    const auto* page = f.At("/store_page");
+    if (!page) {
+        if (!f.Reported("store_page")) {
+            f.Bad("store_page", "missing", "the store page stays unset");
+        }
         return settings;
     }
-    auto page = field->get<std::string>();
-    if (!bl::Device::IsOpenableUrl(page)) {
-        log.Error(file.string() + ": store_page: not an http or https address");
+    if (!bl::Device::IsOpenableUrl(page->get<std::string>())) {
+        f.Bad("store_page", "must be an http or https address", "the store page stays unset");
         return settings;
     }
-    settings.StorePage = std::move(page);
+    settings.StorePage = page->get<std::string>();
     return settings;
 }
 
@@ -181,11 +173,11 @@ RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas) {
     bl::GameObject& c = card.GetGameObject();
     Text& title = CreateText(c, "RateUsTitle", "Enjoying Bloblands?", 38, ink);
     title.Bold = true;
-    EnsureRect(title.GetGameObject()).Place({0.5f, 0.86f}, {420, 56});
+    EnsureRect(title.GetGameObject()).Place({0.5f, 0.9f}, {420, 56});
     Text& line = CreateText(c, "RateUsLine", "A rating helps other players find us.", 24, ink);
-    EnsureRect(line.GetGameObject()).Place({0.5f, 0.72f}, {420, 40});
+    EnsureRect(line.GetGameObject()).Place({0.5f, 0.77f}, {420, 40});
     auto& store = CreateButton(c, "RateUsStore", {0.3f, 0.7f, 0.3f, 1}, "RATE US", 30, white);
-    EnsureRect(store.GetGameObject()).Place({0.5f, 0.52f}, {300, 80});
+    EnsureRect(store.GetGameObject()).Place({0.5f, 0.58f}, {300, 80});
     store.PersistentOnClick.AddListener(window, [&window] {
         window.MoveToStore();
         window.HideWindow();

@@ -12,6 +12,14 @@
 
 namespace gametest {
 
+// The script of a first start: the consent window, the menu's data consent, then the menu.
+inline constexpr const char* c_first_start = R"(wait AcceptButton
+press AcceptButton
+wait GDRPAcceptButton
+press GDRPAcceptButton
+wait PlayButton
+)";
+
 struct GameRun {
     int Code = -1;
     std::string Log;                    // everything the game wrote to stderr
@@ -29,6 +37,9 @@ struct RunOptions {
     std::filesystem::path Content;  // another content folder; empty: the shipped one
     unsigned Seed = 3;
     std::filesystem::path Trace;  // where --trace writes; empty: trace.jsonl in the data folder
+    // The run's BLOBLANDS_LOG: tests read the info lines too. Empty: unset, so the game's own
+    // default (warnings and errors) holds.
+    std::string LogLevel = "info";
     // Sends `Signal` to the run once its trace holds a line with `SignalOnTrace` (0: none).
     int Signal = 0;
     std::string SignalOnTrace;

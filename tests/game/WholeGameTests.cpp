@@ -5,20 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "tests/game/GameRun.h"
 
 namespace gametest {
 namespace {
-
-// A first start: the consent window, then the menu.
-const char* c_first_start = R"(wait AcceptButton
-press AcceptButton
-wait GDRPAcceptButton
-press GDRPAcceptButton
-wait PlayButton
-)";
 
 RunOptions Developer() {
     RunOptions options;
@@ -243,8 +236,43 @@ TEST(WholeGame, AutoplayGoesThroughTheMenuAndTheRewardBetweenStages) {
     }
     ASSERT_EQ(lines.size(), 3u) << first.Output;
     EXPECT_TRUE(lines[0].starts_with("level 1  stage 1  win")) << lines[0];
+    // From a fresh start, level l plays stage l with difficulty row l (indices from 0).
+    auto starts = first.Events("stage_start");
+    ASSERT_EQ(starts.size(), 3u);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_EQ(starts[i]["level"], i);
+        EXPECT_EQ(starts[i]["stage"], i);
+        EXPECT_EQ(starts[i]["row"], i);
+    }
     GameRun again = RunGame(dir.Path() / "b", "", autoplay);
     EXPECT_EQ(again.Output, first.Output);
+}
+
+// Standard output holds only results; log lines go to standard error with their level, and by
+// default only warnings and errors do.
+TEST(WholeGame, ResultsGoToStandardOutputAndTheLogIsQuietUnlessRaised) {
+    TempDir dir;
+    RunOptions quiet;
+    quiet.Args = {"--autoplay", "1"};
+    quiet.LogLevel = "";
+    GameRun plain = RunGame(dir.Path() / "quiet", "", quiet);
+    ASSERT_EQ(plain.Code, 0) << plain.Log;
+    EXPECT_TRUE(plain.Output.starts_with("level 1  stage 1  win")) << plain.Output;
+    EXPECT_EQ(std::count(plain.Output.begin(), plain.Output.end(), '\n'), 1) << plain.Output;
+    EXPECT_EQ(plain.Log, "");
+
+    RunOptions loud = quiet;
+    loud.Args.insert(loud.Args.end(), {"--log-level", "info"});
+    GameRun told = RunGame(dir.Path() / "loud", "", loud);
+    ASSERT_EQ(told.Code, 0) << told.Log;
+    EXPECT_EQ(told.Output, plain.Output);
+    EXPECT_NE(told.Log.find("info: Win!\n"), std::string::npos) << told.Log;
+    std::istringstream log(told.Log);
+    for (std::string line; std::getline(log, line);) {
+        EXPECT_TRUE(line.starts_with("info: ") || line.starts_with("warning: ") ||
+                    line.starts_with("error: "))
+            << line;
+    }
 }
 
 // The gift track over several visits: the first gift at level index 3 is the skin pack; once
