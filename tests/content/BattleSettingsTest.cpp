@@ -25,11 +25,16 @@ TEST(BattleSettingsFile, AStartPoolThatWouldStallTheStageIsRefusedNamingFileAndF
     for (const Case& c : std::vector<Case>{
              {"200", 200, ""},
              {"3000", 3000, ""},
-             {"16000", fallback, "battle.json: Pool.UnitCount: not a whole number from 1 to 3000"},
-             {"100000", fallback, "battle.json: Pool.UnitCount: not a whole number from 1 to 3000"},
-             {"0", fallback, "battle.json: Pool.UnitCount: not a whole number from 1 to 3000"},
-             {"1e9", fallback, "battle.json: Pool.UnitCount: not a whole number"},
-             {"\"60\"", fallback, "battle.json: Pool.UnitCount: not a whole number"},
+             {"16000", fallback,
+              "battle.json: Pool.UnitCount: must be a whole number from 1 to 3000; default kept"},
+             {"100000", fallback,
+              "battle.json: Pool.UnitCount: must be a whole number from 1 to 3000; default kept"},
+             {"0", fallback,
+              "battle.json: Pool.UnitCount: must be a whole number from 1 to 3000; default kept"},
+             {"1e9", fallback,
+              "battle.json: Pool.UnitCount: must be a whole number from 1 to 3000; default kept"},
+             {"\"60\"", fallback,
+              "battle.json: Pool.UnitCount: must be a whole number from 1 to 3000; default kept"},
          }) {
         SCOPED_TRACE(c.unitCount);
         const fs::path file =
