@@ -124,6 +124,11 @@ bl::Handle<AnalyticsManager> s_connectedAnalytics;
 bl::Handle<AdsManager> s_connectedAds;
 }  // namespace
 
+void ResetAdAnalyticsHooks() {
+    s_connectedAnalytics.Reset();
+    s_connectedAds.Reset();
+}
+
 void Connect(AnalyticsManager& manager, AdsManager& ads) {
     if (s_connectedAnalytics.Get() == &manager && s_connectedAds.Get() == &ads) {
         return;

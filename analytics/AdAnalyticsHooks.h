@@ -9,6 +9,8 @@ class Engine;
 
 // Installs the hooks for `engine`'s run; reports made after the run ended are dropped.
 void InstallAdAnalyticsHooks(bl::Engine& engine);
+// Forgets the pair of managers last connected (part of AnalyticsState::Reset).
+void ResetAdAnalyticsHooks();
 // Subscribes the manager's AppMetrica and AppsFlyer components to the ad network of `engine`
 // (revenue when bSendAdRevenue, loads when bSendLatencyEvents).
 class AppMetricaComp;

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/ClassWideState.h"
 
 #include <algorithm>
 #include <csignal>
@@ -74,11 +75,17 @@ std::vector<std::string_view> CommaSeparated(std::string_view list) {
 
 }  // namespace
 
-Application::Application(Options options) : _options(std::move(options)) {}
+// A run made inside another program (the tests make several) starts from the class-wide state
+// of a fresh process and leaves none behind.
+Application::Application(Options options) : _options(std::move(options)) {
+    ResetClassWideState();
+    _bootLog.SetEchoLevel(_options.logLevel);
+}
 
 Application::~Application() {
     _engine.reset();
     _backend.reset();
+    ResetClassWideState();
 }
 
 bool Application::Setup(std::string& error) {
@@ -141,6 +148,7 @@ bool Application::Setup(std::string& error) {
     bl::EngineConfig config;
     config.seed = _options.seedGiven ? _options.seed : std::random_device{}();
     _engine = std::make_unique<bl::Engine>(*_backend, config);
+    _engine->Log().SetEchoLevel(_options.logLevel);
     if (_simJob) {
         // The simulator's children print their records; only real trouble goes to the log.
         _engine->Log().SetEchoLevel(bl::LogLevel::Error);

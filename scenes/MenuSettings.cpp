@@ -1,11 +1,10 @@
 #include "scenes/MenuSettings.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/services/Device.h"
 #include "platform/services/Log.h"
+#include "platform/store/DataFile.h"
 
 std::string MenuSettings::Text(const std::string& key, const std::string& fallback) const {
     auto it = Texts.find(key);
@@ -41,37 +40,30 @@ std::optional<std::filesystem::path> ShippedPage(const std::filesystem::path& fo
 }  // namespace
 
 MenuSettings MenuSettings::Load(const std::filesystem::path& file, bl::Log& log) {
-    using nlohmann::json;
     MenuSettings settings;
-    std::ifstream in(file);
-    if (!in) {
+    auto f = bl::DataFile::Read(file, "menu.schema.json", log, file.string());
+    if (f.GetStatus() == bl::DataFile::Status::Unreadable) {
         log.Warning(file.string() + ": missing; the menu uses its default texts and no links");
         return settings;
     }
-    json root = json::parse(in, nullptr, false);
-    if (!root.is_object()) {
+    if (!f.Checked()) {
         log.Error(file.string() + ": not a JSON object");
         return settings;
     }
-    if (auto it = root.find("privacy_link"); it != root.end()) {
-        std::string link = it->is_string() ? it->get<std::string>() : std::string();
+    if (const auto* v = f.At("/privacy_link")) {
+        const std::string link = v->get<std::string>();
         if (bl::Device::IsOpenableUrl(link)) {
             settings.PrivacyLink = link;
         } else if (auto page = ShippedPage(file.parent_path(), link)) {
             settings.PrivacyLink = page->string();
         } else {
-            log.Error(file.string() +
-                      ": privacy_link: neither an http or https address nor a file name in " +
-                      file.parent_path().string());
+            f.Bad("privacy_link", "must be an http or https address or a file name in " +
+                                      file.parent_path().string());
         }
     }
-    if (auto it = root.find("texts"); it != root.end() && it->is_object()) {
-        for (const auto& [key, value] : it->items()) {
-            if (value.is_string()) {
-                settings.Texts[key] = value.get<std::string>();
-            } else {
-                log.Error(file.string() + ": texts." + key + ": not a string");
-            }
+    if (const auto* texts = f.At("/texts")) {
+        for (const auto& [key, value] : texts->items()) {
+            settings.Texts[key] = value.get<std::string>();
         }
     }
     return settings;

@@ -1,15 +1,12 @@
 #include "scenes/RateUs.h"
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
 #include "battle/Level.h"
 #include "economy/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"
+#include "platform/store/DataFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -18,27 +15,27 @@
 
 RateUsSettings RateUsSettings::Load(const std::filesystem::path& file, bl::Log& log) {
     RateUsSettings settings;
-    std::ifstream in(file);
-    if (!in) {
+    auto f = bl::DataFile::Read(file, "rateus.schema.json", log, file.string());
+    if (f.GetStatus() == bl::DataFile::Status::Unreadable) {
         log.Error(file.string() + ": missing; the store page stays unset");
         return settings;
     }
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    if (!f.Checked()) {
         log.Error(file.string() + ": not a JSON object; the store page stays unset");
         return settings;
     }
-    auto field = json.find("store_page");
-    if (field == json.end() || !field->is_string()) {
-        log.Error(file.string() + ": store_page: missing or not text");
+    const auto* page = f.At("/store_page");
+    if (!page) {
+        if (!f.Reported("store_page")) {
+            f.Bad("store_page", "missing", "the store page stays unset");
+        }
         return settings;
     }
-    auto page = field->get<std::string>();
-    if (!bl::Device::IsOpenableUrl(page)) {
-        log.Error(file.string() + ": store_page: not an http or https address");
+    if (!bl::Device::IsOpenableUrl(page->get<std::string>())) {
+        f.Bad("store_page", "must be an http or https address", "the store page stays unset");
         return settings;
     }
-    settings.StorePage = std::move(page);
+    settings.StorePage = page->get<std::string>();
     return settings;
 }
 

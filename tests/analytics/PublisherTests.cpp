@@ -201,7 +201,9 @@ TEST(Publisher, WithoutTheDeveloperKeyAttributionDoesNotStart) {
     AnalyticsWorld::Options o;
     o.ContentDir = content.Path();
     AnalyticsWorld w(dir.Path(), At(2026, 12, 5), o);
-    EXPECT_EQ(w.World().Logged().Count("appsflyer.dev_key must be text"), 1);
+    EXPECT_EQ(
+        w.World().Logged().Count("analytics.json: appsflyer.dev_key: must be a text; default kept"),
+        1);
     EXPECT_EQ(w.World().Logged().Count("AppsFlyer: no developer key"), 1);
     EXPECT_FALSE(w.Clients().AppsFlyer().IsStarted());
     EXPECT_TRUE(w.AppsFlyer().empty());

@@ -37,7 +37,6 @@ struct StageWorld {
     explicit StageWorld(std::filesystem::path stages = {}, int level = 0, bool bot = false,
                         std::uint64_t seed = 1, const std::function<void(bl::Engine&)>& before = {})
         : world(1.0 / 60, seed) {
-        GameManager::ResetStatics();
         bl::Engine& engine = world.GetEngine();
         Level::SetCurrent(engine, level);
         if (before) {
@@ -123,6 +122,7 @@ TEST(MapGeneration, TwoStartPositionsOnOneStatePutTheSecondFractionOnAnotherFree
 }
 
 TEST(FractionCounts, EveryStageRecountsEveryKeyAndKeepsKeysOfEarlierStages) {
+    FractionCountMap run;
     {
         StageWorld w(Stages("square"));
         auto& m = GameManager::FractionCount;
@@ -130,9 +130,12 @@ TEST(FractionCounts, EveryStageRecountsEveryKeyAndKeepsKeysOfEarlierStages) {
         EXPECT_EQ(m.Get(0), 1);
         EXPECT_EQ(m.Get(1), 1);
         EXPECT_EQ(m.Get(2), 1);
+        run = m;
     }
-    // A later stage with one enemy keeps key 2, with 0 (the map lives for the whole run).
+    // A later stage with one enemy keeps key 2, with 0 (the map lives for the whole run; a
+    // fresh headless world starts a fresh run, so the run's map is carried over by hand).
     bl::test::HeadlessWorld world;
+    GameManager::FractionCount = run;
     Level::SetCurrent(world.GetEngine(), 0);
     GameplayOptions options;
     options.StagesDir = Stages("line");

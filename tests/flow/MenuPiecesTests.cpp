@@ -42,8 +42,6 @@ using bl::test::FindText;
 // The menu scene on the headless fixture, after `before` has prepared the stores.
 struct Menu {
     explicit Menu(const std::function<void(bl::Engine&)>& before = {}, bool developer = false) {
-        SkinState::Reset();
-        AdsWork::ResetManager();
         bl::DebugConsoleWindow::DeveloperMode = developer;
         bl::Engine& e = Engine();
         e.Services().Device().SetOpener([this](const std::string& url) {
@@ -59,10 +57,7 @@ struct Menu {
         e.Scenes().LoadScene(c_menu_scene);
         world.Step(3);
     }
-    ~Menu() {
-        bl::DebugConsoleWindow::DeveloperMode = false;
-        SkinState::Reset();
-    }
+    ~Menu() { bl::DebugConsoleWindow::DeveloperMode = false; }
     bl::Engine& Engine() { return world.GetEngine(); }
     bool Shown(const char* name) {
         bl::GameObject* o = Engine().Find(name);

@@ -38,7 +38,7 @@ TEST(Boot, AnAdNetworkThatCannotStartDelaysTheMenuOnlyBrieflyAndTheGamePlaysWith
               "publisher.CustomSettings.SDKKey: missing or empty"},
              {"SDK key of the wrong type",
               R"({"publisher": {"bUseTermsAndATT": true, "CustomSettings": {"SDKKey": 5}}})",
-              "publisher.CustomSettings.SDKKey: not a text"},
+              "publisher.CustomSettings.SDKKey: must be a text; default kept"},
              {"consent window off", R"({"publisher": {"bUseTermsAndATT": false}})",
               "publisher.CustomSettings.SDKKey"},
          }) {

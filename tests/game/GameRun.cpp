@@ -63,16 +63,19 @@ GameRun RunGame(const fs::path& dataDir, const std::string& script, const RunOpt
     }
     argv.push_back(nullptr);
 
-    // The environment as it is, with the content folder replaced when asked.
+    // The environment as it is, with the content folder and the log level replaced when asked.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string_view entry(*e);
-        if (!entry.starts_with("BLOBLANDS_CONTENT=")) {
+        if (!entry.starts_with("BLOBLANDS_CONTENT=") && !entry.starts_with("BLOBLANDS_LOG=")) {
             env.emplace_back(entry);
         }
     }
     if (!options.Content.empty()) {
         env.push_back("BLOBLANDS_CONTENT=" + options.Content.string());
+    }
+    if (!options.LogLevel.empty()) {
+        env.push_back("BLOBLANDS_LOG=" + options.LogLevel);
     }
     std::vector<char*> envp;
     for (auto& e : env) {

@@ -36,6 +36,9 @@ struct RunOptions {
     std::vector<std::string> Args;  // more command-line arguments (--dev)
     std::filesystem::path Content;  // another content folder; empty: the shipped one
     unsigned Seed = 3;
+    // The run's BLOBLANDS_LOG: tests read the info lines too. Empty: unset, so the game's own
+    // default (warnings and errors) holds.
+    std::string LogLevel = "info";
     // Sends `Signal` to the run once its trace holds a line with `SignalOnTrace` (0: none).
     int Signal = 0;
     std::string SignalOnTrace;

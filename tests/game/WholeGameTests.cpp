@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "tests/game/GameRun.h"
@@ -237,6 +238,33 @@ TEST(WholeGame, AutoplayGoesThroughTheMenuAndTheRewardBetweenStages) {
     EXPECT_TRUE(lines[0].starts_with("level 1  stage 1  win")) << lines[0];
     GameRun again = RunGame(dir.Path() / "b", "", autoplay);
     EXPECT_EQ(again.Output, first.Output);
+}
+
+// Standard output holds only results; log lines go to standard error with their level, and by
+// default only warnings and errors do.
+TEST(WholeGame, ResultsGoToStandardOutputAndTheLogIsQuietUnlessRaised) {
+    TempDir dir;
+    RunOptions quiet;
+    quiet.Args = {"--autoplay", "1"};
+    quiet.LogLevel = "";
+    GameRun plain = RunGame(dir.Path() / "quiet", "", quiet);
+    ASSERT_EQ(plain.Code, 0) << plain.Log;
+    EXPECT_TRUE(plain.Output.starts_with("level 1  stage 1  win")) << plain.Output;
+    EXPECT_EQ(std::count(plain.Output.begin(), plain.Output.end(), '\n'), 1) << plain.Output;
+    EXPECT_EQ(plain.Log, "");
+
+    RunOptions loud = quiet;
+    loud.Args.insert(loud.Args.end(), {"--log-level", "info"});
+    GameRun told = RunGame(dir.Path() / "loud", "", loud);
+    ASSERT_EQ(told.Code, 0) << told.Log;
+    EXPECT_EQ(told.Output, plain.Output);
+    EXPECT_NE(told.Log.find("info: Win!\n"), std::string::npos) << told.Log;
+    std::istringstream log(told.Log);
+    for (std::string line; std::getline(log, line);) {
+        EXPECT_TRUE(line.starts_with("info: ") || line.starts_with("warning: ") ||
+                    line.starts_with("error: "))
+            << line;
+    }
 }
 
 // The gift track over several visits: the first gift at level index 3 is the skin pack; once

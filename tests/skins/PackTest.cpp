@@ -140,7 +140,6 @@ using Outcome = bl::AdNetwork::ShowOutcome;
 // The pack window on the shipped skins, with the ad objects on the scripted network.
 struct PackAds {
     PackAds() {
-        SkinState::Reset();
         bl::Engine& e = ads.Engine();
         Keys::UnlockedPacks.Write(e, std::vector<int>{0, 1, 2});  // pack 3 is on offer
         e.CreateObject("SkinArray").AddComponent<SkinArray>();
@@ -155,7 +154,6 @@ struct PackAds {
         EXPECT_TRUE(shop->TryOpen());
         EXPECT_EQ(shop->CurrentPackId, 3);
     }
-    ~PackAds() { SkinState::Reset(); }
     int Asked() {
         int n = 0;
         for (const auto& r : ads.Reports) {
