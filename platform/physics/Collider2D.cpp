@@ -253,10 +253,6 @@ void Collider2D::Reshape() {
     BuildFixtures();
 }
 
-Vec2 Collider2D::WorldCenter() const {
-    return GetTransform().TransformPoint(Offset);
-}
-
 void Collider2D::Detach() {
     if (_body && _body->Body) {
         for (b2Fixture* fixture : _fixtures) {

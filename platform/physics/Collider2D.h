@@ -41,8 +41,6 @@ public:
     std::uint64_t Serial() const { return _serial; }
     // How many Box2D fixtures make the shape (several for a concave polygon).
     std::size_t FixtureCount() const { return _fixtures.size(); }
-    // The world point of the shape's centre (Offset through the object's placement).
-    Vec2 WorldCenter() const;
 
 protected:
     void OnEnable() override;

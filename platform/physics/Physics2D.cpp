@@ -186,24 +186,6 @@ void Physics2D::DestroyBody(PhysicsBody& body) {
     body.Body = nullptr;
 }
 
-void Physics2D::SetBodyEnabled(PhysicsBody& body, bool enabled) {
-    if (!body.Body) {
-        return;
-    }
-    if (enabled) {
-        // Code may have moved the object while it was inactive: start from where it is now.
-        WorldPose(*body.Object, body.SyncedPosition, body.SyncedDegrees);
-        body.Body->SetTransform(b2Vec2(body.SyncedPosition.x, body.SyncedPosition.y),
-                                body.SyncedDegrees * c_deg_to_rad);
-        body.BodyRadians = body.Body->GetAngle();
-        body.Body->SetEnabled(true);
-        Track(body);
-    } else {
-        body.Body->SetEnabled(false);
-        Untrack(body);
-    }
-}
-
 void Physics2D::Step(double dt) {
     // Objects that code moved since the last sync take their bodies along.
     std::vector<Collider2D*> rescaled;
@@ -407,10 +389,6 @@ std::vector<Collider2D*> Physics2D::OverlapCircle(Vec2 center, float radius,
 
 int Physics2D::BodyCount() const {
     return _world->GetBodyCount();
-}
-
-int Physics2D::ContactCount() const {
-    return _world->GetContactCount();
 }
 
 }  // namespace bl

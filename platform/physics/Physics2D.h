@@ -71,9 +71,8 @@ public:
     std::vector<Collider2D*> OverlapCircle(Vec2 center, float radius,
                                            std::uint32_t mask = 0xFFFFFFFFu) const;
 
-    // Counters: bodies in the world, Box2D contacts alive, trigger contacts delivered so far.
+    // Counters: bodies in the world, trigger contacts delivered so far.
     int BodyCount() const;
-    int ContactCount() const;
     std::uint64_t DeliveredContacts() const { return _delivered; }
 
     // --- for Rigidbody2D and Collider2D ---
@@ -82,8 +81,6 @@ public:
     // Creates `body`'s Box2D body at its object's placement.
     void CreateBody(PhysicsBody& body, int type, bool enabled, Vec2 velocity);
     void DestroyBody(PhysicsBody& body);
-    // Enables or disables a body; an enabled one jumps to its object's placement first.
-    void SetBodyEnabled(PhysicsBody& body, bool enabled);
     // A collider leaves for good: contacts that name it are dropped.
     void Forget(const Collider2D& collider);
 

@@ -38,10 +38,4 @@ void Trace::Write(std::string_view event, const nlohmann::ordered_json& fields) 
     }
 }
 
-void Trace::Flush() {
-    if (_out.is_open()) {
-        _out.flush();
-    }
-}
-
 }  // namespace bl

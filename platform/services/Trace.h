@@ -27,7 +27,6 @@ public:
 
     // Writes {"frame":…, "t":…, "event": name, fields…}. `fields` must be an object (ordered).
     void Write(std::string_view event, const nlohmann::ordered_json& fields = {});
-    void Flush();
 
 private:
     std::ofstream _out;
