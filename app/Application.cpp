@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
-#include <ranges>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "analytics/AnalyticsStartup.h"
 #include "app/AdScenario.h"
@@ -53,6 +53,24 @@ void CatchStopSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+// The comma-separated names of `list`, empty ones included ("a,,b" has three); none for an
+// empty list. A plain loop: Clang 14 cannot compile the standard library's split view.
+std::vector<std::string_view> CommaSeparated(std::string_view list) {
+    std::vector<std::string_view> names;
+    while (!list.empty()) {
+        const auto comma = list.find(',');
+        names.push_back(list.substr(0, comma));
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        list.remove_prefix(comma + 1);
+        if (list.empty()) {
+            names.emplace_back();
+        }
+    }
+    return names;
 }
 
 }  // namespace
@@ -219,7 +237,7 @@ void Application::PauseWhileUnfocused() {
 }
 
 void Application::RegisterScenarioVerbs() {
-    auto pointer = [this](const ScenarioCommand& c) {
+    auto pointer = [](const ScenarioCommand& c) {
         return bl::Vec2{static_cast<float>(c.Number(0)), static_cast<float>(c.Number(1))};
     };
     auto needHeadless = [this](const ScenarioCommand& c) -> bl::HeadlessBackend& {
@@ -399,9 +417,7 @@ int Application::RunSimulator() {
         std::cerr << "bloblands: --levels: " << error << "\n";
         return 2;
     }
-    for (std::string_view name :
-         std::views::split(std::string_view(_options.simPlayers), ',') |
-             std::views::transform([](auto r) { return std::string_view(r.begin(), r.end()); })) {
+    for (std::string_view name : CommaSeparated(_options.simPlayers)) {
         auto kind = ParseKind(name);
         if (!kind) {
             std::cerr << "bloblands: --players: '" << name

@@ -41,6 +41,11 @@ std::int64_t OnWinBonusReward::IncomeValue() {
 }
 
 void OnWinBonusReward::Start() {
+    ShowRewards();
+    Invoke("ActivateNext", c_next_delay, [this] { ActivateNext(); });
+}
+
+void OnWinBonusReward::ShowRewards() {
     _mult = _multLine.empty() ? 1 : _multLine[static_cast<std::size_t>(Index())];
     std::int64_t income = IncomeValue();
     if (_moneyRewardText) {
@@ -53,7 +58,7 @@ void OnWinBonusReward::Start() {
     if (_moneyBonusText) {
         _moneyBonusText->String = "x" + std::to_string(_mult);
     }
-    Invoke("ActivateNext", c_next_delay, [this] { ActivateNext(); });
+    ShowVideoReadiness();
 }
 
 bool OnWinBonusReward::VideoReady() {
@@ -65,6 +70,10 @@ bool OnWinBonusReward::VideoReady() {
 }
 
 void OnWinBonusReward::LateUpdate() {
+    ShowVideoReadiness();
+}
+
+void OnWinBonusReward::ShowVideoReadiness() {
     bool ready = VideoReady();
     if (bl::ui::Button* button = _bonusButton.Get()) {
         button->NormalColor = ready ? bl::Color::White() : bl::Color{0.55f, 0.55f, 0.6f, 0.75f};
@@ -225,6 +234,7 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     window._moneyBonusText = &multiplier;
     window._bonusButton = &bonus;
     window._noVideoNote = &noVideo.GetGameObject();
+    window.ShowRewards();
     bl::Handle<OnWinBonusReward> self(window);
     bonus.PersistentOnClick.AddListener(window, [self] {
         if (OnWinBonusReward* w = self.Get()) {

@@ -71,12 +71,19 @@ public:
     // rewarded videos switched off, or a wait behind the loading screen).
     static bool VideoReady();
 
+    // Writes the multiplier and both rewards into the texts and shows whether a video is ready.
+    // The builder calls it once the parts are linked, so the window's first frame is complete;
+    // Start writes them again.
+    void ShowRewards();
+
 protected:
     void Start() override;
-    // Dims the video button and shows the note while no video is ready.
+    // Keeps the video button's look and note up to date.
     void LateUpdate() override;
 
 private:
+    // Dims the video button and shows the note while no video is ready.
+    void ShowVideoReadiness();
     // The income value of the stored level, as a whole number.
     std::int64_t IncomeValue();
     void AskVideo(std::int64_t base);

@@ -14,6 +14,7 @@
 #include "economy/Keys.h"
 #include "economy/Upgrades.h"
 #include "economy/WinReward.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -211,8 +212,15 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     auto& arrows = engine.CreateObject("ArrowPool").AddComponent<ArrowPool>();
     arrows.LineTemplate = ArrowTemplate();
-    auto& control = engine.CreateObject("Control").AddComponent<MultiControlSystem>();
+    bl::GameObject& controlObject = engine.CreateObject("Control");
+    auto& control = controlObject.AddComponent<MultiControlSystem>();
     control.Reach = {settings.NodePickMargin, settings.NodePickMinDiameter};
+    // A drag let go over nothing answers with a soft sound, silenced with the ball sounds.
+    auto& miss = controlObject.AddComponent<bl::AudioSource>();
+    miss.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "miss.json", engine.Log());
+    miss.Volume = 0.8f;
+    miss.SetEnabled(Keys::Voices.Read(engine) != 1);
+    control._missSound = &miss;
 
     // A paused battle takes no orders: the drag under way is let go and the map ignores the
     // pointer until the battle resumes (the tutorial hand waits too).

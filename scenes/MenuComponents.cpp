@@ -41,17 +41,23 @@ void MenuUI::Awake() {
 void MenuUI::Start() {
     bl::Engine& engine = GetEngine();
     bool silent = Keys::Music.Read(engine) == 1;
-    Paint(c_music, silent);
+    Paint(c_music, !silent);
     if (auto* music = _music.Get()) {
         music->SetEnabled(!silent);
     }
     Paint(c_vibration, Keys::Vibro.Read(engine) == 1);
-    Paint(c_voices, Keys::Voices.Read(engine) == 1);
+    Paint(c_voices, Keys::Voices.Read(engine) != 1);
+    // The map toggle shows the stored choice too (its two map objects are the scene's own).
+    Paint(c_map, Keys::ColoredMap.Read(engine) != 0);
 }
 
 void MenuUI::Paint(int index, bool on) {
-    if (auto* image = SettingsColor.at(static_cast<std::size_t>(index)).Get()) {
-        image->Color = on ? ActiveColor[0] : ActiveColor[1];
+    const auto i = static_cast<std::size_t>(index);
+    if (auto* image = SettingsColor.at(i).Get()) {
+        image->Color = ActiveColor[on ? 1 : 0];
+    }
+    if (auto* words = SettingsState.at(i).Get()) {
+        words->String = StateWords[on ? 1 : 0];
     }
 }
 
@@ -66,7 +72,7 @@ void MenuUI::PlayToggle(int index) {
 void MenuUI::SetMusic() {
     bl::Engine& engine = GetEngine();
     bool wasSet = Keys::Music.Read(engine) != 0;
-    Paint(c_music, !wasSet);
+    Paint(c_music, wasSet);
     Keys::Music.Write(engine, wasSet ? 0 : 1);
     if (auto* music = _music.Get()) {
         music->SetEnabled(wasSet);
@@ -99,7 +105,7 @@ void MenuUI::SetColoredMap() {
 void MenuUI::SetVoices() {
     bl::Engine& engine = GetEngine();
     bool wasSet = Keys::Voices.Read(engine) != 0;
-    Paint(c_voices, !wasSet);
+    Paint(c_voices, wasSet);
     Keys::Voices.Write(engine, wasSet ? 0 : 1);
     PlayToggle(c_voices);
 }

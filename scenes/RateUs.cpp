@@ -173,11 +173,11 @@ RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas) {
     bl::GameObject& c = card.GetGameObject();
     Text& title = CreateText(c, "RateUsTitle", "Enjoying Bloblands?", 38, ink);
     title.Bold = true;
-    EnsureRect(title.GetGameObject()).Place({0.5f, 0.86f}, {420, 56});
+    EnsureRect(title.GetGameObject()).Place({0.5f, 0.9f}, {420, 56});
     Text& line = CreateText(c, "RateUsLine", "A rating helps other players find us.", 24, ink);
-    EnsureRect(line.GetGameObject()).Place({0.5f, 0.72f}, {420, 40});
+    EnsureRect(line.GetGameObject()).Place({0.5f, 0.77f}, {420, 40});
     auto& store = CreateButton(c, "RateUsStore", {0.3f, 0.7f, 0.3f, 1}, "RATE US", 30, white);
-    EnsureRect(store.GetGameObject()).Place({0.5f, 0.52f}, {300, 80});
+    EnsureRect(store.GetGameObject()).Place({0.5f, 0.58f}, {300, 80});
     store.PersistentOnClick.AddListener(window, [&window] {
         window.MoveToStore();
         window.HideWindow();

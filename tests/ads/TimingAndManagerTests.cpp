@@ -126,6 +126,46 @@ TEST(AdManager, RewardedSubstitutionShowsAnInterstitialUnderTheSuffixedPlacement
     EXPECT_EQ(finished, std::vector<bool>{true});
 }
 
+TEST(AdManager, InterstitialSubstitutionShowsARewardedVideoUnderTheSuffixedPlacement) {
+    struct Case {
+        const char* name;
+        double waitSeconds;  // game time before the ask; the first interstitial needs 60 s
+        bl::AdNetwork::ShowOutcome outcome;
+        bool shown;
+        std::vector<bool> finished;
+    };
+    using Outcome = bl::AdNetwork::ShowOutcome;
+    for (const auto& c : std::vector<Case>{
+             {"watched", 61, Outcome::Watch, true, {true}},
+             {"closed early", 61, Outcome::CloseEarly, true, {false}},
+             {"interstitials still cooling down", 0, Outcome::Watch, false, {}},
+         }) {
+        SCOPED_TRACE(c.name);
+        AdsWorld ads(AdAdapterKind::Publisher);
+        AdsManager& manager = *ads.Manager();
+        std::vector<std::string> available;
+        manager.OnAdAvailable.AddListener([&](const AdInfo& info) {
+            available.push_back(info.Placement +
+                                (info.AdType == EAdType::REWARDED ? " rewarded" : " inter"));
+        });
+        ads.Fail(AdFormat::Interstitial);
+        ads.Fill(AdFormat::Rewarded);
+        ads.World.StepSeconds(c.waitSeconds);
+        bl::GameObject& requester = ads.Engine().CreateObject("Requester");
+        std::vector<bool> finished;
+        EXPECT_EQ(
+            manager.ShowInterWithSubstitution(
+                &requester, [&](bool ok) { finished.push_back(ok); }, "end_level_interstitial"),
+            c.shown);
+        EXPECT_EQ(ads.Network().IsShowing(), c.shown);
+        EXPECT_EQ(available, c.shown ? std::vector<std::string>{"end_level_interstitial_r rewarded"}
+                                     : std::vector<std::string>{});
+        ads.World.Step(2);
+        ads.Outcome(c.outcome);
+        EXPECT_EQ(finished, c.finished);
+    }
+}
+
 TEST(AdManager, InterstitialSubstitutionRefusedWhileInterstitialsAreOff) {
     AdsWorld ads(AdAdapterKind::Publisher);
     AdsManager& manager = *ads.Manager();

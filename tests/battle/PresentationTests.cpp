@@ -446,11 +446,12 @@ TEST_F(SingleDragTest, ReleasingOnTheSourceOrOnEmptyGroundOrStartingOnAForeignNo
         bool toGround;
         std::size_t to;
         std::vector<bl::HapticPattern> felt;
+        bool answersTheMiss;  // the arrow shrinks back in red before it hides
     };
     const std::vector<Case> cases{
-        {"same node", 0, false, 0, {bl::HapticPattern::RigidImpact}},
-        {"empty ground", 0, true, 0, {bl::HapticPattern::RigidImpact}},
-        {"foreign source", 3, false, 1, {}},
+        {"same node", 0, false, 0, {bl::HapticPattern::RigidImpact}, false},
+        {"empty ground", 0, true, 0, {bl::HapticPattern::RigidImpact}, true},
+        {"foreign source", 3, false, 1, {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -463,6 +464,8 @@ TEST_F(SingleDragTest, ReleasingOnTheSourceOrOnEmptyGroundOrStartingOnAForeignNo
         w.PointerUp(release);
         w.Step();
         EXPECT_EQ(d.Sent(), 0);
+        EXPECT_EQ(d.arrow->GetGameObject().ActiveSelf(), c.answersTheMiss);
+        w.StepSeconds(MissedArrow::c_seconds + 0.05);
         EXPECT_FALSE(d.arrow->GetGameObject().ActiveSelf());
         EXPECT_EQ(d.Felt(), c.felt);
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -232,6 +234,77 @@ TEST(FlowMenu, SettingsPersistAcrossARestart) {
     EXPECT_EQ(restarted.ImageColor("SoundToggle"), silenced);
 }
 
+// Every toggle shows what the player hears or feels or sees, whatever its stored meaning: music
+// and ball sounds store 1 for silenced, vibration and the coloured map 1 for on. On is green
+// with "On" under the name, off grey with "Off"; the map toggle also swaps the menu's map.
+TEST(FlowMenu, EveryToggleLooksOnWhenItsSettingIsOnAndOffWhenItIsOff) {
+    struct Case {
+        const char* toggle;
+        const Keys::PrefsKey<int>* key;
+        int storedWhenOn;
+    };
+    Game game;
+    BootToMenu(game);
+    auto* menu = game.Engine().FindObjectOfType<MenuUI>();
+    ASSERT_NE(menu, nullptr);
+    for (const Case& c : std::vector<Case>{{"MusicToggle", &Keys::Music, 0},
+                                           {"SoundToggle", &Keys::Voices, 0},
+                                           {"VibrationToggle", &Keys::Vibro, 1},
+                                           {"MapToggle", &Keys::ColoredMap, 1}}) {
+        SCOPED_TRACE(c.toggle);
+        for (int press = 0; press < 3; ++press) {
+            bool on = c.key->Read(game.Engine()) == c.storedWhenOn;
+            EXPECT_EQ(game.ImageColor(c.toggle), menu->ActiveColor[on ? 1 : 0]) << press;
+            EXPECT_EQ(FindText(*game.World, std::string(c.toggle) + "State"), on ? "On" : "Off")
+                << press;
+            if (c.key == &Keys::ColoredMap) {
+                bl::GameObject* coloured = game.Engine().Find("MapColored");
+                bl::GameObject* plain = game.Engine().Find("MapPlain");
+                EXPECT_EQ(coloured != nullptr, on) << press;
+                EXPECT_EQ(plain != nullptr, !on) << press;
+            }
+            ASSERT_TRUE(ClickButton(*game.World, c.toggle));
+        }
+    }
+}
+
+// A tap on "Reset progress" only asks; Cancel (the green button), Escape and Return all keep
+// everything.
+TEST(FlowMenu, ResetProgressAsksFirstAndEveryWayOutButResetKeepsTheProgress) {
+    enum class Answer { Cancel, Escape, Return };
+    for (Answer answer : {Answer::Cancel, Answer::Escape, Answer::Return}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        Game game;
+        BootToMenu(game);
+        Level::SetCurrent(game.Engine(), 4);
+        Keys::Money.Write(game.Engine(), 999);
+        ASSERT_TRUE(ClickButton(*game.World, "ResetProgressButton"));
+        game.World->Step(2);
+        ASSERT_NE(game.Engine().Find("ResetConfirm"), nullptr) << "the question is shown";
+        EXPECT_EQ(FindText(*game.World, "Question"), "Reset all progress?");
+        EXPECT_EQ(FindText(*game.World, "Detail"), "Your level, coins and outfits will be lost.");
+        EXPECT_EQ(Level::Current(game.Engine()), 4) << "nothing is lost by asking";
+        switch (answer) {
+            case Answer::Cancel:
+                ASSERT_TRUE(ClickButton(*game.World, "ResetConfirmCancelButton"));
+                break;
+            case Answer::Escape:
+            case Answer::Return:
+                game.World->GetBackend().QueueKeyDown(answer == Answer::Escape ? bl::Key::Escape
+                                                                               : bl::Key::Return);
+                game.World->Step(1);
+                game.World->GetBackend().QueueKeyUp(answer == Answer::Escape ? bl::Key::Escape
+                                                                             : bl::Key::Return);
+                break;
+        }
+        game.World->Step(3);
+        EXPECT_EQ(game.Engine().Find("ResetConfirm"), nullptr) << "the question is closed";
+        EXPECT_EQ(game.Scene(), c_menu_scene);
+        EXPECT_EQ(Level::Current(game.Engine()), 4);
+        EXPECT_EQ(Keys::Money.Read(game.Engine()), 999);
+    }
+}
+
 TEST(FlowMenu, ResetProgressForgetsEverythingAndRestartsTheMenu) {
     Game game;
     BootToMenu(game);
@@ -339,4 +412,63 @@ TEST(FlowMenu, TheLevelLabelShowsTheNextNumberEvenAtTheLimit) {
         world.Step();
         EXPECT_EQ(text.String, shown);
     }
+}
+
+namespace {
+// The texts drawn in the last presented frame.
+std::vector<std::string> DrawnTexts(bl::test::HeadlessWorld& world) {
+    std::vector<std::string> texts;
+    for (const bl::DrawCommand& command : world.GetBackend().LastFrame().commands) {
+        if (const auto* text = std::get_if<bl::TextItem>(&command)) {
+            texts.push_back(text->text);
+        }
+    }
+    return texts;
+}
+}  // namespace
+
+// A window is built whole before it is first drawn: no frame of empty boxes without numbers.
+TEST(FlowFirstFrame, TheMenuAfterLoadingAndTheWinRewardShowTheirNumbersInTheirFirstFrame) {
+    Game game;
+    if (game.Engine().Find("AcceptButton")) {
+        ASSERT_TRUE(ClickButton(*game.World, "AcceptButton"));
+    }
+    ASSERT_TRUE(game.ReachScene(c_menu_scene));
+    game.World->Step(1);
+    std::vector<std::string> first = DrawnTexts(*game.World);
+    std::size_t firstCommands = game.World->GetBackend().LastFrame().commands.size();
+    game.World->Step(1);
+    std::vector<std::string> second = DrawnTexts(*game.World);
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    EXPECT_EQ(first, second) << "the menu's first frame against its second";
+    EXPECT_EQ(firstCommands, game.World->GetBackend().LastFrame().commands.size());
+    for (const char* want : {"LEVEL 1", "100", "+300"}) {
+        EXPECT_NE(std::find(first.begin(), first.end(), want), first.end()) << want;
+    }
+
+    if (bl::GameObject* consent = game.Engine().Find("GDRPPanel");
+        consent && consent->ActiveInHierarchy()) {
+        ASSERT_TRUE(ClickButton(*game.World, "GDRPAcceptButton"));
+    }
+    ASSERT_TRUE(ClickButton(*game.World, "PlayButton"));
+    ASSERT_TRUE(game.ReachScene(c_gameplay_scene, 1));
+    game.World->Step(2);
+    GameManager* manager = game.Engine().FindObjectOfType<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    for (Node* node : manager->Nodes) {
+        node->FractionChange(c_player_fraction);
+    }
+    for (int i = 0; i < 120 && !game.Engine().Find("WinReward"); ++i) {
+        game.World->Step(1);
+    }
+    ASSERT_NE(game.Engine().Find("WinReward"), nullptr);
+    std::vector<std::string> win = DrawnTexts(*game.World);
+    auto shows = [&win](char lead) {
+        return std::count_if(win.begin(), win.end(), [lead](const std::string& t) {
+            return t.size() > 1 && t[0] == lead && std::isdigit(static_cast<unsigned char>(t[1]));
+        });
+    };
+    EXPECT_EQ(shows('+'), 2) << "the plain reward and the video's";
+    EXPECT_EQ(shows('x'), 1) << "the multiplier";
 }

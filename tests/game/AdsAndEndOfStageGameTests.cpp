@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/services/Device.h"
@@ -15,13 +17,6 @@
 
 namespace gametest {
 namespace {
-
-const char* c_first_start = R"(wait AcceptButton
-press AcceptButton
-wait GDRPAcceptButton
-press GDRPAcceptButton
-wait PlayButton
-)";
 
 // The first stage, played by the bot up to its win window.
 const char* c_to_win_window = R"(press PlayButton
@@ -35,6 +30,14 @@ std::string ReadFile(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Options of a run on a copy of the content whose ad façade uses `adapter`.
+RunOptions WithAdapter(const TempDir& dir, const std::string& adapter) {
+    RunOptions options;
+    options.Content = ContentWithAds(
+        dir.Path(), [&](nlohmann::json& ads) { ads["facade"]["adapter"] = adapter; });
+    return options;
 }
 
 std::vector<int> MoneyChanges(const GameRun& run) {
@@ -142,6 +145,62 @@ TEST(AdsGame, VideosFromTheWinWindowReachEveryAnalyticsLogOnceEach) {
     EXPECT_EQ(MoneyChanges(run).size(), 2u);
 }
 
+// What the three analytics logs of a run hold, one line a record as written ("file line"),
+// in order, with the parts that follow the battle rather than the ads masked: the record's
+// clock time is dropped, a level's "time" and a load's "latency" read "*".
+std::vector<std::string> MaskedLogLines(const std::filesystem::path& dir) {
+    static const std::regex clock(R"(,"time":"[^"]*"\}$)");
+    static const std::regex seconds(R"("time":[0-9]+)");
+    static const std::regex latency(R"("latency":"[^"]*")");
+    std::vector<std::string> lines;
+    for (const char* file : {"appmetrica.jsonl", "firebase.jsonl", "appsflyer.jsonl"}) {
+        std::ifstream in(dir / file);
+        for (std::string line; std::getline(in, line);) {
+            line = std::regex_replace(line, clock, "}");
+            line = std::regex_replace(line, seconds, R"("time":"*")");
+            line = std::regex_replace(line, latency, R"("latency":"*")");
+            lines.push_back(std::string(file) + " " + line);
+        }
+    }
+    return lines;
+}
+
+// The session of the scenario above, with the publisher's adapter (as shipped) and with the
+// direct one, against the logs recorded in tests/fixtures/scenarios: every level, ad, view
+// counter, skin, load and revenue record with all of its parameters in their order. The
+// recording changes only on purpose: BLOBLANDS_REBASELINE=1 writes the new one (say why in
+// the commit).
+TEST(AdsGame, VideosFromTheWinWindowLeaveTheRecordedAnalyticsLogs) {
+    const std::filesystem::path scenarios =
+        std::filesystem::path(BLOBLANDS_TEST_FIXTURES) / "scenarios";
+    const std::string script = ReadFile(scenarios / "rewarded_video_from_win.txt");
+    ASSERT_FALSE(script.empty());
+    for (const char* adapter : {"tarnwell", "applovin"}) {
+        SCOPED_TRACE(adapter);
+        TempDir dir;
+        const RunOptions options = WithAdapter(dir, adapter);
+        GameRun run = RunGame(dir.Path() / "data", script, options);
+        ASSERT_EQ(run.Code, 0) << run.Log;
+        const std::vector<std::string> lines = MaskedLogLines(dir.Path() / "data");
+        const std::filesystem::path recorded =
+            scenarios / ("rewarded_video_from_win." + std::string(adapter) + ".logs");
+        if (std::getenv("BLOBLANDS_REBASELINE")) {
+            std::ofstream out(recorded);
+            for (const auto& line : lines) {
+                out << line << "\n";
+            }
+            continue;
+        }
+        std::vector<std::string> want;
+        std::ifstream in(recorded);
+        for (std::string line; std::getline(in, line);) {
+            want.push_back(line);
+        }
+        ASSERT_FALSE(want.empty()) << recorded;
+        EXPECT_EQ(lines, want);
+    }
+}
+
 // A rewarded request made while a video is on screen, and while a finished video still shows
 // its close button, with an interstitial loaded: it is closed without a reward and without a
 // video, with either ad adapter; the video on screen keeps its own request.
@@ -149,9 +208,7 @@ TEST(AdsGame, ARewardedRequestThatCannotShowIsClosedWithoutAReward) {
     for (const char* adapter : {"tarnwell", "applovin"}) {
         SCOPED_TRACE(adapter);
         TempDir dir;
-        RunOptions options;
-        options.Content = ContentWithAds(
-            dir.Path(), [&](nlohmann::json& ads) { ads["facade"]["adapter"] = adapter; });
+        const RunOptions options = WithAdapter(dir, adapter);
         GameRun run = RunGame(dir.Path() / "data", std::string(c_first_start) + R"(ad fill rewarded
 ad fill interstitial
 frames 2

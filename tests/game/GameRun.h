@@ -12,6 +12,14 @@
 
 namespace gametest {
 
+// The script of a first start: the consent window, the menu's data consent, then the menu.
+inline constexpr const char* c_first_start = R"(wait AcceptButton
+press AcceptButton
+wait GDRPAcceptButton
+press GDRPAcceptButton
+wait PlayButton
+)";
+
 struct GameRun {
     int Code = -1;
     std::string Log;                    // everything the game wrote to stderr

@@ -53,9 +53,7 @@ TEST(ProgressNotice, ADataFolderThatTakesNoSavesIsReportedOnceAndThePlayerToldOn
     // Every save fails, even for root: the store's file leads into a folder that cannot exist.
     fs::create_symlink("/proc/bloblands-none/prefs.json", data / "prefs.json");
     // The player changes settings again and again for half a minute.
-    std::string script =
-        "wait AcceptButton\npress AcceptButton\nwait GDRPAcceptButton 30\n"
-        "press GDRPAcceptButton\nwait PlayButton 30\n";
+    std::string script = c_first_start;
     for (int i = 0; i < 15; ++i) {
         script += "press MusicToggle\nseconds 2\n";
     }
