@@ -130,5 +130,25 @@ BattleSettings BattleSettings::Load(const std::filesystem::path& path, bl::Log& 
         r.Colour(*region, "Outline", "Region", s.RegionOutline);
         r.Number(*region, "OutlineWidth", "Region", s.RegionOutlineWidth, 0, 1);
     }
+    if (const json* palette = r.At(root, "ColorBlindPalette", "")) {
+        r.Colour(*palette, "Neutral", "ColorBlindPalette", s.PaletteNeutral);
+        if (const json* list = r.At(*palette, "Fractions", "ColorBlindPalette")) {
+            std::vector<bl::Color> colours;
+            for (std::size_t i = 0; list->is_array() && i < list->size(); ++i) {
+                auto c = (*list)[i].is_string() ? bl::Color::FromHex((*list)[i].get<std::string>())
+                                                : std::nullopt;
+                if (!c) {
+                    colours.clear();
+                    break;
+                }
+                colours.push_back(*c);
+            }
+            if (colours.empty()) {
+                r.Bad("ColorBlindPalette.Fractions", "not a list of colours \"#RRGGBB[AA]\"");
+            } else {
+                s.PaletteFractions = std::move(colours);
+            }
+        }
+    }
     return s;
 }

@@ -144,6 +144,15 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     engine.CreateObject("SkinArray").AddComponent<SkinArray>();
     auto& skinSystem = engine.CreateObject("SkinSystem").AddComponent<SkinSystem>();
+    if (Keys::ColorBlind.Read(engine) == 1) {
+        if (settings.PaletteFractions.empty()) {
+            engine.Log().Warning(
+                "battle.json: ColorBlindPalette: no colours; the flags keep their own");
+        } else {
+            skinSystem.Palette =
+                SkinSystem::TeamPalette{settings.PaletteNeutral, settings.PaletteFractions};
+        }
+    }
 
     auto& levels = engine.CreateObject("LevelController").AddComponent<LevelController>();
     if (!options.StagesDir.empty()) {

@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/ColorBlindToggle.h"
 #include "scenes/DevConsole.h"
 #include "scenes/MenuComponents.h"
 #include "scenes/MenuGifts.h"
@@ -151,8 +152,13 @@ void BuildMenuScene(bl::Engine& engine) {
     auto& reset =
         ui::CreateButton(card.GetGameObject(), "ResetProgressButton", {0.93f, 0.42f, 0.38f, 1},
                          settings.Text("reset", "Reset progress"), 24, bl::Color::White(), 20);
-    ui::EnsureRect(reset.GetGameObject()).Place({0.5f, 0}, {260, 60}, {0, 16});
+    ui::EnsureRect(reset.GetGameObject()).Place({0.5f, 0}, {226, 60}, {-120, 16});
     reset.PersistentOnClick.AddListener(menu, [&menu] { menu.ResetProgress(); });
+    // Beside it, the team colours for colour-blind players.
+    auto& colorBlind =
+        BuildColorBlindToggle(card.GetGameObject(), settings.Text("colorblind", "Colour-blind"),
+                              {menu.ActiveColor[0], menu.ActiveColor[1]});
+    ui::EnsureRect(colorBlind.GetGameObject()).Place({0.5f, 0}, {226, 60}, {120, 16});
 
     // The map toggle's first colour is the stored choice (the menu paints it from then on).
     if (auto* image = menu.SettingsColor[2].Get()) {
