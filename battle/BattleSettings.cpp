@@ -129,6 +129,8 @@ BattleSettings BattleSettings::Load(const std::filesystem::path& path, bl::Log& 
     if (const json* region = r.At(root, "Region", "")) {
         r.Colour(*region, "Outline", "Region", s.RegionOutline);
         r.Number(*region, "OutlineWidth", "Region", s.RegionOutlineWidth, 0, 1);
+        r.Number(*region, "PatternSpacing", "Region", s.PatternSpacing, 0.05f, 100);
+        r.Number(*region, "PatternMarkRadius", "Region", s.PatternMarkRadius, 0.005f, 10);
     }
     if (const json* palette = r.At(root, "ColorBlindPalette", "")) {
         r.Colour(*palette, "Neutral", "ColorBlindPalette", s.PaletteNeutral);

@@ -32,6 +32,10 @@ struct BattleSettings {
     float UnitSpriteScale = 0.011f;
     bl::Color RegionOutline{1, 1, 1, 0.7f};
     float RegionOutlineWidth = 0.025f;
+    // The team pattern over a region: marks this far apart, each reaching this far (world
+    // units; at the widest stage zoom about 34 and 4 pixels).
+    float PatternSpacing = 0.55f;
+    float PatternMarkRadius = 0.07f;
     // The colour-blind team palette ("ColorBlindPalette"): neutral, then the player and the
     // enemies in fraction order, chosen so that every pair stays far apart under protanopia,
     // deuteranopia and tritanopia. Empty when the data has none (the flags keep their colours).

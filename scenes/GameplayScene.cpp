@@ -11,6 +11,7 @@
 #include "battle/PlayerBot.h"
 #include "battle/PoolUnits.h"
 #include "battle/Presentation.h"
+#include "battle/TeamMarks.h"
 #include "economy/Keys.h"
 #include "economy/Upgrades.h"
 #include "economy/WinReward.h"
@@ -46,6 +47,7 @@ std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& par
         bl::GameObject& state = engine.CreateObject("State " + std::to_string(i), &parent);
         state.GetTransform().LocalPosition = {data.Position, 0};
         AddRegionDisplay(state, data.Polygon, settings);
+        AddRegionPattern(state, data.Polygon, settings.PatternSpacing, settings.PatternMarkRadius);
         states.push_back(&state);
     }
     if (!layout.Backdrop.is_null()) {
@@ -194,6 +196,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         auto& intro = root.AddComponent<CamIn>();
         intro.cam = &camera;
         manager._camaeraStarter = &intro;
+        root.AddComponent<TeamMarks>().Manager = &manager;
         root.AddComponent<InGameSettings>();
         root.AddComponent<ControlBannerAdSceenSize>()._mainCamera = &camera;
         root.AddComponent<FPSUnlock>();
