@@ -1,9 +1,13 @@
 #include "app/Application.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <ranges>
+#include <string_view>
+#include <thread>
 
 #include "analytics/AnalyticsStartup.h"
 #include "app/AdScenario.h"
@@ -12,6 +16,7 @@
 #include "app/DemoScene.h"
 #include "battle/GameManager.h"
 #include "battle/GameSpeed.h"
+#include "battle/Level.h"
 #include "battle/PlayerBot.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
@@ -19,6 +24,7 @@
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 #include "platform/services/analytics/AnalyticsReport.h"
+#include "platform/store/DataDirLock.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
 #include "scenes/GameplayScene.h"
@@ -41,6 +47,20 @@ bool Application::Setup(std::string& error) {
         error = "cannot create the data directory " + _options.dataDir + ": " + ec.message();
         return false;
     }
+    std::string lockError;
+    switch (bl::DataDirLock::Acquire(_options.dataDir, _dataDirLock, lockError)) {
+        case bl::DataDirLock::Result::Locked:
+            break;
+        case bl::DataDirLock::Result::Busy:
+            error = "the game already runs on the data directory " + _options.dataDir +
+                    "; close the other copy first, or start this one with another --data-dir";
+            _setupFailureCode = c_exit_already_running;
+            return false;
+        case bl::DataDirLock::Result::Failed:
+            _bootLog.Warning(lockError + "; a second copy of the game on this data directory " +
+                             "would not be stopped");
+            break;
+    }
     if (_options.headless) {
         auto headless = std::make_unique<bl::HeadlessBackend>();
         // Nobody looks at a headless run's frames: only a screenshot draws one.
@@ -57,6 +77,19 @@ bool Application::Setup(std::string& error) {
             return false;
         }
         bl::SdlOptions sdl;
+        sdl.rendererChoiceFile =
+            (std::filesystem::path(_options.dataDir) / "renderer.json").string();
+        // BLOBLANDS_RENDERER=gl or software forces a renderer.
+        if (const char* forced = std::getenv("BLOBLANDS_RENDERER")) {
+            if (std::string_view(forced) == "gl") {
+                sdl.renderer = bl::RendererChoice::Accelerated;
+            } else if (std::string_view(forced) == "software") {
+                sdl.renderer = bl::RendererChoice::Software;
+            } else if (*forced) {
+                _bootLog.Warning(std::string("BLOBLANDS_RENDERER must be gl or software, not '") +
+                                 forced + "': choosing as usual");
+            }
+        }
         std::string why;
         _backend = bl::SdlBackend::Create(sdl, _bootLog, why);
         if (!_backend) {
@@ -67,6 +100,10 @@ bool Application::Setup(std::string& error) {
     bl::EngineConfig config;
     config.seed = _options.seedGiven ? _options.seed : std::random_device{}();
     _engine = std::make_unique<bl::Engine>(*_backend, config);
+    if (_simJob) {
+        // The simulator's children print their records; only real trouble goes to the log.
+        _engine->Log().SetEchoLevel(bl::LogLevel::Error);
+    }
     const char* content = std::getenv("BLOBLANDS_CONTENT");
     _engine->Services().Open(_options.dataDir,
                              content && *content ? content : BLOBLANDS_SOURCE_DATA);
@@ -97,6 +134,10 @@ bool Application::Setup(std::string& error) {
     GameplayOptions gameplay;
     // A headless run without a script has no player: the built-in bot plays the player's side.
     gameplay.PlayerBot = (_headless && _options.script.empty()) || _options.autoplay.has_value();
+    if (_simJob) {
+        gameplay.PlayerBot = BotInterval(_simJob->Kind) > 0;
+        gameplay.PlayerBotInterval = BotInterval(_simJob->Kind);
+    }
     RegisterGameplayScene(*_engine, gameplay);
     LoadingOptions loading;
     loading.ScriptedAds = _headless != nullptr;
@@ -306,7 +347,104 @@ int Application::RunWindow() {
     return 0;
 }
 
+int Application::RunSimulator() {
+    SimulationPlan plan;
+    std::string error;
+    if (!ParseLevels(_options.simLevels, plan.Levels, error)) {
+        std::cerr << "bloblands: --levels: " << error << "\n";
+        return 2;
+    }
+    for (std::string_view name :
+         std::views::split(std::string_view(_options.simPlayers), ',') |
+             std::views::transform([](auto r) { return std::string_view(r.begin(), r.end()); })) {
+        auto kind = ParseKind(name);
+        if (!kind) {
+            std::cerr << "bloblands: --players: '" << name
+                      << "' is not idle, slow, medium, fast or career\n";
+            return 2;
+        }
+        if (std::find(plan.Kinds.begin(), plan.Kinds.end(), *kind) == plan.Kinds.end()) {
+            plan.Kinds.push_back(*kind);
+        }
+    }
+    plan.Seeds = _options.simSeeds;
+    plan.Jobs = _options.simJobs > 0
+                    ? _options.simJobs
+                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    plan.OutDir = _options.simOut;
+    std::error_code ec;
+    plan.Program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) {
+        std::cerr << "bloblands: cannot find this program to start its games: " << ec.message()
+                  << "\n";
+        return 1;
+    }
+    return RunSimulation(plan);
+}
+
+int Application::RunSimulatedGame() {
+    const SimJob job = *_simJob;
+    // A fresh save of its own, removed afterwards.
+    char pattern[] = "/tmp/bloblands-sim-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::cerr << "bloblands: cannot make a folder for the simulated game\n";
+        return 1;
+    }
+    _options.dataDir = pattern;
+    _options.headless = true;
+    _options.seed = EngineSeed(job);
+    _options.seedGiven = true;
+    _options.autoplay = job.Kind == PlayerKind::career ? job.Level * (c_career_retries + 1) : 1;
+    // A single game starts in its stage; a career starts where a new player does.
+    _options.startScene = job.Kind == PlayerKind::career ? "" : c_gameplay_scene;
+    std::string error;
+    int code = 0;
+    if (!Setup(error)) {
+        std::cerr << "bloblands: " << error << "\n";
+        code = 1;
+    } else {
+        _engine->Log().SetEchoLevel(bl::LogLevel::Error);
+        if (job.Kind != PlayerKind::career) {
+            Level::SetCurrent(*_engine, job.Level - 1);
+        }
+        bl::GameObject& director = _engine->CreateObject("Autoplay");
+        _engine->DontDestroyOnLoad(director);
+        auto& autoplay = director.AddComponent<Autoplay>();
+        autoplay.Stages = *_options.autoplay;
+        autoplay.StageTimeout = StageTimeout(job.Kind);
+        if (job.Kind == PlayerKind::career) {
+            autoplay.BuyUpgrades = true;
+            autoplay.SkipAfterLosses = c_career_retries;
+            autoplay.StopAtLevel = job.Level;
+        }
+        autoplay.Report = [job](const StageResult& r) {
+            GameRecord record{r.Level + 1, r.Stage + 1, r.Row + 1,   job.Kind,     job.Seed,
+                              r.Result,    r.Seconds,   r.UnitsSent, r.EnemySends, r.Captures};
+            std::cout << ToCsv(record) << std::endl;
+        };
+        while (!_engine->QuitRequested()) {
+            Step(1);
+        }
+    }
+    _engine.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
+    return code;
+}
+
 int Application::Run() {
+    if (_options.simulate) {
+        return RunSimulator();
+    }
+    if (!_options.simulateGame.empty()) {
+        _simJob = ParseJob(_options.simulateGame);
+        if (!_simJob) {
+            std::cerr << "bloblands: --simulate-game: '" << _options.simulateGame
+                      << "' is not kind:level:seed\n";
+            return 2;
+        }
+        return RunSimulatedGame();
+    }
     if (_options.analyticsReport) {
         std::cout << bl::AnalyticsReportTable(_options.dataDir);
         return 0;
@@ -318,7 +456,7 @@ int Application::Run() {
     std::string error;
     if (!Setup(error)) {
         std::cerr << "bloblands: " << error << "\n";
-        return 1;
+        return _setupFailureCode;
     }
     if (_options.autoplay) {
         bl::GameObject& director = _engine->CreateObject("Autoplay");

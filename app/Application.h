@@ -4,17 +4,23 @@
 // number of frames, a scenario, or the autoplay bot.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Options.h"
 #include "app/Scenario.h"
+#include "app/Simulation.h"
 #include "platform/runtime/Engine.h"
 
 namespace bl {
+class DataDirLock;
 class HeadlessBackend;
-}
+}  // namespace bl
 
 namespace app {
+
+// The exit code of a copy that finds the game already running on its data directory.
+inline constexpr int c_exit_already_running = 3;
 
 // Length of one headless frame: the game runs at 60 frames a second of its own clock.
 inline constexpr double c_headless_frame = 1.0 / 60;
@@ -40,16 +46,24 @@ private:
     void RegisterScenarioVerbs();
     int RunWindow();
     int RunHeadless();
+    // The simulator's parent: plans the games and starts this program once per game.
+    int RunSimulator();
+    // One simulated game (or career) in this process; prints its CSV rows.
+    int RunSimulatedGame();
     bool WriteScreenshot(std::string& error);
     // The game holds still while the window has lost focus.
     void PauseWhileUnfocused();
 
     Options _options;
     bl::Log _bootLog;  // for the backend, which exists before the engine
+    int _setupFailureCode = 1;
+    // Held until the stores have been saved for the last time (after _engine is gone).
+    std::unique_ptr<bl::DataDirLock> _dataDirLock;
     std::unique_ptr<bl::Backend> _backend;
     bl::HeadlessBackend* _headless = nullptr;
     std::unique_ptr<bl::Engine> _engine;
     ScenarioRunner _runner;
+    std::optional<SimJob> _simJob;
     bool _pausedForFocus = false;
     double _savedTimeScale = 1;
 };

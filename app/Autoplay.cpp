@@ -2,11 +2,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
+#include "battle/AiController.h"
 #include "battle/Fraction.h"
 #include "battle/GameManager.h"
 #include "battle/Level.h"
 #include "battle/PoolUnits.h"
+#include "economy/Money.h"
+#include "economy/UpgradeButton.h"
 #include "economy/WinReward.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
@@ -20,6 +25,13 @@ namespace app {
 
 void Autoplay::Update() {
     bl::Engine& engine = GetEngine();
+    // A stage being played or just ended has no consent window and no menu; the searches for
+    // them walk every object of the scene, so they are left out there.
+    const bool inStage = engine.Scenes().ActiveSceneId() == _stageScene && (_manager || _waiting);
+    if (inStage) {
+        PlayStage();
+        return;
+    }
     // The bot accepts the consent window and presses play in the menu, like a player would.
     if (UITermsPanel* terms = engine.FindObjectOfType<UITermsPanel>()) {
         terms->OnAcceptClick();
@@ -27,12 +39,24 @@ void Autoplay::Update() {
     }
     if (MenuUI* menu = engine.FindObjectOfType<MenuUI>()) {
         _waiting = false;
+        if (GDRPMenu* consent = engine.FindObjectOfType<GDRPMenu>();
+            consent && !consent->IsAcceptedGDRP()) {
+            consent->Accept();
+        }
         if (_menuScene != engine.Scenes().ActiveSceneId()) {
             _menuScene = engine.Scenes().ActiveSceneId();
+            if (BuyUpgrades) {
+                BuyUpgradesInMenu();
+            }
             menu->LoadGame();
         }
         return;
     }
+    PlayStage();
+}
+
+void Autoplay::PlayStage() {
+    bl::Engine& engine = GetEngine();
     if (_waiting) {
         if (engine.Scenes().ActiveSceneId() == _stageScene) {
             LeaveStage();
@@ -50,6 +74,10 @@ void Autoplay::Update() {
         _started = GetTime().TimeSinceStart();
         _level = Level::Current(engine);
         _stage = manager->StageIndex();
+        _row = manager->BalanceIndex();
+        _captures = 0;
+        manager->OnFractionChange.AddListener(*this,
+                                              [this](const FractionCountMap&) { ++_captures; });
         manager->OnWinEvent.AddListener(*this, [this] { Finish("win"); });
         manager->OnLoseEvent.AddListener(*this, [this] { Finish("loss"); });
     }
@@ -87,6 +115,34 @@ void Autoplay::LeaveStage() {
     }
 }
 
+void Autoplay::BuyUpgradesInMenu() {
+    bl::Engine& engine = GetEngine();
+    std::vector<UpgradeDisplayer*> buttons;
+    for (UpgradeDisplayer* button : engine.FindObjectsOfType<UpgradeDisplayer>()) {
+        AbstractUpgrade* upgrade = button->_currentUpgrade.Get();
+        if (upgrade && upgrade->UpgradeCode() != "SkinUnlock") {
+            buttons.push_back(button);
+        }
+    }
+    // Presses the cheapest button while the coins cover its price, as a thrifty player would.
+    for (;;) {
+        UpgradeDisplayer* cheapest = nullptr;
+        int price = 0;
+        for (UpgradeDisplayer* button : buttons) {
+            AbstractUpgrade* upgrade = button->_currentUpgrade.Get();
+            int cost = upgrade ? upgrade->Cost() : 0;
+            if (cost > 0 && upgrade->Condition() && (!cheapest || cost < price)) {
+                cheapest = button;
+                price = cost;
+            }
+        }
+        if (!cheapest || price > Money::MoneyCount(engine)) {
+            return;
+        }
+        cheapest->TryBuyUpgrade();
+    }
+}
+
 void Autoplay::Finish(const char* result) {
     if (_waiting) {
         return;
@@ -101,10 +157,19 @@ void Autoplay::Finish(const char* result) {
     if (Print) {
         Print(line);
     }
+    if (Report) {
+        const AiController* ai = _manager ? _manager->_aiController : nullptr;
+        Report({_level, _stage, _row, result, seconds, sent, ai ? ai->Sends() : 0, _captures});
+    }
+    _lossesInARow = std::string_view(result) == "win" ? 0 : _lossesInARow + 1;
+    if (SkipAfterLosses > 0 && _lossesInARow >= SkipAfterLosses) {
+        _lossesInARow = 0;
+        Level::SetCurrent(GetEngine(), _level + 1);
+    }
     _manager.Reset();
     _ended = GetTime().TimeSinceStart();
     _leaving = false;
-    if (_played >= Stages) {
+    if (_played >= Stages || (StopAtLevel >= 0 && Level::Current(GetEngine()) >= StopAtLevel)) {
         GetEngine().Quit();
     }
 }

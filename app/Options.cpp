@@ -43,7 +43,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     Options o;
     int frames = 0, autoplay = 0;
     cli.add_flag("--headless", o.headless, "Run without a window");
-    cli.add_option("--data-dir", o.dataDir, "Where progress and logs are kept")->type_name("DIR");
+    auto* dataDir = cli.add_option("--data-dir", o.dataDir, "Where progress and logs are kept")
+                        ->type_name("DIR");
     auto* seed = cli.add_option("--seed", o.seed, "Seed of the shared random generator")
                      ->type_name("N")
                      ->check(WholeNumber(0, std::numeric_limits<long long>::max()));
@@ -65,6 +66,22 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--start", o.startScene, "Start at this scene instead of the default")
         ->type_name("SCENE")
         ->check(CLI::IsMember({"Loading", "Menu", "Gameplay"}));
+    cli.add_flag("--simulate", o.simulate,
+                 "Play levels headless with several kinds of player; write a CSV, a chart and a "
+                 "summary");
+    cli.add_option("--levels", o.simLevels, "Levels to simulate: A-B, or a comma list of them")
+        ->type_name("A-B");
+    cli.add_option("--seeds", o.simSeeds, "Seeds per level and player kind")
+        ->type_name("N")
+        ->check(WholeNumber(1, 10000));
+    cli.add_option("--players", o.simPlayers, "Kinds of player: idle,slow,medium,fast,career")
+        ->type_name("LIST");
+    cli.add_option("--jobs", o.simJobs, "Games played at once (default: one per core)")
+        ->type_name("J")
+        ->check(WholeNumber(1, 1024));
+    cli.add_option("--out", o.simOut, "Where the simulator writes its files")->type_name("DIR");
+    // One game of the simulator, started by it in a child process.
+    cli.add_option("--simulate-game", o.simulateGame)->group("");
     cli.set_version_flag("--version", std::string("bloblands ") + BLOBLANDS_VERSION);
 
     try {
@@ -83,6 +100,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     }
     if (autoplayOpt->count() > 0) {
         o.autoplay = autoplay;
+    }
+    // An empty --data-dir is a mistake (an unset variable in a script), not a wish for the
+    // player's real profile.
+    if (dataDir->count() > 0 && o.dataDir.empty()) {
+        std::cerr << "bloblands: --data-dir is empty; give a directory\n";
+        return {std::nullopt, 2};
     }
     if (o.dataDir.empty()) {
         o.dataDir = DefaultDataDir();

@@ -21,6 +21,14 @@ struct Options {
     bool demo = false;             // the engine's demo scene instead of the game
     bool analyticsReport = false;  // print the data folder's analytics logs as a table, exit
     std::string startScene;        // "Loading", "Menu" or "Gameplay"; empty: the default
+    // The balance simulator: play the levels with each kind of player over the seeds.
+    bool simulate = false;
+    std::string simLevels = "1-200";
+    int simSeeds = 8;
+    std::string simPlayers = "idle,slow,medium,fast,career";
+    int simJobs = 0;  // 0: one per core
+    std::string simOut = "simulation";
+    std::string simulateGame;  // one simulated game "kind:level:seed" (the simulator's children)
 };
 
 // What parsing decided: run with the options, or exit at once with a code (help, version, or

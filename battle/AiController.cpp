@@ -89,5 +89,6 @@ void Agent::AgentBehaviorProcess(const std::vector<INode*>& fractionNodes,
     if (random.Value() > threshold) {
         return;
     }
+    ++_controller->_sends;
     source->SendUnitsTo(*target);
 }

@@ -32,9 +32,14 @@ public:
     // Nodes the fraction holds, from the stage's counts; 0 for a fraction never counted.
     int GetFractionStatus(int fraction) const;
     const std::vector<Agent>& Agents() const { return _agents; }
+    // Moves the agents have carried out this stage (sends, reinforcements included).
+    int Sends() const { return _sends; }
 
 private:
     bl::Routine AiProcess();
 
     std::vector<Agent> _agents;
+    int _sends = 0;
+
+    friend class Agent;
 };

@@ -111,6 +111,8 @@ BattleSettings BattleSettings::Load(const std::filesystem::path& path, bl::Log& 
     if (const json* node = r.At(root, "Node", "")) {
         r.Number(*node, "TemplateScale", "Node", s.NodeTemplateScale, 0.01f, 100);
         r.Number(*node, "PickRadius", "Node", s.NodePickRadius, 0.01f, 10);
+        r.Number(*node, "PickMargin", "Node", s.NodePickMargin, 0, 200);
+        r.Number(*node, "PickMinDiameter", "Node", s.NodePickMinDiameter, 0, 400);
         if (const json* label = r.At(*node, "CountLabel", "Node")) {
             r.Point(*label, "Offset", "Node.CountLabel", s.CountOffset);
             r.Number(*label, "Size", "Node.CountLabel", s.CountSize, 0.01f, 10);

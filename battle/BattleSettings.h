@@ -22,7 +22,11 @@ struct PlacedSprite {
 struct BattleSettings {
     int PoolUnitCount = 60;
     float NodeTemplateScale = 0.5f;
-    float NodePickRadius = 0.2f;  // world units: how far from a node a press still picks it
+    float NodePickRadius = 0.2f;  // world units at the placed scale: the node's collider
+    // Logical screen pixels: a press or release this far beyond the drawn ball still picks
+    // the node, and every node picks within at least this diameter.
+    float NodePickMargin = 10;
+    float NodePickMinDiameter = 44;
     bl::Vec2 CountOffset{0, 0.22f};
     float CountSize = 0.12f;
     bl::Color CountColor = bl::Color::White();

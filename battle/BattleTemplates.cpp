@@ -70,7 +70,9 @@ bl::SpriteRenderer& AddPicture(bl::Engine& engine, bl::GameObject& parent, const
 
 NodeSounds NodeSounds::Load(bl::Engine& engine) {
     auto dir = engine.Services().ContentDir() / "sounds";
-    auto clip = [&](const char* name) { return bl::Synth::Load(dir / name, engine.Log()); };
+    auto clip = [&](const char* name) {
+        return bl::Synth::Load(dir / name, engine.Log(), engine.Services().Cache());
+    };
     return {{clip("hit.json")}, {clip("pop.json")}, {clip("capture.json")}, {clip("lose.json")}};
 }
 

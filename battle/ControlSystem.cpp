@@ -1,5 +1,6 @@
 #include "battle/ControlSystem.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "battle/BattleTemplates.h"
@@ -12,17 +13,45 @@
 #include "platform/services/Services.h"
 #include "platform/ui/EventSystem.h"
 
-Node* PickNode(bl::Engine& engine, bl::Vec2 world) {
-    bl::Collider2D* hit = engine.Physics().OverlapPoint(world, c_node_mask);
-    return hit ? hit->GetGameObject().GetComponentInParent<Node>() : nullptr;
+Node* PickNode(bl::Engine& engine, bl::Vec2 world, const PickReach& reach) {
+    float worldPerPixel = 0;
+    if (bl::Camera* camera = engine.Render().MainCamera()) {
+        bl::Vec3 step = camera->ScreenToWorldPoint({1, 0, 0}) - camera->ScreenToWorldPoint({});
+        worldPerPixel = step.xy().Magnitude();
+    }
+    float margin = std::max(reach.MarginPx, 0.0f) * worldPerPixel;
+    float least = std::max(reach.MinDiameterPx, 0.0f) / 2 * worldPerPixel;
+    // A node's collider is about its ball: a ball in reach has its collider within this much.
+    float search = 2 * (least + margin);
+    Node* best = nullptr;
+    float bestGap = 0;
+    for (bl::Collider2D* hit : engine.Physics().OverlapCircle(world, search, c_node_mask)) {
+        Node* node = hit->GetGameObject().GetComponentInParent<Node>();
+        if (!node) {
+            continue;
+        }
+        float distance = (world - node->WorldPosition()).Magnitude();
+        float ball = node->DrawnRadius();
+        bool inside = hit->OverlapPoint(world) || distance <= std::max(ball + margin, least);
+        float gap = distance - ball;
+        if (inside && (!best || gap < bestGap)) {
+            best = node;
+            bestGap = gap;
+        }
+    }
+    return best;
 }
 
-bl::Vec2 PointerWorld(bl::Engine& engine) {
+bl::Vec2 ScreenToWorld(bl::Engine& engine, bl::Vec2 screen) {
     bl::Camera* camera = engine.Render().MainCamera();
     if (!camera) {
         return {};
     }
-    return camera->ScreenToWorldPoint({engine.Input().MousePosition(), 0}).xy();
+    return camera->ScreenToWorldPoint({screen, 0}).xy();
+}
+
+bl::Vec2 PointerWorld(bl::Engine& engine) {
+    return ScreenToWorld(engine, engine.Input().MousePosition());
 }
 
 namespace {
@@ -40,8 +69,9 @@ void ControlSystem::Update() {
         Aim(*_arrow, source->WorldPosition(), world);
         _arrow->GetGameObject().SetActive(true);
     }
-    if (input.GetMouseButton(0) || input.GetMouseButtonDown(0)) {
-        _currNode = PickNode(engine, world);
+    bool down = input.GetMouseButtonDown(0);
+    if (input.GetMouseButton(0) || down) {
+        _currNode = PickNode(engine, world, Reach);
         if (source && source->Fraction() != _playerFraction) {
             // Captured under the player's finger: the drag is over.
             _prevNode.Reset();
@@ -53,19 +83,24 @@ void ControlSystem::Update() {
         }
     }
     auto& haptics = engine.Services().Haptics();
-    Node* current = _currNode.Get();
-    if (input.GetMouseButtonDown(0) && !source && current &&
-        current->Fraction() == _playerFraction && !bl::ui::EventSystem::IsPointerOverUI(engine)) {
-        _prevNode = current;
-        haptics.Play(bl::HapticPattern::RigidImpact);
+    if (down && !source && !bl::ui::EventSystem::IsPointerOverUI(engine)) {
+        // The source is where the press landed: a fast flick is elsewhere by the frame's end.
+        Node* pressed = PickNode(engine, ScreenToWorld(engine, input.PressPosition()), Reach);
+        if (pressed && pressed->Fraction() == _playerFraction) {
+            _prevNode = pressed;
+            haptics.Play(bl::HapticPattern::RigidImpact);
+        }
     }
     if (input.GetMouseButtonUp(0)) {
         source = _prevNode.Get();
-        if (current && source && current != source) {
-            source->SendUnitsTo(*current);
+        // The target is where the pointer was let go, the last point it was held at.
+        Node* target = PickNode(engine, ScreenToWorld(engine, input.ReleasePosition()), Reach);
+        if (target && source && target != source) {
+            source->SendUnitsTo(*target);
             haptics.Play(bl::HapticPattern::LightImpact);
         }
         _prevNode.Reset();
+        _currNode.Reset();
         if (_arrow) {
             _arrow->GetGameObject().SetActive(false);
         }
@@ -76,23 +111,19 @@ void MultiControlSystem::Update() {
     bl::Engine& engine = GetEngine();
     bl::Input& input = GetInput();
     bl::Vec2 world = PointerWorld(engine);
-    if (input.GetMouseButton(0) || input.GetMouseButtonDown(0)) {
-        Node* node = PickNode(engine, world);
-        // A press that lands on a button belongs to the interface, not to the map.
-        bool overUi = input.GetMouseButtonDown(0) && bl::ui::EventSystem::IsPointerOverUI(engine);
-        if (node && !overUi && node->Fraction() == _playerFraction) {
-            bool selected = false;
-            for (auto& h : _fromNodes) {
-                selected |= h.Get() == node;
-            }
-            if (!selected) {
-                _fromNodes.emplace_back(node);
-                _fromLines.push_back(&ArrowPool::GetLine(engine));
-            }
-        }
+    bool down = input.GetMouseButtonDown(0);
+    // A press that lands on a button belongs to the interface, not to the map.
+    bool overUi = down && bl::ui::EventSystem::IsPointerOverUI(engine);
+    if (down && !overUi) {
+        // Where the press landed: a fast flick is elsewhere by the frame's end.
+        Select(PickNode(engine, ScreenToWorld(engine, input.PressPosition()), Reach));
+    }
+    if (input.GetMouseButton(0) && !overUi) {
+        Select(PickNode(engine, world, Reach));
     }
     if (input.GetMouseButtonUp(0)) {
-        if (Node* target = PickNode(engine, world)) {
+        bl::Vec2 release = ScreenToWorld(engine, input.ReleasePosition());
+        if (Node* target = PickNode(engine, release, Reach)) {
             for (auto& h : _fromNodes) {
                 Node* from = h.Get();
                 if (from && from != target) {
@@ -113,6 +144,19 @@ void MultiControlSystem::Update() {
             _fromLines.erase(_fromLines.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+}
+
+void MultiControlSystem::Select(Node* node) {
+    if (!node || node->Fraction() != _playerFraction) {
+        return;
+    }
+    for (auto& h : _fromNodes) {
+        if (h.Get() == node) {
+            return;
+        }
+    }
+    _fromNodes.emplace_back(node);
+    _fromLines.push_back(&ArrowPool::GetLine(GetEngine()));
 }
 
 void MultiControlSystem::Drop() {

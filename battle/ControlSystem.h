@@ -18,15 +18,26 @@ class SpriteRenderer;
 
 class Node;
 
-// The node under a world point on the node layer, or nullptr.
-Node* PickNode(bl::Engine& engine, bl::Vec2 world);
-// The pointer's world point through the main camera (the origin without a camera).
+// How forgiving a pick is, in logical screen pixels so that it holds at every zoom: a node is
+// picked within its drawn ball plus MarginPx, and never within less than MinDiameterPx across.
+struct PickReach {
+    float MarginPx = 10;
+    float MinDiameterPx = 44;
+};
+
+// The node whose pick area holds the world point (the nearest drawn ball where areas meet),
+// or nullptr. Candidates are the colliders on the node layer near the point.
+Node* PickNode(bl::Engine& engine, bl::Vec2 world, const PickReach& reach = {});
+// A screen point (logical pixels) through the main camera (the origin without a camera).
+bl::Vec2 ScreenToWorld(bl::Engine& engine, bl::Vec2 screen);
+// The pointer's world point through the main camera.
 bl::Vec2 PointerWorld(bl::Engine& engine);
 
 class ControlSystem : public bl::Component {
 public:
     int _playerFraction = 0;
     bl::LineRenderer* _arrow = nullptr;
+    PickReach Reach;
 
     Node* Source() const { return _prevNode.Get(); }
 
@@ -41,6 +52,7 @@ private:
 class MultiControlSystem : public bl::Component {
 public:
     int _playerFraction = 0;
+    PickReach Reach;
 
     std::size_t SelectedCount() const { return _fromNodes.size(); }
     // Lets go of the selection without sending (the battle paused mid-drag).
@@ -50,6 +62,8 @@ protected:
     void Update() override;
 
 private:
+    // Adds `node` to the selection if it is the player's and not selected yet.
+    void Select(Node* node);
     void Drop();
 
     std::vector<bl::Handle<Node>> _fromNodes;

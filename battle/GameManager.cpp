@@ -70,6 +70,7 @@ void GameManager::StartStage() {
     StageChoice choice = ChooseStage(level, static_cast<int>(stages.size()),
                                      static_cast<int>(_balanceSave.Levels.size()), engine);
     _stage = choice.StageIndex;
+    _balanceIndex = choice.BalanceIndex;
     CurrentBalance = _balanceSave.Levels[static_cast<std::size_t>(choice.BalanceIndex)];
     const StageData& layout = stages[static_cast<std::size_t>(_stage)];
     CurrentStage = Stage::From(layout);
@@ -193,6 +194,10 @@ bl::Routine GameManager::Win() {
     engine.Services().GetTrace().Write("stage_end", {{"result", "win"}, {"level", level}});
     co_await bl::WaitForSeconds{0.5};
     GetLog().Info("Current level: " + std::to_string(Level::Current(engine)));
+    // The review is asked for before the win screens open, which listen to OnWinEvent.
+    if (BeforeWinEvent) {
+        BeforeWinEvent();
+    }
     OnWinEvent.Invoke();
 }
 
@@ -202,11 +207,13 @@ bl::Routine GameManager::Lose() {
     }
     _isStageEnd = true;
     GetLog().Info("Lose!");
-    AnalyticEventDispatcher::LevelFinishEvent(GetEngine(), 0, false);
-    GetEngine().Services().GetTrace().Write(
-        "stage_end", {{"result", "lose"}, {"level", Level::Current(GetEngine())}});
+    bl::Engine& engine = GetEngine();
+    engine.Services().GetTrace().Write("stage_end",
+                                       {{"result", "lose"}, {"level", Level::Current(engine)}});
     co_await bl::WaitForSeconds{0.5};
     OnLoseEvent.Invoke();
+    // A loss is reported after its screen opened, so its time counts the half-second wait.
+    AnalyticEventDispatcher::LevelFinishEvent(engine, 0, false);
 }
 
 Node* GameManager::TutorialTarget() const {

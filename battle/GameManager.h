@@ -4,6 +4,7 @@
 // capture, decides after each capture whether the stage is won or lost, and runs the win or
 // loss routine.
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
     // Builds the region displays of the chosen stage's states.
     std::function<std::vector<bl::GameObject*>(const StageData&)> BuildStates;
 
+    // Runs in the win routine after the wait, just before OnWinEvent: the scene opens the
+    // rate-us prompt here when the second level has just been won.
+    std::function<void()> BeforeWinEvent;
+
     std::vector<Node*> Nodes;
     bl::Event<> OnWinEvent;
     bl::Event<> OnLoseEvent;
@@ -71,6 +76,8 @@ public:
     bl::Routine Lose();
     LevelController* Levels() const { return _levelController; }
     int StageIndex() const { return _stage; }
+    // The difficulty row the running stage plays.
+    int BalanceIndex() const { return _balanceIndex; }
     Node* PlayerStartNode() const { return _playerNode; }
     // The node the tutorial arrow points at from the player's start node: the nearest of
     // Nodes[1 …] other than it.
@@ -89,6 +96,7 @@ private:
     bl::Routine ReCheck();
 
     int _stage = 0;
+    int _balanceIndex = 0;
     Node* _playerNode = nullptr;
     bl::RoutineId _checkCorutine;
     bool _isStageEnd = false;

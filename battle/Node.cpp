@@ -51,6 +51,16 @@ bl::Vec2 Node::WorldPosition() const {
     return (_transf ? *_transf : GetTransform()).Position().xy();
 }
 
+float Node::DrawnRadius() const {
+    if (!_skinSprite || !_skinSprite->Sprite || _skinSprite->Sprite->Empty()) {
+        return 0;
+    }
+    bl::SpriteBounds b = _skinSprite->Sprite->Bounds();
+    float reach = std::max({-b.min.x, -b.min.y, b.max.x, b.max.y, 0.0f});
+    bl::Vec3 scale = _skinSprite->GetTransform().LossyScale();
+    return reach * std::max(std::fabs(scale.x), std::fabs(scale.y));
+}
+
 void Node::SetHat(SpriteRef sprite) {
     _hat = sprite;
     if (_hatRenderer) {

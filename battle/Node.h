@@ -61,6 +61,9 @@ public:
     // Stores max(count, 0), rescales the ball, switches the markers, raises OnUnitCountChange.
     void SetUnitCount(int count);
     bl::Vec2 WorldPosition() const override;
+    // How far the ball's picture reaches from its centre, in world units, at the ball's scale
+    // now (it grows with the count); 0 before the outfit gives it a picture.
+    float DrawnRadius() const;
     std::shared_ptr<IPainter> Painter() const override { return _painter; }
     void SetPainter(std::shared_ptr<IPainter> painter) override;
     int MaxUnit() const override { return _maxUnit; }

@@ -64,10 +64,31 @@ IUnit& PoolUnits::GetLocalUnit() {
     // The ring size may have been raised after the start: missing places are added.
     if (static_cast<std::size_t>(next) >= _units.size() ||
         _units[static_cast<std::size_t>(next)]->IsActive()) {
-        AddUnit();
-        _lastCall = static_cast<int>(_units.size()) - 1;
+        _lastCall = IdleSpare();
+        if (_lastCall < 0) {
+            AddUnit();
+            _lastCall = static_cast<int>(_units.size()) - 1;
+        }
     }
     return *_units[static_cast<std::size_t>(_lastCall)];
+}
+
+int PoolUnits::IdleSpare() {
+    // The units added beyond the ring take turns among themselves, so the one looked at first
+    // is the one that has been out longest.
+    const std::size_t ring = static_cast<std::size_t>(_unitCount);
+    if (_units.size() <= ring) {
+        return -1;
+    }
+    const std::size_t spares = _units.size() - ring;
+    for (std::size_t looked = 0; looked < spares; ++looked) {
+        std::size_t at = ring + (_spareCursor + looked) % spares;
+        if (!_units[at]->IsActive()) {
+            _spareCursor = (at - ring + 1) % spares;
+            return static_cast<int>(at);
+        }
+    }
+    return -1;
 }
 
 bool PoolUnits::IsAnyActiveUnitLocal(int playerFrac) const {

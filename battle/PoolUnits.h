@@ -1,7 +1,8 @@
 #pragma once
 // PoolUnits: the stage's units. Creates a ring of inactive units when the stage starts and
-// hands them out in turn, adding a unit only when the next one in the ring is still busy.
-// The pool that started last serves the static operations.
+// hands them out in turn. When the next one in the ring is still busy, a unit added earlier for
+// that reason is handed out if one is idle, else one more unit is added; so the pool grows only
+// to the most units ever busy at once. The pool that started last serves the static operations.
 
 #include <vector>
 
@@ -38,11 +39,14 @@ protected:
 private:
     void EnsureStarted();
     void AddUnit();
+    // The index of an idle unit among those added beyond the ring, or -1.
+    int IdleSpare();
 
     static inline bl::Handle<PoolUnits> _instance;
     bl::Vec3 _cameraAngle;
     std::vector<Unit*> _units;
     int _lastCall = 0;
+    std::size_t _spareCursor = 0;  // the added unit to look at first
     bool _started = false;
     std::vector<int> _sent;  // by fraction
 };

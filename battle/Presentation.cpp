@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/runtime/Backend.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Image.h"
@@ -147,7 +148,8 @@ void BallSounder::Start() {
     if (Keys::Voices.Read(GetEngine()) == 1) {
         Player->SetEnabled(false);
     }
-    Player->Volume = std::clamp(Player->Volume * (1 + GetRandom().Range(-0.1f, 0.1f)), 0.0f, 1.0f);
+    // Every node sounds a little different.
+    Player->Pitch += GetRandom().Range(-0.1f, 0.1f);
 }
 
 const bl::AudioClip* BallSounder::Pick(const std::vector<bl::AudioClip>& clips) {
@@ -221,5 +223,5 @@ void InGameSettings::Start() {
 }
 
 void FPSUnlock::Start() {
-    GetLog().Info("Frame rate: 60 frames a second, paced by the display");
+    GetEngine().Backend().SetTargetFrameRate(c_frame_rate);
 }

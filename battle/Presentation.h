@@ -127,8 +127,11 @@ protected:
     void Start() override;
 };
 
-// Asks for 60 frames a second (the window paces to the display, so it only says so).
+// Asks the platform for 60 frames a second.
 class FPSUnlock : public bl::Component {
+public:
+    static constexpr int c_frame_rate = 60;
+
 protected:
     void Start() override;
 };

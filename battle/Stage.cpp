@@ -23,7 +23,9 @@ void LevelController::Awake() {
 }
 
 void LevelController::LoadFrom(const std::filesystem::path& dir) {
-    Stages = LoadStages(dir, GetLog());
+    // Parsed once per run (a long session or a balance run loads this scene over and over).
+    Stages = *GetEngine().Services().Cache().Get<std::vector<StageData>>(
+        dir, [&] { return LoadStages(dir, GetLog()); });
     if (Stages.empty()) {
         GetLog().Error(dir.string() + ": no playable stage");
     }

@@ -1,11 +1,16 @@
 // The engine's own cost, without physics or drawing:
 //   BM_IdleComponents/1000   one frame with 1000 components that do nothing
 //   BM_Routines/10000        one frame in which 10,000 routines resume (each waits a frame)
+//   BM_EventAddRemoveAfterThrow/40000  40,000 listener add/remove cycles on an event one of
+//                            whose listeners has thrown once
 
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Event.h"
 
 namespace {
 
@@ -59,5 +64,22 @@ void BM_Routines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Routines)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_EventAddRemoveAfterThrow(benchmark::State& state) {
+    for (auto _ : state) {
+        Event<> event;
+        event.AddListener([] { throw std::runtime_error("listener failed"); });
+        try {
+            event.Invoke();
+        } catch (const std::runtime_error&) {
+        }
+        for (int i = 0; i < state.range(0); ++i) {
+            event.RemoveListener(event.AddListener([] {}));
+        }
+        benchmark::DoNotOptimize(event.ListenerCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_EventAddRemoveAfterThrow)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -138,8 +138,18 @@ void UpgradeDisplayer::GrantPurchase() {
     upgrade->OnUpgrade();
 }
 
-UpgradeDisplayer& CreateUpgradeButton(bl::GameObject& parent, std::string name,
-                                      AbstractUpgrade& upgrade, bool useAd) {
+namespace {
+
+// The parts of an upgrade button, shared by both kinds.
+struct UpgradeButtonParts {
+    bl::ui::Button* button;
+    bl::ui::Text* value;
+    bl::ui::Text* price;
+    bl::ui::Image* background;
+    bl::ui::Image* icon;
+};
+
+UpgradeButtonParts BuildUpgradeButton(bl::GameObject& parent, const std::string& name) {
     using namespace bl::ui;
     Button& button = CreateButton(parent, name, bl::Color::White(), "", 20, c_label_color, 22);
     bl::GameObject& root = button.GetGameObject();
@@ -161,22 +171,135 @@ UpgradeDisplayer& CreateUpgradeButton(bl::GameObject& parent, std::string name,
     Text& price = CreateText(tag.GetGameObject(), name + "Price", "", 24, c_label_color);
     price.Bold = true;
     FitBox(price.GetGameObject(), {0.34f, 0}, {1, 1});
+    return {&button, &value, &price, root.GetComponent<Image>(), &icon};
+}
 
-    auto& displayer = root.AddComponent<UpgradeDisplayer>();
+}  // namespace
+
+UpgradeDisplayer& CreateUpgradeButton(bl::GameObject& parent, std::string name,
+                                      AbstractUpgrade& upgrade, bool useAd) {
+    UpgradeButtonParts parts = BuildUpgradeButton(parent, name);
+    auto& displayer = parts.button->GetGameObject().AddComponent<UpgradeDisplayer>();
     displayer._currentUpgrade = &upgrade;
-    displayer._upgradeButton = &button;
-    displayer._valueText = &value;
-    displayer._costText = &price;
+    displayer._upgradeButton = parts.button;
+    displayer._valueText = parts.value;
+    displayer._costText = parts.price;
     displayer._useAd = useAd;
-    displayer._buttonImage = root.GetComponent<Image>();
-    displayer._currencyImage = &icon;
+    displayer._buttonImage = parts.background;
+    displayer._currencyImage = parts.icon;
     displayer._moneyIcon = CoinIcon();
     displayer._adsIcon = VideoIcon();
     bl::Handle<UpgradeDisplayer> self(displayer);
-    button.PersistentOnClick.AddListener(displayer, [self] {
+    parts.button->PersistentOnClick.AddListener(displayer, [self] {
         if (UpgradeDisplayer* d = self.Get()) {
             d->TryBuyUpgrade();
         }
     });
     return displayer;
+}
+
+SkinBuyDisplayer& CreateSkinBuyButton(bl::GameObject& parent, std::string name,
+                                      AbstractUpgrade& upgrade, bool useAd) {
+    UpgradeButtonParts parts = BuildUpgradeButton(parent, name);
+    parts.value->String = upgrade.UpgradeText();
+    auto& displayer = parts.button->GetGameObject().AddComponent<SkinBuyDisplayer>();
+    displayer._currentUpgrade = &upgrade;
+    displayer._upgradeButton = parts.button;
+    displayer._costText = parts.price;
+    displayer._useAd = useAd;
+    displayer._buttonImage = parts.background;
+    displayer._currencyImage = parts.icon;
+    displayer._moneyIcon = CoinIcon();
+    displayer._adsIcon = VideoIcon();
+    displayer.OnBuyEvent.AddListener(displayer, [&displayer] { displayer.TryBuyUpgrade(); });
+    displayer.OnNoMoneyEvent.AddListener(displayer, [&displayer] { displayer.TryBuyUpgrade(); });
+    return displayer;
+}
+
+void SkinBuyDisplayer::Start() {
+    UpdateInfo();
+    Money::OnMoneyChange.AddListener(*this, [this](int) { UpdateInfo(); });
+    StartCoroutine(RefreshAgain());
+}
+
+bl::Routine SkinBuyDisplayer::RefreshAgain() {
+    co_await bl::WaitForSeconds{c_second_refresh_seconds};
+    UpdateInfo();
+}
+
+void SkinBuyDisplayer::UpdateInfo() {
+    AbstractUpgrade* upgrade = _currentUpgrade.Get();
+    if (!upgrade) {
+        return;
+    }
+    int cost = upgrade->Cost();
+    bool condition = upgrade->Condition();
+    bool affordable = cost > 0 && Money::MoneyCount(GetEngine()) >= cost;
+    bl::ui::Button* button = _upgradeButton.Get();
+    if (condition && affordable) {
+        if (_costText) {
+            _costText->String = std::to_string(cost);
+        }
+        if (_buttonImage) {
+            _buttonImage->Color = _buyColor;
+        }
+        if (_currencyImage) {
+            _currencyImage->Sprite = _moneyIcon;
+        }
+    } else if (_buttonImage) {
+        _buttonImage->Color = _noColor;
+    }
+    if (!button) {
+        return;
+    }
+    // Only the handler added here is swapped; the scene's own (PersistentOnClick) stay.
+    button->OnClick.RemoveAllListeners();
+    if (!condition) {
+        button->Interactable = false;
+        return;
+    }
+    bl::Event<>& fire = affordable ? OnBuyEvent : OnNoMoneyEvent;
+    button->OnClick.AddListener(*this, [&fire] { fire.Invoke(); });
+}
+
+void SkinBuyDisplayer::TryBuyUpgrade() {
+    AbstractUpgrade* upgrade = _currentUpgrade.Get();
+    if (!upgrade) {
+        return;
+    }
+    bl::Engine& engine = GetEngine();
+    int cost = upgrade->Cost();
+    if (cost > 0 && Money::MoneyCount(engine) >= cost) {
+        Money::Add(engine, -static_cast<std::int64_t>(cost));
+        GrantPurchase();
+        return;
+    }
+    AdsWork* ads = AdsWork::Manager();
+    if (!_useAd || !ads || VideoPending() || !upgrade->Condition() || !Reachable(engine)) {
+        return;
+    }
+    _pending = MakeAdRequest(UpgradeAdPlacement(*upgrade));
+    bl::Handle<SkinBuyDisplayer> self(this);
+    _pending->OnReward += [self] {
+        if (SkinBuyDisplayer* d = self.Get()) {
+            d->GrantPurchase();
+        }
+    };
+    _pending->OnClose += [self] {
+        if (SkinBuyDisplayer* d = self.Get()) {
+            d->_pending.reset();
+        }
+    };
+    AdRequestPtr request = _pending;
+    ads->CallReward(request);
+}
+
+void SkinBuyDisplayer::GrantPurchase() {
+    AbstractUpgrade* upgrade = _currentUpgrade.Get();
+    if (!upgrade) {
+        return;
+    }
+    upgrade->SetCount(NextCount(upgrade->Count()));
+    UpdateInfo();
+    upgrade->OnUpgrade();
 }

@@ -117,7 +117,7 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
     });
     BuildRateUsWindow(root);
     bl::Engine* e = &engine;
-    manager.OnWinEvent.AddListener(endControl, [e] { RateUsWindow::AfterWin(*e); });
+    manager.BeforeWinEvent = [e] { RateUsWindow::AfterWin(*e); };
     return speed;
 }
 
@@ -134,7 +134,8 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     auto& camera = cameraObject.AddComponent<bl::Camera>();
     camera.BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
-    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log());
+    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
+                                 services.Cache());
     music.Loop = true;
     music.Volume = 0.35f;
     music.PlayOnAwake = true;
@@ -191,7 +192,9 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
             return BuildStates(*e, statesRoot, backdrop, layout, settings);
         };
         if (options.PlayerBot) {
-            root.AddComponent<PlayerBot>().Manager = &manager;
+            auto& bot = root.AddComponent<PlayerBot>();
+            bot.Manager = &manager;
+            bot.Interval = options.PlayerBotInterval;
         }
         auto& intro = root.AddComponent<CamIn>();
         intro.cam = &camera;
@@ -216,6 +219,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     auto& arrows = engine.CreateObject("ArrowPool").AddComponent<ArrowPool>();
     arrows.LineTemplate = ArrowTemplate();
     auto& control = engine.CreateObject("Control").AddComponent<MultiControlSystem>();
+    control.Reach = {settings.NodePickMargin, settings.NodePickMinDiameter};
 
     // A paused battle takes no orders: the drag under way is let go and the map ignores the
     // pointer until the battle resumes (the tutorial hand waits too).

@@ -15,6 +15,8 @@ struct GameplayOptions {
     std::filesystem::path StagesDir;
     // The built-in bot plays the player's side (headless simulations).
     bool PlayerBot = false;
+    // Seconds between two of the bot's moves.
+    double PlayerBotInterval = 1.5;
 };
 
 void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options);

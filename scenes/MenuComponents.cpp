@@ -1,5 +1,6 @@
 #include "scenes/MenuComponents.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "battle/Level.h"
@@ -9,6 +10,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameplayScene.h"
@@ -16,7 +18,9 @@
 
 namespace {
 constexpr int c_music = 0, c_vibration = 1, c_map = 2, c_voices = 3;
-}
+// Hats and faces that unlock-all records in the old format; more than the catalogue holds.
+constexpr int c_unlock_all_count = 100;
+}  // namespace
 
 void MenuUI::Start() {
     bl::Engine& engine = GetEngine();
@@ -100,6 +104,20 @@ void MenuUI::ResetProgress() {
     engine.Scenes().LoadScene(c_menu_scene);
 }
 
+void MenuUI::UnlockAll() {
+    bl::Engine& engine = GetEngine();
+    engine.Services().Prefs().DeleteAll();
+    Keys::HatsCount.Write(engine, c_unlock_all_count);
+    Keys::FacesCount.Write(engine, c_unlock_all_count);
+    engine.Scenes().LoadScene(c_menu_scene);
+}
+
+void MenuUI::Privacy() {
+    if (!PrivacyLink.empty()) {
+        GetEngine().Services().Device().OpenURL(PrivacyLink);
+    }
+}
+
 void MenuUI::LoadGame() {
     if (_loading) {
         return;
@@ -128,4 +146,85 @@ void VersionDisplayer::Start() {
     if (auto* text = _versionText.Get()) {
         text->String = "v" + std::string(bl::Device::AppVersion());
     }
+}
+
+bool GDRPMenu::IsAcceptedGDRP() const {
+    return Keys::Gdrp.Read(GetEngine()) == 1;
+}
+
+void GDRPMenu::SetAcceptedGDRP(bool accepted) {
+    Keys::Gdrp.Write(GetEngine(), accepted ? 1 : 0);
+}
+
+void GDRPMenu::Start() {
+    ShowPanel();
+}
+
+void GDRPMenu::Accept() {
+    SetAcceptedGDRP(true);
+    ShowPanel();
+}
+
+void GDRPMenu::ShowPanel() {
+    if (auto* panel = _panel.Get()) {
+        panel->SetActive(!IsAcceptedGDRP());
+    }
+}
+
+void AudioChecker::Start() {
+    if (Keys::Music.Read(GetEngine()) != 1) {
+        return;
+    }
+    if (auto* source = GetGameObject().GetComponent<bl::AudioSource>()) {
+        source->SetEnabled(false);
+    }
+}
+
+void OpenWithLevel::Start() {
+    if (Level::Current(GetEngine()) != _levelToActive) {
+        return;
+    }
+    if (auto* object = _objectToActivate.Get()) {
+        object->SetActive(true);
+    }
+}
+
+void SmoothAppearance::OnEnable() {
+    if (!_graphic.Get()) {
+        _graphic = bl::Handle<bl::ui::Graphic>(GetGameObject().GetComponent<bl::ui::Graphic>());
+    }
+    bl::ui::Graphic* graphic = _graphic.Get();
+    if (!graphic) {
+        return;
+    }
+    graphic->Color = {1, 1, 1, 0};
+    // Disabling the component alone does not stop its routine: a fade enabled again starts over
+    // instead of running beside the old one.
+    if (_fading) {
+        StopCoroutine(_fade);
+    }
+    _fade = StartCoroutine(Fade());
+}
+
+bl::Routine SmoothAppearance::Fade() {
+    _fading = true;
+    bl::ui::Graphic* graphic = _graphic.Get();
+    graphic->RaycastTarget = false;
+    const bl::Color remembered = graphic->Color;
+    graphic->Color = {0, 0, 0, 0};
+    co_await bl::WaitForSeconds{_timer};
+    float t = 0;
+    while (t < 1) {
+        t += static_cast<float>(GetTime().DeltaTime());
+        if ((graphic = _graphic.Get()) == nullptr) {
+            _fading = false;
+            co_return;
+        }
+        graphic->Color = {remembered.r, remembered.g, remembered.b, std::min(t, 1.0f)};
+        co_await bl::NextFrame{};
+    }
+    if ((graphic = _graphic.Get()) != nullptr) {
+        graphic->RaycastTarget = true;
+    }
+    _fading = false;
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/Palette.h"
+#include "skins/ConertOldSaveSkinToNew.h"
 #include "skins/FractionComplect.h"
 #include "skins/MenuSkinChoose.h"
 #include "skins/PreviewBall.h"
@@ -299,6 +300,9 @@ SkinPackShop& BuildPackWindow(bl::GameObject& windows, SkinUnlocker& unlocker,
 MenuOutfits BuildMenuOutfits(bl::Engine& engine, bl::GameObject& root) {
     // The catalogue, then the unlocker (which unlocks every flag before the chooser's first
     // refresh, so it comes first), then the chooser around the preview ball.
+    // Unlocks of the old save format (and of unlock-all) join the lists before the catalogue
+    // reads them.
+    engine.CreateObject("ConertOldSaveSkinToNew").AddComponent<ConertOldSaveSkinToNew>().Convert();
     engine.CreateObject("SkinArray").AddComponent<SkinArray>();
     bl::GameObject& unlockerObject = engine.CreateObject("SkinUnlocker");
     unlockerObject.AddComponent<AppMetricSkinTrack>();

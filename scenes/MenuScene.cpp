@@ -1,5 +1,6 @@
 #include "scenes/MenuScene.h"
 
+#include "ads/AdTiming.h"
 #include "economy/MoneyDisplay.h"
 #include "economy/UpgradeButton.h"
 #include "economy/Upgrades.h"
@@ -22,6 +23,7 @@
 #include "scenes/MenuComponents.h"
 #include "scenes/MenuGifts.h"
 #include "scenes/MenuOutfits.h"
+#include "scenes/MenuPanels.h"
 #include "scenes/MenuSettings.h"
 #include "scenes/Palette.h"
 #include "skins/MenuSkinChoose.h"
@@ -51,10 +53,12 @@ void BuildMenuScene(bl::Engine& engine) {
     cameraObject.Tag = "MainCamera";
     cameraObject.AddComponent<bl::Camera>().BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
-    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log());
+    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
+                                 services.Cache());
     music.Loop = true;
     music.Volume = 0.35f;
     music.PlayOnAwake = true;
+    cameraObject.AddComponent<AudioChecker>();
 
     auto& canvas = ui::CreateCanvas(engine, "MenuCanvas", 10);
     ui::CreateEventSystem(engine);
@@ -83,17 +87,19 @@ void BuildMenuScene(bl::Engine& engine) {
     auto& production = kinds.AddComponent<ProductionUpgrade>();
     auto& income = kinds.AddComponent<IncomeUpgrade>();
     bl::GameObject& upgrades = Slot(root, "UpgradeButtons", {0.5f, 0.5f}, {500, 136}, {0, -68});
-    CreateUpgradeButton(Slot(upgrades, "UpgradeDisplayer_StartUnit", {0, 0.5f}, {116, 128}, {8, 0}),
-                        "StartUnitButton", startUnit, true);
-    CreateUpgradeButton(
-        Slot(upgrades, "UpgradeDisplayer_Production", {0, 0.5f}, {116, 128}, {132, 0}),
-        "ProductionButton", production, true);
-    CreateUpgradeButton(Slot(upgrades, "UpgradeDisplayer_Income", {0, 0.5f}, {116, 128}, {256, 0}),
-                        "IncomeButton", income, true);
+    auto upgradeButton = [&](const char* slot, const char* name, AbstractUpgrade& upgrade,
+                             float x) {
+        UpgradeDisplayer& button = CreateUpgradeButton(
+            Slot(upgrades, slot, {0, 0.5f}, {116, 128}, {x, 0}), name, upgrade, true);
+        AddAffordBadge(button.GetGameObject(), upgrade);
+    };
+    upgradeButton("UpgradeDisplayer_StartUnit", "StartUnitButton", startUnit, 8);
+    upgradeButton("UpgradeDisplayer_Production", "ProductionButton", production, 132);
+    upgradeButton("UpgradeDisplayer_Income", "IncomeButton", income, 256);
     // The random-skin upgrade unlocks a random locked hat or face.
     auto& skinUpgrade = kinds.AddComponent<SkinUpgrade>();
-    UpgradeDisplayer& skinButton =
-        CreateUpgradeButton(Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 128}, {380, 0}),
+    SkinBuyDisplayer& skinButton =
+        CreateSkinBuyButton(Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 128}, {380, 0}),
                             "SkinButton", skinUpgrade, true);
     skinUpgrade.OnUpgradeBuy.AddListener(unlocker, [&unlocker] { unlocker.OpenRnadom(); });
 
@@ -101,16 +107,19 @@ void BuildMenuScene(bl::Engine& engine) {
     menu.ActiveColor = {bl::Color{0.55f, 0.58f, 0.66f, 1}, bl::Color{0.18f, 0.8f, 0.44f, 1}};
     menu._music = bl::Handle<bl::AudioSource>(&music);
 
+    BuildPlayHint(root, {0.5f, 0}, {320, 100}, {0, 240});
     auto& play = ui::CreateButton(root, "PlayButton", {0.18f, 0.8f, 0.44f, 1},
                                   settings.Text("play", "PLAY"), 48, bl::Color::White(), 40);
     ui::EnsureRect(play.GetGameObject()).Place({0.5f, 0}, {320, 100}, {0, 240});
     play.PersistentOnClick.AddListener(menu, [&menu] { menu.LoadGame(); });
+    // What a won level pays, on the play button's corner.
+    BuildIncomeShower(play.GetGameObject(), income);
     auto& flagChecker = root.AddComponent<SkinFlagChecker>();
     flagChecker._menuSkin = bl::Handle<MenuSkinChoose>(&chooser);
     flagChecker._skinBuyButton = bl::Handle<bl::GameObject>(&skinButton.GetGameObject());
     flagChecker._startButton = bl::Handle<ui::Button>(&play);
 
-    // Settings: four toggles in a row on a card, reset progress under them.
+    // Settings: four toggles in a row on a card, the maintenance operations under them.
     auto& card = ui::CreateImage(root, "SettingsCard", c_light_card, 28);
     ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0}, {500, 200}, {0, 30});
     struct Toggle {
@@ -149,16 +158,12 @@ void BuildMenuScene(bl::Engine& engine) {
         button.PersistentOnClick.AddListener(menu,
                                              [&menu, action = t.action] { (menu.*action)(); });
     }
-    auto& reset =
-        ui::CreateButton(card.GetGameObject(), "ResetProgressButton", {0.93f, 0.42f, 0.38f, 1},
-                         settings.Text("reset", "Reset progress"), 24, bl::Color::White(), 20);
-    ui::EnsureRect(reset.GetGameObject()).Place({0.5f, 0}, {226, 60}, {-120, 16});
-    reset.PersistentOnClick.AddListener(menu, [&menu] { menu.ResetProgress(); });
-    // Beside it, the team colours for colour-blind players.
+    menu.PrivacyLink = settings.PrivacyLink;
+    // The team colours for colour-blind players, at the top right beside the coins.
     auto& colorBlind =
-        BuildColorBlindToggle(card.GetGameObject(), settings.Text("colorblind", "Colour-blind"),
+        BuildColorBlindToggle(root, settings.Text("colorblind", "Colour-blind"),
                               {menu.ActiveColor[0], menu.ActiveColor[1]});
-    ui::EnsureRect(colorBlind.GetGameObject()).Place({0.5f, 0}, {226, 60}, {120, 16});
+    ui::EnsureRect(colorBlind.GetGameObject()).Place({1, 1}, {126, 52}, {-72, -58});
 
     // The map toggle's first colour is the stored choice (the menu paints it from then on).
     if (auto* image = menu.SettingsColor[2].Get()) {
@@ -181,6 +186,13 @@ void BuildMenuScene(bl::Engine& engine) {
     // The gift track with its rotation (extra coins, a skin pack, the flag offer), the
     // welcome-back passive income and the daily bonus.
     BuildMenuGifts(root, income, {&outfits.PackShop, &outfits.FlagOffer});
+
+    // Maintenance behind confirmations, the first level's hint, the consent panel over all,
+    // and the banner switch with its readiness indicators for the developer.
+    BuildMaintenance(root, card.GetGameObject(), menu, settings);
+    BuildConsentPanel(root, menu, settings);
+    engine.CreateObject("EnableBannerAd").AddComponent<EnableBannerAd>();
+    BuildAdIndicators(root);
 
     // The developer commands (the console itself opens only in developer mode).
     BuildDevCommands(root);

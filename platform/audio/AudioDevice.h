@@ -19,11 +19,21 @@ struct AudioSamples {
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
-    // Starts a voice and returns its id (never 0); 0 when nothing could be played.
-    virtual int Play(std::shared_ptr<const AudioSamples> clip, float volume, bool loop) = 0;
+    // Starts a voice and returns its id (never 0); 0 when nothing could be played. `pitch` 1
+    // plays the clip as it is; 1.1 plays it a tenth faster and higher.
+    virtual int Play(std::shared_ptr<const AudioSamples> clip, float volume, bool loop,
+                     float pitch) = 0;
     virtual void Stop(int voice) = 0;
     virtual bool IsPlaying(int voice) const = 0;
     virtual void SetVolume(int voice, float volume) = 0;
 };
+
+// The pitches a voice can take; a device keeps one resampled copy of a clip per pitch step.
+inline constexpr float c_min_pitch = 0.5f, c_max_pitch = 2;
+inline constexpr int c_pitch_steps = 100;  // pitch steps per unit of pitch
+
+// `clip` played at `pitch`: resampled by linear interpolation, so it lasts 1 / pitch as long.
+// The pitch is clamped to c_min_pitch … c_max_pitch; a pitch of 1 (or not finite) copies it.
+AudioSamples Repitched(const AudioSamples& clip, float pitch);
 
 }  // namespace bl

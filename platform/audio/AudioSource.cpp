@@ -13,8 +13,15 @@ float Level(float volume, bool mute) {
 }
 }  // namespace
 
-void AudioSource::Awake() {
-    if (PlayOnAwake) {
+void AudioSource::OnEnable() {
+    if (PlayOnAwake && _started) {
+        Play();
+    }
+}
+
+void AudioSource::Start() {
+    _started = true;
+    if (PlayOnAwake && !IsPlaying()) {
         Play();
     }
 }
@@ -24,7 +31,7 @@ void AudioSource::Play() {
     if (!Clip) {
         return;
     }
-    _voice = GetEngine().Backend().Audio().Play(Clip, Level(Volume, Mute), Loop);
+    _voice = GetEngine().Backend().Audio().Play(Clip, Level(Volume, Mute), Loop, Pitch);
 }
 
 void AudioSource::Stop() {
@@ -40,7 +47,7 @@ bool AudioSource::IsPlaying() const {
 
 void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
     if (clip && !Mute) {
-        GetEngine().Backend().Audio().Play(clip, Level(Volume * volumeScale, false), false);
+        GetEngine().Backend().Audio().Play(clip, Level(Volume * volumeScale, false), false, Pitch);
     }
 }
 

@@ -14,8 +14,11 @@ class AudioSource : public Component {
 public:
     AudioClip Clip;
     float Volume = 1;  // 0 … 1
+    float Pitch = 1;   // 1 the clip's own; c_min_pitch … c_max_pitch
     bool Loop = false;
     bool Mute = false;
+    // Plays Clip when the source is first updated and again whenever it is enabled after that
+    // (the fields are set after the component is added, so Awake would be too early).
     bool PlayOnAwake = false;
 
     // Plays Clip from the start (stopping what this source played before).
@@ -28,12 +31,14 @@ public:
     void Refresh();
 
 protected:
-    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
     int _voice = 0;
+    bool _started = false;
 };
 
 }  // namespace bl

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/ContentCache.h"
 #include "platform/services/Log.h"
 
 namespace bl {
@@ -285,6 +286,11 @@ std::shared_ptr<AudioSamples> Render(const nlohmann::json& json, std::string_vie
 std::shared_ptr<const AudioSamples> Synth::Parse(const nlohmann::json& json, std::string_view name,
                                                  Log& log) {
     return Render(json, name, log);
+}
+
+std::shared_ptr<const AudioSamples> Synth::Load(const std::filesystem::path& path, Log& log,
+                                                ContentCache& cache) {
+    return cache.Get<AudioSamples>(path, [&] { return Load(path, log); });
 }
 
 std::shared_ptr<const AudioSamples> Synth::Load(const std::filesystem::path& path, Log& log) {

@@ -12,6 +12,7 @@
 
 namespace bl {
 
+class ContentCache;
 class Log;
 
 // The longest clip a description may make, in seconds.
@@ -25,6 +26,9 @@ public:
                                                      std::string_view name, Log& log);
     // Reads and renders a sound file; the clip is named after the file.
     static std::shared_ptr<const AudioSamples> Load(const std::filesystem::path& path, Log& log);
+    // The same, rendered once per run: later loads of an unchanged file share the first clip.
+    static std::shared_ptr<const AudioSamples> Load(const std::filesystem::path& path, Log& log,
+                                                    ContentCache& cache);
     // The frequency in Hz of a note name such as "A4" (440), "C#5" or "Bb3"; 0 when it is not one.
     static double NoteFrequency(std::string_view note);
 };

@@ -46,6 +46,7 @@ void Input::BeginFrame() {
 
 void Input::PointerDown(Vec2 position) {
     _position = position;
+    _pressPosition = position;
     _down = true;
     _held = true;
 }
@@ -56,6 +57,7 @@ void Input::PointerMove(Vec2 position) {
 
 void Input::PointerUp(Vec2 position) {
     _position = position;
+    _releasePosition = position;
     // A press and release inside one frame still reads as a down and an up in that frame.
     _up = _held || _down;
     _held = false;

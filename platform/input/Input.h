@@ -87,6 +87,10 @@ public:
     bool GetMouseButton(int button) const { return button == 0 && _held; }
     bool GetMouseButtonUp(int button) const { return button == 0 && _up; }
     Vec2 MousePosition() const { return _position; }
+    // Where the pointer went down at the last press, and where it was let go at the last
+    // release: a fast flick moves on within the frame, so MousePosition has left both points.
+    Vec2 PressPosition() const { return _pressPosition; }
+    Vec2 ReleasePosition() const { return _releasePosition; }
 
     bool GetKeyDown(Key key) const { return _keysDown.contains(key); }
     bool GetKey(Key key) const { return _keysHeld.contains(key); }
@@ -104,7 +108,7 @@ public:
 
 private:
     bool _down = false, _held = false, _up = false;
-    Vec2 _position;
+    Vec2 _position, _pressPosition, _releasePosition;
     std::set<Key> _keysDown, _keysHeld;
     std::string _text;
 };

@@ -194,6 +194,9 @@ void Collider2D::OnDestroy() {
 }
 
 void Collider2D::Attach() {
+    if (_body) {
+        return;  // already on a body (its rigidbody's enable may have attached it first)
+    }
     Physics2D& physics = GetEngine().Physics();
     GameObject& object = GetGameObject();
     int layer = object.Layer;
@@ -215,21 +218,43 @@ void Collider2D::Attach() {
         _body = &_ownBody;
     }
 
-    // Shapes in the body's frame: the collider's placement relative to the body's object.
-    Vec2 bodyPosition;
-    float bodyDegrees;
-    const Transform& bodyTransform = _body->Object->GetTransform();
-    bodyPosition = bodyTransform.Position().xy();
-    bodyDegrees = bodyTransform.EulerAngles().z;
-    Affine2D toBody =
-        Affine2D::TRS(bodyPosition, bodyDegrees, {1, 1}).Inverse() * GetTransform().LocalToWorld();
-    Vec3 scale = GetTransform().LossyScale();
-    float radiusScale = std::max(std::fabs(scale.x), std::fabs(scale.y));
-    ShapeBuilder builder(*this, *_body->Body, toBody, radiusScale, _fixtures);
-    BuildShape(builder);
+    BuildFixtures();
     if (_fixtures.empty()) {
         GetLog().Warning("Collider on '" + object.Name + "' has no usable shape");
     }
+}
+
+void Collider2D::BuildFixtures() {
+    // Shapes in the body's frame: the collider's placement relative to the body's object.
+    const Transform& bodyTransform = _body->Object->GetTransform();
+    Vec2 bodyPosition = bodyTransform.Position().xy();
+    float bodyDegrees = bodyTransform.EulerAngles().z;
+    Affine2D toBody =
+        Affine2D::TRS(bodyPosition, bodyDegrees, {1, 1}).Inverse() * GetTransform().LocalToWorld();
+    _builtScale = GetTransform().LossyScale().xy();
+    float radiusScale = std::max(std::fabs(_builtScale.x), std::fabs(_builtScale.y));
+    ShapeBuilder builder(*this, *_body->Body, toBody, radiusScale, _fixtures);
+    BuildShape(builder);
+}
+
+bool Collider2D::ScaleChanged() const {
+    return GetTransform().LossyScale().xy() != _builtScale;
+}
+
+void Collider2D::Reshape() {
+    if (!_body || !_body->Body) {
+        return;
+    }
+    // Box2D ends the old fixtures' contacts and begins the new ones' in the next step.
+    for (b2Fixture* fixture : _fixtures) {
+        _body->Body->DestroyFixture(fixture);
+    }
+    _fixtures.clear();
+    BuildFixtures();
+}
+
+Vec2 Collider2D::WorldCenter() const {
+    return GetTransform().TransformPoint(Offset);
 }
 
 void Collider2D::Detach() {
@@ -284,6 +309,11 @@ bool Collider2D::OverlapPoint(Vec2 point) const {
         }
     }
     return false;
+}
+
+float CircleCollider2D::WorldRadius() const {
+    Vec3 scale = GetTransform().LossyScale();
+    return Radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
 }
 
 void CircleCollider2D::BuildShape(ShapeBuilder& builder) const {

@@ -2,8 +2,10 @@
 // Colliders: the shapes of an object under 2D physics. A collider rides on the Rigidbody2D of
 // its object (else of the nearest parent); with none, it gets a static body of its own.
 // Its category is the bit 1 << GameObject::Layer and its mask comes from the layer matrix,
-// both read at every enable (and by RefreshFilter). Sizes take the object's lossy scale at
-// enable. Trigger colliders report OnTriggerEnter2D to the components of both objects.
+// both read at every enable (and by RefreshFilter). Sizes follow the object's lossy scale: a
+// scale changed after enable (a placed node grown to its stage size) reshapes the collider at
+// the next physics step. Trigger colliders report OnTriggerEnter2D to the components of both
+// objects.
 
 #include <cstdint>
 #include <vector>
@@ -39,6 +41,8 @@ public:
     std::uint64_t Serial() const { return _serial; }
     // How many Box2D fixtures make the shape (several for a concave polygon).
     std::size_t FixtureCount() const { return _fixtures.size(); }
+    // The world point of the shape's centre (Offset through the object's placement).
+    Vec2 WorldCenter() const;
 
 protected:
     void OnEnable() override;
@@ -53,6 +57,12 @@ private:
     friend class ShapeBuilder;
     void Attach();
     void Detach();
+    // Builds the fixtures on the body from the object's current placement and scale.
+    void BuildFixtures();
+    // Whether the object's scale differs from the one the fixtures were built at.
+    bool ScaleChanged() const;
+    // Replaces the fixtures by ones of the current scale, on the same body.
+    void Reshape();
     // The rigidbody's body is going away: forget the fixtures it takes along.
     void BodyGone();
     // Category and mask as Box2D's fixture filter holds them (layers 0 … 15).
@@ -65,12 +75,15 @@ private:
     PhysicsBody* _body = nullptr;
     PhysicsBody _ownBody;  // a static body of its own (no rigidbody)
     std::vector<b2Fixture*> _fixtures;
+    Vec2 _builtScale;  // the lossy x and y scale the fixtures were built at
 };
 
 class CircleCollider2D : public Collider2D {
 public:
     explicit CircleCollider2D(float radius = 0.5f) : Radius(radius) {}
     float Radius;
+    // The radius in world units: Radius times the larger of the object's x and y scales.
+    float WorldRadius() const;
 
 protected:
     void BuildShape(ShapeBuilder& builder) const override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <exception>
 #include <numbers>
 #include <string>
@@ -205,14 +206,24 @@ void Physics2D::SetBodyEnabled(PhysicsBody& body, bool enabled) {
 
 void Physics2D::Step(double dt) {
     // Objects that code moved since the last sync take their bodies along.
+    std::vector<Collider2D*> rescaled;
     for (PhysicsBody* body : _synced) {
-        // IsTrigger is a plain field: a change after enable takes effect here.
+        // IsTrigger and the scale are plain fields: a change after enable takes effect here.
         for (b2Fixture* f = body->Body->GetFixtureList(); f; f = f->GetNext()) {
-            bool trigger = ColliderOf(f)->IsTrigger;
-            if (f->IsSensor() != trigger) {
-                f->SetSensor(trigger);
+            Collider2D* collider = ColliderOf(f);
+            if (f->IsSensor() != collider->IsTrigger) {
+                f->SetSensor(collider->IsTrigger);
+            }
+            if (collider->ScaleChanged() &&
+                std::ranges::find(rescaled, collider) == rescaled.end()) {
+                rescaled.push_back(collider);
             }
         }
+        // Fixtures are replaced only once the walk over the body's list is done.
+        for (Collider2D* collider : rescaled) {
+            collider->Reshape();
+        }
+        rescaled.clear();
         Vec2 position;
         float degrees;
         WorldPose(*body->Object, position, degrees);
@@ -355,6 +366,43 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, std::uint32_t mask) const {
     box.upperBound.Set(point.x + 1e-4f, point.y + 1e-4f);
     _world->QueryAABB(&query, box);
     return query.Best;
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCircle(Vec2 center, float radius,
+                                                  std::uint32_t mask) const {
+    struct Query : b2QueryCallback {
+        b2CircleShape Circle;
+        b2Transform Identity;
+        std::uint32_t Mask = 0;
+        std::vector<Collider2D*> Found;
+        bool ReportFixture(b2Fixture* f) override {
+            Collider2D* c = ColliderOf(f);
+            if ((c->_category & Mask) && std::ranges::find(Found, c) == Found.end()) {
+                for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                    if (b2TestOverlap(f->GetShape(), child, &Circle, 0,
+                                      f->GetBody()->GetTransform(), Identity)) {
+                        Found.push_back(c);
+                        break;
+                    }
+                }
+            }
+            return true;
+        }
+    } query;
+    if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) ||
+        !std::isfinite(center.y)) {
+        return {};
+    }
+    query.Circle.m_p.Set(center.x, center.y);
+    query.Circle.m_radius = radius;
+    query.Identity.SetIdentity();
+    query.Mask = mask;
+    b2AABB box;
+    box.lowerBound.Set(center.x - radius - 1e-4f, center.y - radius - 1e-4f);
+    box.upperBound.Set(center.x + radius + 1e-4f, center.y + radius + 1e-4f);
+    _world->QueryAABB(&query, box);
+    std::ranges::sort(query.Found, {}, &Collider2D::Serial);
+    return query.Found;
 }
 
 int Physics2D::BodyCount() const {

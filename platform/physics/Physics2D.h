@@ -66,6 +66,10 @@ public:
     // The first collider (lowest creation serial) whose shape holds `point` and whose layer
     // bit is in `mask`; nullptr when none.
     Collider2D* OverlapPoint(Vec2 point, std::uint32_t mask = 0xFFFFFFFFu) const;
+    // Every collider whose shape comes within `radius` of `center` (touching counts) and whose
+    // layer bit is in `mask`, in creation order.
+    std::vector<Collider2D*> OverlapCircle(Vec2 center, float radius,
+                                           std::uint32_t mask = 0xFFFFFFFFu) const;
 
     // Counters: bodies in the world, Box2D contacts alive, trigger contacts delivered so far.
     int BodyCount() const;

@@ -34,27 +34,37 @@ PhysicsBody& Rigidbody2D::EnsureBody() {
 }
 
 void Rigidbody2D::OnEnable() {
-    if (!_body.Body) {
-        EnsureBody();
-    } else {
-        GetEngine().Physics().SetBodyEnabled(_body, true);
-    }
-    // Colliders enabled on this object before the rigidbody existed sit on static bodies of
-    // their own: move them onto this body.
-    for (auto& owned : GetGameObject().Components()) {
-        auto* collider = dynamic_cast<Collider2D*>(owned.get());
-        if (collider && collider->_body && !collider->_rigidbody) {
-            collider->Detach();
-            collider->Attach();
+    EnsureBody();
+    // Colliders that rode on the body before it left the world, and colliders enabled on this
+    // object before the rigidbody existed (on static bodies of their own), go onto the body.
+    std::vector<Collider2D*> colliders;
+    GetGameObject().GetComponentsInChildren(colliders);
+    for (Collider2D* collider : colliders) {
+        if (collider->_rigidbody == this || !collider->IsActiveAndEnabled() ||
+            collider->GetGameObject().DestroyPending() ||
+            collider->GetGameObject().GetComponentInParent<Rigidbody2D>() != this) {
+            continue;
         }
+        if (collider->_body) {
+            collider->Detach();
+        }
+        collider->Attach();
     }
 }
 
 void Rigidbody2D::OnDisable() {
-    if (_body.Body) {
-        _velocity = Velocity();
-        GetEngine().Physics().SetBodyEnabled(_body, false);
+    if (!_body.Body) {
+        return;
     }
+    // An inactive body leaves the physics world (a disabled Box2D body still costs every step,
+    // and a stage keeps many idle units): the colliders drop their fixtures now and put them
+    // back when the body returns.
+    _velocity = Velocity();
+    auto colliders = _colliders;
+    for (Collider2D* collider : colliders) {
+        collider->Detach();
+    }
+    GetEngine().Physics().DestroyBody(_body);
 }
 
 void Rigidbody2D::OnDestroy() {

@@ -1,6 +1,7 @@
 #pragma once
-// Rigidbody2D: puts its object under 2D physics. The body is made from the Transform when the
-// component is first enabled, disabled while the object is inactive and removed on destroy.
+// Rigidbody2D: puts its object under 2D physics. The body is made from the Transform whenever
+// the component is enabled and taken out of the world while it is disabled or its object is
+// inactive (keeping its velocity for the next enable).
 // Colliders on the object (or on children without a rigidbody of their own) ride on it.
 // Gravity never applies.
 
@@ -26,7 +27,7 @@ public:
     Vec2 Position() const;
     void SetPosition(Vec2 position);
     float GravityScale() const { return 0; }
-    // Whether the Box2D body exists (between first enable and destroy).
+    // Whether the Box2D body is in the world (while enabled).
     bool HasBody() const { return _body.Body != nullptr; }
 
 protected:

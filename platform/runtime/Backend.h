@@ -3,6 +3,7 @@
 // (platform/backend/headless: a manual clock, scripted input, drawing kept in memory)
 // and sdl (platform/backend/sdl: a window, mouse and touch, SDL2_mixer).
 
+#include <algorithm>
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
@@ -33,6 +34,15 @@ public:
     // Whether frames are to be drawn at all (a headless simulation that nobody looks at skips
     // building them; Engine::DrawFrame still makes one on demand).
     virtual bool WantsFrames() const { return true; }
+    // The frame rate the game asks for; 0 (the default) leaves the pace to the display. The
+    // window paces its frames to it; headless only keeps it.
+    void SetTargetFrameRate(int framesPerSecond) {
+        _targetFrameRate = std::max(0, framesPerSecond);
+    }
+    int TargetFrameRate() const { return _targetFrameRate; }
+
+private:
+    int _targetFrameRate = 0;
 };
 
 }  // namespace bl

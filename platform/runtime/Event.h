@@ -49,8 +49,9 @@ public:
         return n;
     }
 
+    // A listener's exception reaches the caller; the event stays usable afterwards.
     void Invoke(Args... args) {
-        ++_running;
+        RunGuard guard(*this);
         size_t count = _listeners.size();
         for (size_t i = 0; i < count; ++i) {
             // Index, not reference: a listener may add listeners and grow the vector.
@@ -64,8 +65,6 @@ public:
             Listener call = _listeners[i].call;
             call(args...);
         }
-        --_running;
-        Compact();
     }
 
 private:
@@ -74,6 +73,22 @@ private:
         LifeWatch owner;
         bool owned;
         Listener call;
+    };
+
+    // Ends a run even when a listener throws: a run left open would keep every removed
+    // listener (and what it holds) forever, and each later removal would walk all of them.
+    class RunGuard {
+    public:
+        explicit RunGuard(Event& event) : _event(event) { ++_event._running; }
+        ~RunGuard() {
+            --_event._running;
+            _event.Compact();
+        }
+        RunGuard(const RunGuard&) = delete;
+        RunGuard& operator=(const RunGuard&) = delete;
+
+    private:
+        Event& _event;
     };
 
     int Add(LifeWatch owner, bool owned, Listener listener) {

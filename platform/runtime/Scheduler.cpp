@@ -27,6 +27,7 @@ RoutineId Scheduler::Start(Component& owner, Routine routine, const SchedulerClo
     }
     unsigned long long id = _nextId++;
     _routines.push_back({id, &owner, handle, {}, now.frame, 0, false, false});
+    ++_liveRoutines[&owner];
     Resume(_routines.size() - 1, now);
     return {id};
 }
@@ -49,7 +50,7 @@ void Scheduler::Resume(std::size_t index, const SchedulerClock& now) {
         } catch (...) {
             _log.Error("routine stopped by an unknown error");
         }
-        entry.stopped = true;
+        MarkStopped(entry);
     }
     if (entry.stopped || handle.done()) {
         Finish(entry);
@@ -75,13 +76,27 @@ void Scheduler::Finish(RoutineEntry& entry) {
         entry.handle.destroy();
         entry.handle = {};
     }
+    MarkStopped(entry);
+}
+
+void Scheduler::MarkStopped(RoutineEntry& entry) {
+    if (entry.stopped) {
+        return;
+    }
     entry.stopped = true;
+    auto it = _liveRoutines.find(entry.owner);
+    if (it != _liveRoutines.end() && --it->second <= 0) {
+        _liveRoutines.erase(it);
+    }
 }
 
 void Scheduler::Stop(const Component& owner, RoutineId id) {
+    if (!_liveRoutines.contains(&owner)) {
+        return;
+    }
     for (auto& entry : _routines) {
         if (entry.id == id.value && entry.owner == &owner && !entry.stopped) {
-            entry.stopped = true;
+            MarkStopped(entry);
             if (!entry.running) {
                 Finish(entry);
             }
@@ -90,9 +105,13 @@ void Scheduler::Stop(const Component& owner, RoutineId id) {
 }
 
 void Scheduler::StopAll(const Component& owner) {
+    // Every deactivated object stops its components' routines: most have none.
+    if (!_liveRoutines.contains(&owner)) {
+        return;
+    }
     for (auto& entry : _routines) {
         if (entry.owner == &owner && !entry.stopped) {
-            entry.stopped = true;
+            MarkStopped(entry);
             if (!entry.running) {
                 Finish(entry);
             }
@@ -112,35 +131,74 @@ std::size_t Scheduler::RoutineCount() const {
 
 void Scheduler::Invoke(Component& owner, std::string_view method, double due, double repeat,
                        std::function<void()> call, const SchedulerClock& now) {
-    _invokes.push_back(
-        {&owner, std::string(method), now.time + due, repeat, std::move(call), now.frame, false});
+    _invokes.push_back(std::make_unique<InvokeEntry>(InvokeEntry{
+        &owner, std::string(method), now.time + due, repeat, std::move(call), now.frame, false}));
+    _pendingByOwner[&owner].push_back(_invokes.back().get());
+    ++_pendingInvokes;
+}
+
+void Scheduler::Drop(InvokeEntry& entry) {
+    if (entry.cancelled) {
+        return;
+    }
+    entry.cancelled = true;
+    --_pendingInvokes;
+    auto it = _pendingByOwner.find(entry.owner);
+    if (it == _pendingByOwner.end()) {
+        return;
+    }
+    std::vector<InvokeEntry*>& pending = it->second;
+    if (auto at = std::find(pending.begin(), pending.end(), &entry); at != pending.end()) {
+        *at = pending.back();
+        pending.pop_back();
+    }
+    if (pending.empty()) {
+        _pendingByOwner.erase(it);
+    }
 }
 
 void Scheduler::CancelInvoke(const Component& owner, std::string_view method) {
-    for (auto& entry : _invokes) {
-        if (entry.owner == &owner && entry.method == method) {
-            entry.cancelled = true;
+    auto it = _pendingByOwner.find(&owner);
+    if (it == _pendingByOwner.end()) {
+        return;
+    }
+    // Drop edits the owner's file (and may erase it): pick the calls first.
+    std::vector<InvokeEntry*> matching;
+    for (InvokeEntry* entry : it->second) {
+        if (entry->method == method) {
+            matching.push_back(entry);
         }
+    }
+    for (InvokeEntry* entry : matching) {
+        Drop(*entry);
     }
 }
 
 void Scheduler::CancelAllInvokes(const Component& owner) {
-    for (auto& entry : _invokes) {
-        if (entry.owner == &owner) {
-            entry.cancelled = true;
-        }
+    auto it = _pendingByOwner.find(&owner);
+    if (it == _pendingByOwner.end()) {
+        return;
     }
+    for (InvokeEntry* entry : it->second) {
+        entry->cancelled = true;
+        --_pendingInvokes;
+    }
+    _pendingByOwner.erase(it);
 }
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view method) const {
-    return std::any_of(_invokes.begin(), _invokes.end(), [&](const InvokeEntry& e) {
-        return !e.cancelled && e.owner == &owner && e.method == method;
-    });
+    auto it = _pendingByOwner.find(&owner);
+    return it != _pendingByOwner.end() &&
+           std::any_of(it->second.begin(), it->second.end(),
+                       [&](const InvokeEntry* e) { return e->method == method; });
 }
 
 bool Scheduler::IsInvoking(const Component& owner) const {
-    return std::any_of(_invokes.begin(), _invokes.end(),
-                       [&](const InvokeEntry& e) { return !e.cancelled && e.owner == &owner; });
+    return _pendingByOwner.contains(&owner);
+}
+
+std::size_t Scheduler::InvokeCount() const {
+    return _pendingInvokes;
 }
 
 void Scheduler::Forget(const Component& owner) {
@@ -173,8 +231,9 @@ void Scheduler::Run(const SchedulerClock& now) {
             Resume(i, now);
         }
     }
+    // By index: a call may schedule more (they are not due in this frame).
     for (std::size_t i = 0; i < _invokes.size(); ++i) {
-        InvokeEntry& entry = _invokes[i];
+        InvokeEntry& entry = *_invokes[i];
         if (entry.cancelled || now.frame <= entry.frame || now.time + c_time_epsilon < entry.due) {
             continue;
         }
@@ -182,7 +241,7 @@ void Scheduler::Run(const SchedulerClock& now) {
         if (entry.repeat > 0) {
             entry.due += entry.repeat;
         } else {
-            entry.cancelled = true;
+            Drop(entry);
         }
         try {
             call();
@@ -199,7 +258,9 @@ void Scheduler::Compact() {
         return;
     }
     std::erase_if(_routines, [](const RoutineEntry& e) { return e.stopped && !e.running; });
-    std::erase_if(_invokes, [](const InvokeEntry& e) { return e.cancelled; });
+    if (_invokes.size() != _pendingInvokes) {
+        std::erase_if(_invokes, [](const auto& e) { return e->cancelled; });
+    }
 }
 
 }  // namespace bl

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/Routine.h"
@@ -48,10 +50,14 @@ public:
     // A destroyed component loses its routines and delayed calls.
     void Forget(const Component& owner);
 
-    // Resumes every routine whose wait is over, then runs every delayed call that is due.
-    // Stopped routines and cancelled calls are dropped here, once a frame, so that stopping
-    // or cancelling costs no more than finding the entry.
+    // Resumes every routine whose wait is over, then runs every delayed call that is due, each
+    // in the order they were started or scheduled. Stopped routines and cancelled calls are
+    // dropped here, once a frame. Routines and delayed calls are also filed by their owner, so
+    // that cancelling, asking and stopping cost what the owner has pending, not what the whole
+    // scene has (every unit sent cancels one delayed call; every deactivation stops routines).
     void Run(const SchedulerClock& now);
+    // Delayed calls pending (scheduled, not yet run or cancelled).
+    std::size_t InvokeCount() const;
 
 private:
     struct RoutineEntry {
@@ -77,12 +83,19 @@ private:
     // Resumes the entry at `index` (by index: resuming may start more routines).
     void Resume(std::size_t index, const SchedulerClock& now);
     void Finish(RoutineEntry& entry);
+    void MarkStopped(RoutineEntry& entry);
+    // Takes a pending call out of its owner's file and marks it for dropping.
+    void Drop(InvokeEntry& entry);
     bool Due(const RoutineEntry& entry, const SchedulerClock& now) const;
     void Compact();
 
     Log& _log;
     std::vector<RoutineEntry> _routines;
-    std::vector<InvokeEntry> _invokes;
+    std::unordered_map<const Component*, int> _liveRoutines;  // routines not stopped, by owner
+    // Entries live on the heap so that the owners' files can point at them while the list grows.
+    std::vector<std::unique_ptr<InvokeEntry>> _invokes;
+    std::unordered_map<const Component*, std::vector<InvokeEntry*>> _pendingByOwner;
+    std::size_t _pendingInvokes = 0;
     unsigned long long _nextId = 1;
     int _runDepth = 0;
 };

@@ -21,23 +21,34 @@ void Services::Open(const std::filesystem::path& dataDir, const std::filesystem:
     _prefs = std::make_unique<PlayerPrefs>(dataDir, _log);
     _save = std::make_unique<bl::SaveFile>(dataDir, _log);
     _resources = std::make_unique<bl::Resources>(contentDir / "Resources", _log);
+    CollectNotices();
+}
+
+void Services::CollectNotices() {
+    for (const std::string& text : _prefs->TakeNotices()) {
+        _notices.Post(text);
+    }
+    for (const std::string& text : _save->TakeNotices()) {
+        _notices.Post(text);
+    }
 }
 
 void Services::SaveChanged(double realtime) {
-    if (!_prefs || realtime - _lastSave < c_save_interval) {
+    if (!_prefs) {
         return;
     }
-    bool changed = _prefs->HasUnsavedChanges() || _save->HasUnsavedChanges();
-    if (!changed) {
-        return;
+    const bool changed = _prefs->HasUnsavedChanges() || _save->HasUnsavedChanges();
+    if (changed && realtime - _lastSave >= c_save_interval) {
+        _lastSave = realtime;
+        if (_prefs->HasUnsavedChanges()) {
+            _prefs->Save();
+        }
+        if (_save->HasUnsavedChanges()) {
+            _save->Save();
+        }
     }
-    _lastSave = realtime;
-    if (_prefs->HasUnsavedChanges()) {
-        _prefs->Save();
-    }
-    if (_save->HasUnsavedChanges()) {
-        _save->Save();
-    }
+    // Saves made elsewhere (a purchase saves at once) report their problems here too.
+    CollectNotices();
 }
 
 PlayerPrefs& Services::Prefs() {

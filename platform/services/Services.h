@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/services/ContentCache.h"
 #include "platform/services/Device.h"
 #include "platform/services/Haptics.h"
+#include "platform/services/PlayerNotices.h"
 #include "platform/services/Resources.h"
 #include "platform/services/Trace.h"
 #include "platform/services/WebRequest.h"
@@ -37,21 +39,30 @@ public:
     static constexpr double c_save_interval = 1.0;
     void SaveChanged(double realtime);
 
+    // What the player should be told about their progress; the game shows each once.
+    PlayerNotices& Notices() { return _notices; }
+
     bl::Device& Device() { return _device; }
     bl::Haptics& Haptics() { return _haptics; }
     bl::Trace& GetTrace() { return _trace; }
     bl::WebRequests& Web() { return _web; }
+    // Content read once per run (stages, sounds).
+    ContentCache& Cache() { return _cache; }
 
 private:
+    void CollectNotices();
+
     Log& _log;
     bl::Device _device;
     bl::Haptics _haptics;
     bl::Trace _trace;
     bl::WebRequests _web;
+    ContentCache _cache;
     std::filesystem::path _dataDir, _contentDir;
     std::unique_ptr<PlayerPrefs> _prefs;
     std::unique_ptr<bl::SaveFile> _save;
     std::unique_ptr<bl::Resources> _resources;
+    PlayerNotices _notices;
     double _lastSave = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -63,16 +64,33 @@ fs::path FolderOf(const fs::path& path) {
 
 }  // namespace
 
-FileRead ReadFile(const fs::path& path) {
+FileRead ReadFile(const fs::path& path, std::size_t maxBytes) {
     FileRead result;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: opening a pipe with no writer must not wait for one.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.Get() < 0) {
         const int error = errno;
-        if (error == ENOENT) {
+        // A file in place of its folder: there is no such file either.
+        if (error == ENOENT || error == ENOTDIR) {
             result.Missing = true;
         } else {
             result.Error = ErrnoText("cannot open", error);
         }
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+        const int error = errno;
+        result.Error = ErrnoText("cannot inspect", error);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.Error = "not a regular file";
+        return result;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        result.TooLarge = true;
+        result.Error = "larger than " + std::to_string(maxBytes) + " bytes";
         return result;
     }
     std::string contents;
@@ -91,18 +109,51 @@ FileRead ReadFile(const fs::path& path) {
             break;
         }
         contents.append(buffer, static_cast<std::size_t>(got));
+        // A file that grows while it is read is held to the same bound.
+        if (contents.size() > maxBytes) {
+            result.TooLarge = true;
+            result.Error = "larger than " + std::to_string(maxBytes) + " bytes";
+            return result;
+        }
     }
     result.Contents = std::move(contents);
     return result;
 }
 
-FileWrite WriteFileAtomically(const fs::path& path, std::string_view contents) {
+namespace {
+
+// The file a write to `path` must replace: `path` itself, or the end of its chain of symbolic
+// links (a relative link counts from the folder of the link).
+fs::path WriteTarget(const fs::path& path) {
+    constexpr int c_max_links = 40;  // as the kernel's own limit on a chain of links
+    fs::path target = path;
+    for (int i = 0; i < c_max_links; ++i) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) {
+            return target;
+        }
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) {
+            return target;
+        }
+        target = next.is_absolute() ? next : FolderOf(target) / next;
+    }
+    return target;
+}
+
+}  // namespace
+
+FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents) {
     FileWrite result;
+    // Renaming over a link would replace the link by a plain file and leave the file it points
+    // to stale: the file at the end of the links is the one replaced.
+    const fs::path path = WriteTarget(link);
     const fs::path folder = FolderOf(path);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
         result.Error = "cannot create folder " + folder.string() + ": " + ec.message();
+        result.Errno = ec.value();
         return result;
     }
     std::string temp = (folder / path.filename()).string();
@@ -112,6 +163,7 @@ FileWrite WriteFileAtomically(const fs::path& path, std::string_view contents) {
     if (fd.Get() < 0) {
         const int error = errno;
         result.Error = ErrnoText("cannot create temporary file " + temp, error);
+        result.Errno = error;
         return result;
     }
     // mkostemp makes the file private (0600); give it the usual mode of a data file.
@@ -119,6 +171,7 @@ FileWrite WriteFileAtomically(const fs::path& path, std::string_view contents) {
     auto fail = [&](const char* what) {
         const int error = errno;
         result.Error = ErrnoText(std::string(what) + " " + temp, error);
+        result.Errno = error;
         ::unlink(temp.c_str());
         return result;
     };

@@ -13,19 +13,27 @@ namespace bl {
 struct FileRead {
     std::optional<std::string> Contents;  // the file's bytes, when it was read
     bool Missing = false;                 // true when there is no such file (not a failure)
+    bool TooLarge = false;                // a regular file larger than the bound of the read
     std::string Error;                    // why the read failed; empty when read or missing
 };
+
+// The most a store file may hold; the game's own stores stay far below it.
+inline constexpr std::size_t c_max_store_bytes = 8u << 20;
 
 struct FileWrite {
     bool Ok = false;    // true when the target now holds the new contents
     std::string Error;  // why the write failed
+    int Errno = 0;      // the system's error number of the failure, when there was one
     explicit operator bool() const { return Ok; }
 };
 
-// Reads a whole file.
-FileRead ReadFile(const std::filesystem::path& path);
+// Reads a whole regular file of at most `maxBytes`. Anything else in its place (a folder, a
+// pipe, a device such as /dev/zero) is refused with an error without being read, so a read
+// can neither block nor grow without end.
+FileRead ReadFile(const std::filesystem::path& path, std::size_t maxBytes = c_max_store_bytes);
 // Replaces `path` with `contents` atomically (temp file, fsync, rename, fsync of the folder);
-// creates the folder if missing. On failure the old file is untouched.
+// creates the folder if missing. On failure the old file is untouched. When `path` is a
+// symbolic link the file it points to is replaced (beside it), and the link stays a link.
 FileWrite WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
 // Removes temporary files left beside `path` by writes that died before their rename.
 void RemoveStaleTempFiles(const std::filesystem::path& path);

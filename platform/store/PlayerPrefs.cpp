@@ -1,12 +1,14 @@
 #include "platform/store/PlayerPrefs.h"
 
+#include "platform/services/JsonText.h"
+
 namespace bl {
 
 PlayerPrefs::PlayerPrefs(const std::filesystem::path& dataDir, Log& log)
     : _file(dataDir / c_file_name, log) {
     std::map<std::string, Value, std::less<>> loaded;
-    const bool ok = _file.Load([&](const std::string& key, const std::string& type,
-                                   const nlohmann::json& value) -> std::string {
+    const StoreLoad outcome = _file.Load([&](const std::string& key, const std::string& type,
+                                             const nlohmann::json& value) -> std::string {
         if (type == "int") {
             if (const auto v = DecodeInt(value)) {
                 loaded[key] = *v;
@@ -28,11 +30,13 @@ PlayerPrefs::PlayerPrefs(const std::filesystem::path& dataDir, Log& log)
             }
             return "not a string";
         }
-        return "unknown type \"" + type + "\"";
+        return "unknown type " + JsonSnippet(nlohmann::json(type));
     });
-    // A file refused halfway must not leave part of its entries behind.
-    if (ok) {
-        _values = std::move(loaded);
+    _values = std::move(loaded);
+    // The damaged original is kept aside: what could be read is written back at once, so the
+    // next start finds it even if nothing changes before the game ends.
+    if (outcome == StoreLoad::Partial) {
+        Save();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/services/Log.h"
 #include "platform/store/StoreFile.h"
@@ -49,6 +50,8 @@ public:
     bool HasUnsavedChanges() const { return _dirty; }
     // The file the store lives in.
     const std::filesystem::path& Path() const { return _file.Path(); }
+    // Messages for the player about the file (could not be read, cannot be saved), each once.
+    std::vector<std::string> TakeNotices() { return _file.TakeNotices(); }
 
 private:
     using Value = std::variant<int, float, std::string>;

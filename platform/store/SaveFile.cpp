@@ -1,5 +1,7 @@
 #include "platform/store/SaveFile.h"
 
+#include "platform/services/JsonText.h"
+
 namespace bl {
 
 namespace {
@@ -38,13 +40,13 @@ std::string DecodeEntry(const std::string& type, const nlohmann::json& value, Sa
         for (const auto& item : value) {
             const auto v = DecodeInt(item);
             if (!v) {
-                return "list item " + item.dump() + " is not a 32-bit integer";
+                return "list item " + JsonSnippet(item) + " is not a 32-bit integer";
             }
             list.push_back(*v);
         }
         out = std::move(list);
     } else {
-        return "unknown type \"" + type + "\"";
+        return "unknown type " + JsonSnippet(nlohmann::json(type));
     }
     return "";
 }
@@ -67,7 +69,7 @@ nlohmann::json EncodeEntry(const SaveValue& value) {
 SaveFile::SaveFile(const std::filesystem::path& dataDir, Log& log)
     : _file(dataDir / c_file_name, log) {
     std::map<std::string, SaveValue, std::less<>> loaded;
-    const bool ok = _file.Load(
+    const StoreLoad outcome = _file.Load(
         [&](const std::string& key, const std::string& type, const nlohmann::json& value) {
             SaveValue decoded;
             std::string error = DecodeEntry(type, value, decoded);
@@ -76,9 +78,11 @@ SaveFile::SaveFile(const std::filesystem::path& dataDir, Log& log)
             }
             return error;
         });
-    // A file refused halfway must not leave part of its entries behind.
-    if (ok) {
-        _values = std::move(loaded);
+    _values = std::move(loaded);
+    // The damaged original is kept aside: what could be read is written back at once, so the
+    // next start finds it even if nothing changes before the game ends.
+    if (outcome == StoreLoad::Partial) {
+        Save();
     }
 }
 

@@ -53,6 +53,8 @@ public:
     bool HasUnsavedChanges() const { return _dirty; }
     // The file the store lives in.
     const std::filesystem::path& Path() const { return _file.Path(); }
+    // Messages for the player about the file (could not be read, cannot be saved), each once.
+    std::vector<std::string> TakeNotices() { return _file.TakeNotices(); }
 
 private:
     const SaveValue* Find(std::string_view key) const;

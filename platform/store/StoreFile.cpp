@@ -1,10 +1,14 @@
 #include "platform/store/StoreFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
 
+#include "platform/services/JsonText.h"
 #include "platform/store/AtomicFile.h"
 
 namespace bl {
@@ -12,59 +16,209 @@ namespace bl {
 namespace {
 
 constexpr int c_format_version = 1;
+// The parser's depth of an entry's key: inside the root (0) and its "keys" object (1).
+constexpr int c_entry_depth = 2;
+// At most this many dropped entries are named in one log line.
+constexpr std::size_t c_named_entries = 5;
+
+// The length of the UTF-8 sequence that starts `text` at `i`, or 0 when it is not one.
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const auto at = [&](std::size_t k) {
+        return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+    };
+    const auto tail = [&](std::size_t k) { return (at(k) & 0xC0u) == 0x80u; };
+    const unsigned lead = at(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return tail(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+        return at(1) >= low && at(1) <= high && tail(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+        return at(1) >= low && at(1) <= high && tail(2) && tail(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// Replaces each byte that is not part of a UTF-8 sequence with a mark, so that the JSON parser
+// accepts the document and the entries holding such bytes can be found and dropped alone. The
+// mark is a non-character (U+FDD0 … U+FDEF) that the text does not already hold; empty when
+// nothing had to be replaced, nullopt when every candidate occurs in the text.
+std::optional<std::string> MarkInvalidUtf8(std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && Utf8Length(text, i) > 0) {
+        i += Utf8Length(text, i);
+    }
+    if (i == text.size()) {
+        return std::string();
+    }
+    std::string mark;
+    for (unsigned c = 0x90; c <= 0xAF && mark.empty(); ++c) {
+        const std::string candidate{'\xEF', '\xB7', static_cast<char>(c)};
+        if (text.find(candidate) == std::string::npos) {
+            mark = candidate;
+        }
+    }
+    if (mark.empty()) {
+        return std::nullopt;
+    }
+    std::string marked = text.substr(0, i);
+    while (i < text.size()) {
+        if (const std::size_t length = Utf8Length(text, i); length > 0) {
+            marked.append(text, i, length);
+            i += length;
+        } else {
+            marked += mark;
+            ++i;
+        }
+    }
+    text = std::move(marked);
+    return mark;
+}
+
+std::string Join(const std::vector<std::string>& parts) {
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size() && i < c_named_entries; ++i) {
+        joined += (i > 0 ? "; " : "") + parts[i];
+    }
+    if (parts.size() > c_named_entries) {
+        joined += "; and " + std::to_string(parts.size() - c_named_entries) + " more";
+    }
+    return joined;
+}
 
 }  // namespace
 
 StoreFile::StoreFile(std::filesystem::path path, Log& log) : _path(std::move(path)), _log(log) {}
 
-bool StoreFile::Load(const EntryDecoder& decode) {
+StoreLoad StoreFile::Load(const EntryDecoder& decode) {
     RemoveStaleTempFiles(_path);
     const FileRead read = ReadFile(_path);
     if (read.Missing) {
-        return false;
+        return StoreLoad::Missing;
     }
-    const std::string reason = read.Contents ? Decode(*read.Contents, decode) : read.Error;
-    if (reason.empty()) {
-        return true;
+    if (!read.Contents && !read.TooLarge) {
+        // Not damaged, only out of reach (permissions, a folder or a pipe in its place): keeping
+        // it aside could fail too, and writing over it would lose what it holds.
+        _writeBlocked = true;
+        _blockReported = true;
+        _log.Error(_path.string() + " cannot be read (" + read.Error +
+                   "); it is left as it is and nothing is saved over it");
+        _notices.push_back("Your progress in " + _path.string() + " cannot be read (" + read.Error +
+                           "). Nothing is saved until it can be read.");
+        return StoreLoad::Unreadable;
     }
+    std::vector<std::string> dropped;
+    const std::string reason = read.TooLarge ? read.Error : Decode(*read.Contents, decode, dropped);
+    if (reason.empty() && dropped.empty()) {
+        return StoreLoad::Whole;
+    }
+    const bool partial = reason.empty();
+    const std::string what = partial ? Join(dropped) : reason;
     std::string moveError;
     if (const auto aside = MoveAside(_path, "corrupt", &moveError)) {
-        _log.Warning(_path.string() + " could not be read (" + reason + "); kept as " +
-                     aside->string() + ", starting from defaults");
+        _log.Warning(_path.string() + " could not be read (" + what + "); kept as " +
+                     aside->string() +
+                     (partial ? ", the other entries are kept" : ", starting from defaults"));
+        _notices.push_back(
+            (partial ? "Part of your progress could not be read. The original file is kept as "
+                     : "Your progress could not be read and starts afresh. The original file is "
+                       "kept as ") +
+            aside->string() + ".");
     } else {
         _writeBlocked = true;
-        _log.Warning(_path.string() + " could not be read (" + reason +
+        _log.Warning(_path.string() + " could not be read (" + what +
                      ") and could not be kept aside (" + moveError +
-                     "); starting from defaults and leaving the file untouched");
+                     "); leaving the file untouched and saving nothing over it");
+        _notices.push_back("Your progress in " + _path.string() +
+                           " could not be read. Nothing is saved until it is moved away.");
     }
-    return false;
+    return partial ? StoreLoad::Partial : StoreLoad::SetAside;
 }
 
-std::string StoreFile::Decode(const std::string& text, const EntryDecoder& decode) const {
+std::string StoreFile::Decode(std::string text, const EntryDecoder& decode,
+                              std::vector<std::string>& dropped) const {
     if (text.empty()) {
         return "empty file";
     }
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
+    const std::optional<std::string> mark = MarkInvalidUtf8(text);
+    if (!mark) {
+        return "text that is not UTF-8";
+    }
+    const auto marked = [&](const std::string& s) {
+        return !mark->empty() && s.find(*mark) != std::string::npos;
+    };
+    // A value nested too deep is not built: its entry is dropped, or the whole file refused
+    // when it lies outside the entries.
+    std::string rootKey, entryKey;
+    std::vector<std::string> tooDeep;
+    bool deepOutsideEntries = false;
+    auto limit = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::key && parsed.is_string()) {
+            if (depth == 1) {
+                rootKey = parsed.get<std::string>();
+            } else if (depth == c_entry_depth && rootKey == "keys") {
+                entryKey = parsed.get<std::string>();
+            }
+        }
+        if ((event == Event::object_start || event == Event::array_start) &&
+            depth >= c_max_json_depth) {
+            if (depth > c_entry_depth && rootKey == "keys") {
+                tooDeep.push_back(entryKey);
+            } else {
+                deepOutsideEntries = true;
+            }
+            return false;
+        }
+        return true;
+    };
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text, limit);
+    } catch (const nlohmann::json::parse_error&) {
         return "not valid JSON";
+    }
+    if (deepOutsideEntries) {
+        return "nested deeper than " + std::to_string(c_max_json_depth) + " levels";
     }
     if (!doc.is_object() || !doc.contains("version") || !doc.contains("keys")) {
         return "not a store document";
     }
     if (DecodeInt(doc["version"]) != c_format_version) {
-        return "unknown version " + doc["version"].dump();
+        return "unknown version " + JsonSnippet(doc["version"]);
     }
     const nlohmann::json& keys = doc["keys"];
     if (!keys.is_object()) {
         return "\"keys\" is not an object";
     }
     for (const auto& [key, entry] : keys.items()) {
+        const std::string name = "entry " + JsonSnippet(nlohmann::json(key));
+        if (std::find(tooDeep.begin(), tooDeep.end(), key) != tooDeep.end()) {
+            dropped.push_back(name + ": nested deeper than " + std::to_string(c_max_json_depth) +
+                              " levels");
+            continue;
+        }
+        if (marked(key)) {
+            dropped.push_back(name + ": a key that is not UTF-8");
+            continue;
+        }
         if (!entry.is_object() || entry.size() != 1) {
-            return "entry \"" + key + "\" is not a single {type: value} pair";
+            dropped.push_back(name + " is not a single {type: value} pair");
+            continue;
         }
         const auto typed = entry.begin();
+        if (typed.value().is_string() && marked(typed.value().get<std::string>())) {
+            dropped.push_back(name + ": text that is not UTF-8");
+            continue;
+        }
         if (std::string error = decode(key, typed.key(), typed.value()); !error.empty()) {
-            return "entry \"" + key + "\": " + error;
+            dropped.push_back(name + ": " + error);
         }
     }
     return "";
@@ -83,9 +237,26 @@ bool StoreFile::Write(const nlohmann::json& keys) {
     const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     const FileWrite written = WriteFileAtomically(_path, text + "\n");
     if (!written) {
-        _log.Error(_path.string() + " not saved: " + written.Error);
+        // Saving is retried at every change; a disk that stays full or read-only is reported
+        // once, not once a second.
+        if (!_writeFailing) {
+            _log.Error(_path.string() + " not saved: " + written.Error);
+            const std::string why = written.Errno != 0 ? std::strerror(written.Errno) : "error";
+            _notices.push_back("Your progress cannot be saved in " + _path.parent_path().string() +
+                               " (" + why + "). The game keeps trying.");
+            _writeFailing = true;
+        }
+        return false;
     }
-    return written.Ok;
+    if (_writeFailing) {
+        _log.Info(_path.string() + " saved again");
+        _writeFailing = false;
+    }
+    return true;
+}
+
+std::vector<std::string> StoreFile::TakeNotices() {
+    return std::exchange(_notices, {});
 }
 
 bool StoreFile::Delete() {

@@ -1,19 +1,32 @@
 #pragma once
 // The file behind a key-value store: a JSON document of typed entries,
 //   {"version": 1, "keys": {"Money": {"int": 100}, "Name": {"string": "Blob"}}},
-// read once, written atomically, and kept aside (never overwritten) when it cannot be read.
+// read once and written atomically. What cannot be read is never silently lost: a damaged file
+// is kept aside under a new name before anything is written over it, and a file that cannot
+// even be opened is left alone and not written at all.
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/services/Log.h"
 
 namespace bl {
+
+// What loading a store file found.
+enum class StoreLoad {
+    Missing,     // no file: a fresh store
+    Whole,       // every entry was read
+    Partial,     // some entries were bad and dropped; the rest were read, the original kept aside
+    SetAside,    // nothing could be read (not a store document); the original kept aside
+    Unreadable,  // the file could not be opened or read (permissions, not a regular file): it is
+                 // left untouched and the store is not saved over it
+};
 
 class StoreFile {
 public:
@@ -23,24 +36,35 @@ public:
 
     StoreFile(std::filesystem::path path, Log& log);
 
-    // Reads the file and passes each entry to `decode`. A file that is unreadable, not JSON, of
-    // the wrong shape or with an entry `decode` refuses is renamed aside, reported once as a
-    // warning, and false is returned: the caller then starts from defaults. Missing: false.
-    bool Load(const EntryDecoder& decode);
-    // Writes `keys` (an object of {type: value} entries) atomically; reports a failure.
+    // Reads the file and passes each good entry to `decode`. Entries that are damaged (a value
+    // out of range, text that is not UTF-8, a bad date, nesting too deep) are dropped one by
+    // one; the file is then kept aside and the problem reported once in the log and as a
+    // notice. After Partial the caller writes the kept entries back at once.
+    StoreLoad Load(const EntryDecoder& decode);
+    // Writes `keys` (an object of {type: value} entries) atomically. A failure is logged and
+    // noticed once until a write succeeds again, so a full or read-only disk is retried quietly.
     bool Write(const nlohmann::json& keys);
     // Deletes the file; reports a failure.
     bool Delete();
     const std::filesystem::path& Path() const { return _path; }
+    // Whether saving is refused because an unreadable file is still in place.
+    bool WriteBlocked() const { return _writeBlocked; }
+    // Messages for the player about this file since the last call (each problem once).
+    std::vector<std::string> TakeNotices();
 
 private:
-    std::string Decode(const std::string& text, const EntryDecoder& decode) const;
+    // Decodes the document; answers "" or why no entry at all could be read. Bad entries are
+    // added to `dropped`.
+    std::string Decode(std::string text, const EntryDecoder& decode,
+                       std::vector<std::string>& dropped) const;
 
     std::filesystem::path _path;
     Log& _log;
     // Set when an unreadable file could not be moved aside: writing would destroy it.
     bool _writeBlocked = false;
     bool _blockReported = false;
+    bool _writeFailing = false;
+    std::vector<std::string> _notices;
 };
 
 // A 32-bit integer entry value, or nullopt when `value` is not an integer in range.

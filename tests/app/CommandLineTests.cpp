@@ -30,6 +30,7 @@ TEST(CommandLine, BadArgumentsExitWithCodeTwo) {
              {{"--seed", "-1"}, 2},
              {{"--autoplay", "0"}, 2},
              {{"--bogus"}, 2},
+             {{"--data-dir", ""}, 2},
              {{"--script", "/nonexistent/scenario.txt"}, 2},
              {{"--help"}, 0},
              {{"--version"}, 0},

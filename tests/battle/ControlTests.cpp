@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "battle/ControlSystem.h"
 #include "battle/GameManager.h"
 #include "battle/Level.h"
 #include "battle/Node.h"
 #include "battle/PoolUnits.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/Services.h"
@@ -90,6 +94,155 @@ TEST(Control, ANodeCapturedDuringTheDragLeavesTheSelection) {
     w.world.PointerUp(w.Screen(3));
     w.world.Step();
     EXPECT_EQ(w.Sent(), 2) << "only nodes 1 and 2 send";
+}
+
+// World units per logical screen pixel through the main camera.
+float WorldPerPixel(bl::Engine& engine) {
+    bl::Camera* camera = engine.Render().MainCamera();
+    return (camera->ScreenToWorldPoint({1, 0, 0}) - camera->ScreenToWorldPoint({}))
+        .xy()
+        .Magnitude();
+}
+
+TEST(Control, ANodePicksWithinItsDrawnBallPlusAMarginAndNeverWithinLessThan44PixelsAcross) {
+    DragWorld w;
+    bl::Engine& engine = w.world.GetEngine();
+    Node& node = w.At(3);
+    const auto* collider = node.GetGameObject().GetComponent<bl::CircleCollider2D>();
+    ASSERT_TRUE(collider);
+    enum class Rule { BallAndMargin, Collider, Floor };
+    struct Case {
+        float zoom;  // orthographic size of the camera
+        int count;   // the ball grows with it
+        Rule rule;   // what sets the reach
+    };
+    for (const Case& c : std::vector<Case>{
+             {3, 50, Rule::BallAndMargin}, {3, 0, Rule::Collider}, {10, 0, Rule::Floor}}) {
+        engine.Render().MainCamera()->OrthographicSize = c.zoom;
+        node.SetUnitCount(c.count);
+        float perPixel = WorldPerPixel(engine);
+        float ballPx = node.DrawnRadius() / perPixel;
+        float colliderPx = collider->WorldRadius() / perPixel;
+        ASSERT_GT(ballPx, 3) << "the ball has its picture";
+        float reachPx = std::max({ballPx + 10, 22.0f, colliderPx});
+        Rule rule = reachPx == 22.0f        ? Rule::Floor
+                    : reachPx == colliderPx ? Rule::Collider
+                                            : Rule::BallAndMargin;
+        EXPECT_EQ(rule, c.rule) << "zoom " << c.zoom << " count " << c.count;
+        // Above and below the node: the row's neighbours lie to the sides.
+        for (float dir : {1.0f, -1.0f}) {
+            bl::Vec2 centre = node.WorldPosition();
+            bl::Vec2 in = centre + bl::Vec2{0, dir * (reachPx - 1.5f) * perPixel};
+            bl::Vec2 out = centre + bl::Vec2{0, dir * (reachPx + 1.5f) * perPixel};
+            EXPECT_EQ(PickNode(engine, in), &node) << "zoom " << c.zoom << " count " << c.count;
+            EXPECT_NE(PickNode(engine, out), &node) << "zoom " << c.zoom << " count " << c.count;
+        }
+    }
+}
+
+TEST(Control, WhereTwoPickAreasMeetTheNearerBallWins) {
+    DragWorld w;
+    bl::Engine& engine = w.world.GetEngine();
+    engine.Render().MainCamera()->OrthographicSize = 10;  // reaches of 22 px overlap
+    bl::Vec2 a = w.At(1).WorldPosition(), b = w.At(2).WorldPosition();
+    EXPECT_EQ(PickNode(engine, a + (b - a) * 0.45f), &w.At(1));
+    EXPECT_EQ(PickNode(engine, a + (b - a) * 0.55f), &w.At(2));
+}
+
+TEST(Control, AFlickTakesItsSourceWhereThePressLandedNotWhereThePointerIsAtTheFramesEnd) {
+    DragWorld w;
+    auto& backend = w.world.GetBackend();
+    // Press, leave and let go on the target, all inside one frame.
+    backend.QueuePointerDown(w.Screen(0));
+    backend.QueuePointerMove({270, 900});
+    backend.QueuePointerMove(w.Screen(3));
+    backend.QueuePointerUp(w.Screen(3));
+    w.world.Step();
+    w.world.Step();
+    EXPECT_EQ(w.Sent(), 1);
+    // The press frame ends over empty ground; the release comes frames later on the target.
+    backend.QueuePointerDown(w.Screen(1));
+    backend.QueuePointerMove({270, 900});
+    w.world.Step();
+    w.world.PointerMove({300, 880});
+    w.world.PointerUp(w.Screen(3));
+    w.world.Step();
+    EXPECT_EQ(w.Sent(), 2);
+}
+
+TEST(Control, TheReleaseTakesItsTargetWhereThePointerWasLetGo) {
+    DragWorld w;
+    auto& backend = w.world.GetBackend();
+    w.world.PointerDown(w.Screen(0));
+    w.world.PointerMove({270, 900});
+    // The pointer reaches the target and is let go before the frame ends; it then hovers off.
+    backend.QueuePointerMove(w.Screen(3));
+    backend.QueuePointerUp(w.Screen(3));
+    backend.QueuePointerMove({270, 900});
+    w.world.Step();
+    w.world.Step();
+    EXPECT_EQ(w.Sent(), 1);
+}
+
+// As a player meets a shipped stage: presses and releases well off the ball's centre, in
+// several directions, both as a careful drag and as a flick inside one frame.
+TEST(Control, OffCentrePressAndReleaseSendOnTheFirstAndTheLargestShippedStage) {
+    for (int level : {0, 14}) {
+        GameManager::ResetStatics();
+        bl::test::HeadlessWorld world(1.0 / 60, 3);
+        bl::Engine& engine = world.GetEngine();
+        Level::SetCurrent(engine, level);
+        BuildGameplayScene(engine, GameplayOptions{});
+        world.Step();
+        auto* manager = engine.FindObjectOfType<GameManager>();
+        ASSERT_TRUE(manager);
+        world.StepSeconds(3.2);  // the camera intro is over
+        Node* source = nullptr;
+        for (Node* n : manager->Nodes) {
+            source = n->Fraction() == 0 ? n : source;
+        }
+        ASSERT_TRUE(source) << "level " << level;
+        Node* target = nullptr;
+        for (Node* n : manager->Nodes) {
+            auto d = [&](Node* m) {
+                return (m->WorldPosition() - source->WorldPosition()).Magnitude();
+            };
+            if (n != source && (!target || d(n) < d(target))) {
+                target = n;
+            }
+        }
+        bl::Camera* camera = engine.Render().MainCamera();
+        auto screen = [&](Node& node, float degrees) {
+            float a = degrees * 3.14159265f / 180;
+            bl::Vec2 at = node.WorldPosition() +
+                          bl::Vec2{std::cos(a), std::sin(a)} * (0.8f * node.DrawnRadius());
+            return camera->WorldToScreenPoint({at, 0}).xy();
+        };
+        auto& backend = world.GetBackend();
+        for (float degrees : {0.0f, 60.0f, 135.0f, 200.0f, 270.0f, 315.0f}) {
+            for (bool flick : {false, true}) {
+                source->SetUnitCount(40);
+                int before = PoolUnits::Current()->SentBy(0);
+                bl::Vec2 from = screen(*source, degrees), to = screen(*target, degrees + 180);
+                if (flick) {
+                    backend.QueuePointerDown(from);
+                    backend.QueuePointerMove((from + to) * 0.5f);
+                    backend.QueuePointerUp(to);
+                    world.Step();
+                } else {
+                    world.PointerDown(from);
+                    world.PointerMove((from * 2 + to) / 3);
+                    world.PointerMove((from + to * 2) / 3);
+                    world.PointerMove(to);
+                    world.PointerUp(to);
+                }
+                world.Step();
+                EXPECT_GT(PoolUnits::Current()->SentBy(0), before)
+                    << "level " << level + 1 << ", " << degrees << " degrees"
+                    << (flick ? ", a flick" : ", a drag");
+            }
+        }
+    }
 }
 
 TEST(Control, TheArrowRingFailsWithOutOfUnitsWhenEveryLineIsInUse) {

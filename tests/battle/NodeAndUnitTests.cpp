@@ -196,6 +196,44 @@ TEST(Pool, TheRingGrowsOnlyWhenTheNextUnitIsBusy) {
     EXPECT_EQ(&PoolUnits::GetUnit(engine), f.pool->Units()[1]) << "the ring goes on at index 1";
 }
 
+// Units added while the ring was busy are reused once idle: the pool grows only to the most
+// units busy at once, however long the battle lasts.
+TEST(Pool, UnitsAddedBeyondTheRingAreHandedOutAgainOnceIdle) {
+    Battlefield f(3);
+    bl::Engine& engine = f.world.GetEngine();
+    f.world.Step();
+    auto send = [&] {
+        IUnit& u = PoolUnits::GetUnit(engine);
+        u.Activate();
+        return &u;
+    };
+    for (int i = 0; i < 3; ++i) {
+        send();  // the whole ring is busy
+    }
+    IUnit* added = send();
+    ASSERT_EQ(added, f.pool->Units()[3]);
+    added->Disable();  // idle again
+    EXPECT_EQ(send(), added) << "the busy ring hands out the idle added unit, not a new one";
+    EXPECT_EQ(f.pool->Units().size(), 4u);
+    EXPECT_EQ(send(), f.pool->Units()[4]) << "with every unit busy, one more is added";
+
+    // A long battle at five busy units: every send finds the ring busy, the pool stays put.
+    for (int round = 0; round < 200; ++round) {
+        IUnit* oldest = nullptr;
+        for (Unit* u : f.pool->Units()) {
+            if (u->IsActive() && u != f.pool->Units()[0] && u != f.pool->Units()[1] &&
+                u != f.pool->Units()[2]) {
+                oldest = u;
+                break;
+            }
+        }
+        ASSERT_NE(oldest, nullptr);
+        oldest->Disable();
+        send();
+    }
+    EXPECT_EQ(f.pool->Units().size(), 5u);
+}
+
 TEST(Pool, AUnitHandedOutAgainIsNotSwitchedOffByTheDelayOfItsPreviousLife) {
     Battlefield f(1);
     Node& home = f.AddNode({0, 0}, 0, 2);

@@ -184,6 +184,7 @@ TEST(MenuGiftsLook, PopUpsOverTheMenuToPng) {
         e.Services().Device().UseManualClock(*bl::DateTime::FromCivil({2026, 12, 20, 10}));
         Keys::Money.Write(e, 1250);
         Keys::Level.Write(e, p.level);
+        Keys::Gdrp.Write(e, 1);
         if (p.away) {
             Keys::LastTimeUse(Keys::c_passive_income_timer).Write(e, "12/20/2026 05:00:00");
         }

@@ -112,6 +112,10 @@ void BootToMenu(Game& game) {
     }
     ASSERT_TRUE(game.ReachScene(c_menu_scene));
     game.World->Step(2);
+    if (bl::GameObject* consent = game.Engine().Find("GDRPPanel");
+        consent && consent->ActiveInHierarchy()) {
+        ASSERT_TRUE(ClickButton(*game.World, "GDRPAcceptButton"));
+    }
 }
 
 }  // namespace
@@ -239,6 +243,7 @@ TEST(FlowMenu, ResetProgressForgetsEverythingAndRestartsTheMenu) {
     ASSERT_TRUE(ClickButton(*game.World, "MusicToggle"));
     game.Engine().Services().Save().Save();
     ASSERT_TRUE(ClickButton(*game.World, "ResetProgressButton"));
+    ASSERT_TRUE(ClickButton(*game.World, "ResetConfirmYesButton"));
     game.World->Step(3);
     EXPECT_EQ(game.Scene(), c_menu_scene);
     EXPECT_EQ(Level::Current(game.Engine()), 0);

@@ -15,6 +15,8 @@ namespace {
 // A first start: the consent window, then the menu.
 const char* c_first_start = R"(wait AcceptButton
 press AcceptButton
+wait GDRPAcceptButton
+press GDRPAcceptButton
 wait PlayButton
 )";
 
@@ -158,7 +160,9 @@ frames 10
     ASSERT_EQ(progress.Code, 0) << progress.Log;
     EXPECT_EQ(StoredInt(dir.Path(), "Money", -1), 1000);
     EXPECT_EQ(StoredInt(dir.Path(), "Level", -1), 3);
-    GameRun wipe = RunGame(dir.Path(), "wait PlayButton\npress ResetProgressButton\nframes 30\n");
+    GameRun wipe = RunGame(
+        dir.Path(),
+        "wait PlayButton\npress ResetProgressButton\npress ResetConfirmYesButton\nframes 30\n");
     ASSERT_EQ(wipe.Code, 0) << wipe.Log;
     EXPECT_EQ(wipe.Scenes(), (std::vector<std::string>{"Loading", "Menu", "Menu"}));
     EXPECT_EQ(StoredInt(dir.Path(), "Money", -1), -1) << "the balance is back to its default";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -267,6 +268,36 @@ TEST(Physics, InactiveObjectNeitherTouchesNorMoves) {
     (void)a;
 }
 
+// A stage keeps hundreds of idle pooled units: their bodies must not stay in the world.
+TEST(Physics, DisabledBodiesLeaveTheWorldAndComeBackWithTheirShapes) {
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    Contacts log;
+    Ball a = MakeBall(engine, log, "a", {0, 0});
+    Ball b = MakeBall(engine, log, "b", {2, 0});
+    Ball idle = MakeBall(engine, log, "idle", {5, 0}, 0, 0.1f, false);
+    EXPECT_EQ(engine.Physics().BodyCount(), 2) << "an object made inactive never enters";
+    idle.Object->SetActive(true);
+    idle.Object->SetActive(false);
+    EXPECT_EQ(engine.Physics().BodyCount(), 2) << "and leaves again on deactivation";
+
+    // Only the rigidbody switched off: its collider stays enabled but has nothing to ride on.
+    b.Body->SetVelocity({-1, 0});
+    b.Body->SetEnabled(false);
+    EXPECT_EQ(engine.Physics().BodyCount(), 1);
+    EXPECT_FALSE(b.Collider->OverlapPoint({2, 0}));
+    EXPECT_EQ(engine.Physics().OverlapPoint({2, 0}), nullptr);
+    world.Step(10);
+    EXPECT_EQ(b.Object->GetTransform().Position().x, 2);
+    b.Body->SetEnabled(true);
+    EXPECT_EQ(engine.Physics().BodyCount(), 2);
+    EXPECT_EQ(b.Collider->FixtureCount(), 1u) << "the shape is back once, not twice";
+    EXPECT_EQ(engine.Physics().OverlapPoint({2, 0}), b.Collider);
+    world.Step(100);
+    EXPECT_EQ(log, (Contacts{"a<-b", "b<-a"})) << "it kept its velocity and meets a";
+    (void)a;
+}
+
 TEST(Physics, OverlapPointRespectsMaskAndPicksTheFirstCreated) {
     HeadlessWorld world(c_step);
     Engine& engine = world.GetEngine();
@@ -324,6 +355,93 @@ TEST(Physics, ShapesTakeTheLossyScaleAtEnable) {
     EXPECT_FALSE(box.OverlapPoint({0.5f, 0.55f}));
 }
 
+// A node is built at its template's scale and grown to its stage size afterwards: picks and
+// contacts must meet the grown shape, not the one built at enable.
+TEST(Physics, ShapesFollowAScaleChangedAfterEnable) {
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    Physics2D& physics = engine.Physics();
+    GameObject& map = engine.CreateObject("map");
+    GameObject& node = engine.CreateObject("node", &map);
+    node.Layer = 8;
+    node.GetTransform().LocalScale = {0.5f, 0.5f, 0.5f};
+    auto& pick = node.AddComponent<CircleCollider2D>(1.0f);  // 0.5 at enable
+    pick.IsTrigger = true;
+    Contacts log;
+    node.AddComponent<ContactLog>(log);
+    Ball unit = MakeBall(engine, log, "unit", {1.45f, 0});
+    world.Step();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(physics.OverlapPoint({1.45f, 0}, 256), nullptr);
+
+    node.GetTransform().LocalScale = {-1.5f, 1.5f, 1.5f};  // placed: three times, mirrored
+    world.Step();
+    EXPECT_EQ(physics.OverlapPoint({1.45f, 0}, 256), &pick) << "just inside the new edge";
+    EXPECT_EQ(physics.OverlapPoint({0, -1.45f}, 256), &pick);
+    EXPECT_EQ(physics.OverlapPoint({1.55f, 0}, 256), nullptr) << "just outside it";
+    EXPECT_FLOAT_EQ(pick.WorldRadius(), 1.5f);
+    EXPECT_EQ(log, (Contacts{"node<-unit", "unit<-node"})) << "the grown node meets the unit";
+
+    // A parent's scale counts too, and shrinking works as growing does.
+    map.GetTransform().LocalScale = {0.2f, 0.2f, 1};
+    world.Step();
+    EXPECT_EQ(physics.OverlapPoint({0.25f, 0}, 256), &pick);
+    EXPECT_EQ(physics.OverlapPoint({0.35f, 0}, 256), nullptr);
+
+    // A collider on a child of a moving body: the offset and the size both scale.
+    GameObject& root = engine.CreateObject("root");
+    root.GetTransform().LocalPosition = {10, 0, 0};
+    root.AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
+    GameObject& arm = engine.CreateObject("arm", &root);
+    arm.GetTransform().LocalPosition = {1, 0, 0};
+    auto& box = arm.AddComponent<BoxCollider2D>(Vec2{1, 1});
+    root.GetTransform().LocalScale = {-2, 2, 1};
+    world.Step();
+    EXPECT_TRUE(box.OverlapPoint({8, 0.95f}));
+    EXPECT_FALSE(box.OverlapPoint({11, 0}));
+    EXPECT_EQ(unit.Collider->FixtureCount(), 1u);
+    EXPECT_EQ(box.FixtureCount(), 1u) << "the old fixture is gone, not kept beside the new";
+}
+
+TEST(Physics, OverlapCircleFindsEveryShapeWithinReachInCreationOrder) {
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    auto make = [&](const char* name, Vec2 at, int layer) -> Collider2D& {
+        GameObject& o = engine.CreateObject(name);
+        o.Layer = layer;
+        o.GetTransform().LocalPosition = Vec3(at);
+        return o.AddComponent<CircleCollider2D>(0.5f);
+    };
+    Collider2D& far = make("far", {3, 0}, 8);
+    Collider2D& near = make("near", {1, 0}, 8);
+    Collider2D& other = make("other", {0, 1}, 0);
+    GameObject& wall = engine.CreateObject("wall");
+    wall.Layer = 8;
+    wall.GetTransform().LocalPosition = {-2, 0, 0};
+    Collider2D& box = wall.AddComponent<BoxCollider2D>(Vec2{1, 4});
+    Physics2D& physics = engine.Physics();
+    using Found = std::vector<Collider2D*>;
+    struct Case {
+        Vec2 center;
+        float radius;
+        std::uint32_t mask;
+        Found want;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{0, 0}, 0.45f, 256, {}},
+             {{0, 0}, 0.55f, 256, {&near}},
+             {{0, 0}, 1.6f, 256, {&near, &box}},
+             {{0, 0}, 2.6f, 256, {&far, &near, &box}},
+             {{0, 0}, 0.55f, 0xFFFFFFFFu, {&near, &other}},
+             {{3, 0}, 0, 256, {&far}},
+             {{0, 0}, -1, 256, {}},
+             {{0, 0}, std::nanf(""), 256, {}},
+         }) {
+        EXPECT_EQ(physics.OverlapCircle(c.center, c.radius, c.mask), c.want)
+            << c.center.x << "," << c.center.y << " r " << c.radius;
+    }
+}
+
 TEST(Physics, ConcavePolygonIsSplitIntoConvexPieces) {
     // An L: the notch at the top right is outside.
     std::vector<Vec2> ell{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
@@ -378,7 +496,7 @@ TEST(Physics, HandlersMayDestroyOrDeactivateEitherSide) {
     world.Step();
     EXPECT_EQ(log, (Contacts{"a<-b", "c<-d"}));
     world.Step(5);
-    EXPECT_EQ(engine.Physics().BodyCount(), 2);
+    EXPECT_EQ(engine.Physics().BodyCount(), 1) << "c stays; the inactive d is out of the world";
     EXPECT_EQ(log.size(), 2u);
 
     // Destroying a whole tree at once in a handler, rigidbody on the root, collider on a child.
@@ -391,7 +509,7 @@ TEST(Physics, HandlersMayDestroyOrDeactivateEitherSide) {
     child.AddComponent<ContactLog>(log).OnContact = [&](Collider2D&) { engine.Destroy(root); };
     world.Step(3);
     EXPECT_EQ(log, (Contacts{"a<-b", "c<-d", "c<-child", "child<-c"}));
-    EXPECT_EQ(engine.Physics().BodyCount(), 2);
+    EXPECT_EQ(engine.Physics().BodyCount(), 1);
 }
 
 TEST(Physics, HandlerThatUnloadsTheSceneLeavesNothingDangling) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/fixtures/HeadlessWorld.h"
@@ -193,6 +194,50 @@ TEST(DelayedCalls, EndWithTheirComponentAndFreezeAtTimeScaleZero) {
     f.world.GetEngine().Time().SetTimeScale(1);
     f.world.Step(5);
     EXPECT_EQ(calls, 0);
+}
+
+// Many units each keep a pending "SetInactive": cancelling, asking and running must treat each
+// owner's calls as its own, in the order they were scheduled, whoever cancels them and when.
+TEST(DelayedCalls, EachOwnersCallsAreItsOwnAndRunInSchedulingOrder) {
+    HeadlessWorld world(0.1);
+    Engine& engine = world.GetEngine();
+    std::vector<Waiter*> owners;
+    for (int i = 0; i < 4; ++i) {
+        owners.push_back(&engine.CreateObject("u" + std::to_string(i)).AddComponent<Waiter>());
+    }
+    std::vector<std::string> ran;
+    auto note = [&](std::string what) { return [&ran, what] { ran.push_back(what); }; };
+    // Due in one frame, scheduled in this order: the order holds though the owners differ.
+    owners[2]->Invoke("SetInactive", 0.2, note("2a"));
+    owners[0]->Invoke("SetInactive", 0.2, note("0a"));
+    owners[1]->Invoke("SetInactive", 0.2, [&] {
+        ran.push_back("1a");
+        owners[3]->CancelInvoke("SetInactive");  // a call cancels another owner's, due later
+    });
+    owners[3]->Invoke("SetInactive", 0.2, note("3a"));
+    owners[3]->Invoke("Other", 0.2, note("3b"));
+    owners[2]->Invoke("SetInactive", 0.2, note("2b"));
+    owners[0]->Invoke("SetInactive", 0.2, note("0b"));
+    owners[0]->CancelInvoke("SetInactive");  // both of owner 0's, nobody else's
+    EXPECT_FALSE(owners[0]->IsInvoking());
+    EXPECT_TRUE(owners[2]->IsInvoking("SetInactive"));
+    EXPECT_EQ(engine.Scheduler().InvokeCount(), 5u);
+    world.Step(4);
+    EXPECT_EQ(ran, (std::vector<std::string>{"2a", "1a", "3b", "2b"}));
+    EXPECT_EQ(engine.Scheduler().InvokeCount(), 0u);
+    for (Waiter* w : owners) {
+        EXPECT_FALSE(w->IsInvoking());
+    }
+
+    // A destroyed owner's calls go with it; a new owner starts with none of them.
+    owners[1]->Invoke("SetInactive", 0.2, note("1c"));
+    engine.Destroy(owners[1]->GetGameObject());
+    world.Step();
+    auto& fresh = engine.CreateObject("fresh").AddComponent<Waiter>();
+    EXPECT_FALSE(fresh.IsInvoking());
+    world.Step(4);
+    EXPECT_EQ(ran.size(), 4u);
+    EXPECT_EQ(engine.Scheduler().InvokeCount(), 0u);
 }
 
 }  // namespace

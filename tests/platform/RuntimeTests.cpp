@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,48 @@ TEST(Events, ListenerAddedOrRemovedDuringARunTakesEffectOnTheNextRun) {
     EXPECT_EQ(late, 0);
     ping.Invoke();
     EXPECT_EQ(late, 1);
+}
+
+// A listener that throws must not leave the event half-run: the exception reaches the caller,
+// later runs call everyone again, and a removed listener lets go of what it holds (a run left
+// open kept every removed listener, so add/remove cycles piled up and slowed to a crawl).
+TEST(Events, AListenerThatThrowsLeavesTheEventWorking) {
+    Event<int> hit;
+    std::vector<int> heard;
+    bool raise = true;
+    hit.AddListener([&](int v) {
+        if (raise) {
+            throw std::runtime_error("listener failed");
+        }
+        heard.push_back(v);
+    });
+    EXPECT_THROW(hit.Invoke(1), std::runtime_error);
+    raise = false;
+    auto held = std::make_shared<int>(0);
+    for (int i = 0; i < 3; ++i) {
+        int id = hit.AddListener([held](int) {});
+        EXPECT_EQ(held.use_count(), 2);
+        hit.RemoveListener(id);
+        EXPECT_EQ(held.use_count(), 1) << "cycle " << i << ": the removed listener is still kept";
+    }
+    hit.Invoke(2);
+    EXPECT_EQ(heard, std::vector<int>{2});
+    EXPECT_EQ(hit.ListenerCount(), 1);
+
+    // The same holds when the throw comes from a nested run of the same event.
+    Event<> outer;
+    int depth = 0;
+    outer.AddListener([&] {
+        if (++depth == 1) {
+            outer.Invoke();
+        } else {
+            throw std::runtime_error("inner run failed");
+        }
+    });
+    EXPECT_THROW(outer.Invoke(), std::runtime_error);
+    int id = outer.AddListener([held] {});
+    outer.RemoveListener(id);
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST(Scenes, PlainLoadSwitchesAtTheEndOfTheFrameAndKeepsPersistentObjects) {

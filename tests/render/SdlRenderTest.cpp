@@ -237,8 +237,15 @@ TEST_F(SdlBackendTest, KeysTextFocusAndQuitArrive) {
     EXPECT_TRUE(input.GetKeyDown(Key::Escape));
     EXPECT_TRUE(input.GetKey(Key::Q));
     EXPECT_EQ(input.TextEntered(), "hé");
-    EXPECT_FALSE(backend->HasFocus());
+    EXPECT_TRUE(backend->HasFocus()) << "a window that never had focus (Xvfb) does not pause";
     EXPECT_FALSE(backend->QuitRequested());
+
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    Push(focus);
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(focus);
+    Frame();
+    EXPECT_FALSE(backend->HasFocus()) << "losing focus it had pauses";
 
     focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     Push(focus);
@@ -299,7 +306,7 @@ TEST_F(SdlBackendTest, ScreenshotHoldsThePresentedFrame) {
     ASSERT_TRUE(backend->SaveScreenshot(path.string(), error)) << error;
     EXPECT_GT(std::filesystem::file_size(path), 100u);
     std::filesystem::remove(path);
-    EXPECT_FALSE(backend->Audio().IsPlaying(backend->Audio().Play(nullptr, 1, false)));
+    EXPECT_FALSE(backend->Audio().IsPlaying(backend->Audio().Play(nullptr, 1, false, 1)));
 }
 
 }  // namespace

@@ -213,8 +213,8 @@ TEST(SdlAudio, VoicesPlayStopAndEnd) {
     auto longClip = std::make_shared<AudioSamples>();
     longClip->name = "long";
     longClip->samples.assign(c_audio_rate * 5, 0.1f);
-    int a = audio->Play(longClip, 0.5f, false);
-    int b = audio->Play(longClip, 2.0f, true);
+    int a = audio->Play(longClip, 0.5f, false, 1);
+    int b = audio->Play(longClip, 2.0f, true, 1.07f);
     ASSERT_NE(a, 0);
     ASSERT_NE(b, 0);
     EXPECT_NE(a, b);
@@ -227,8 +227,40 @@ TEST(SdlAudio, VoicesPlayStopAndEnd) {
     audio->Stop(a);  // stopping twice, or a voice never handed out, is harmless
     audio->Stop(12345);
     EXPECT_FALSE(audio->IsPlaying(12345));
-    EXPECT_EQ(audio->Play(nullptr, 1, false), 0);
-    EXPECT_EQ(audio->Play(std::make_shared<AudioSamples>(), 1, false), 0);
+    EXPECT_EQ(audio->Play(nullptr, 1, false, 1), 0);
+    EXPECT_EQ(audio->Play(std::make_shared<AudioSamples>(), 1, false, 1), 0);
+    EXPECT_NE(audio->Play(longClip, 1, false, std::nanf("")), 0) << "a bad pitch plays as 1";
+}
+
+// A higher pitch plays the same wave faster: shorter by the pitch, with as many cycles.
+TEST(AudioPitch, RepitchedClipKeepsItsCyclesAndLastsOneOverThePitch) {
+    AudioSamples tone{"tone", {}};
+    for (int i = 0; i < c_audio_rate; ++i) {
+        tone.samples.push_back(
+            static_cast<float>(std::sin(2 * 3.14159265358979 * 441 * i / c_audio_rate)));
+    }
+    auto crossings = [](const std::vector<float>& s) {
+        int n = 0;
+        for (std::size_t i = 1; i < s.size(); ++i) {
+            n += (s[i - 1] < 0) != (s[i] < 0);
+        }
+        return n;
+    };
+    struct Case {
+        float pitch;
+        float wantPitch;  // after clamping
+    };
+    for (auto c :
+         std::vector<Case>{{1.1f, 1.1f}, {0.9f, 0.9f}, {5, c_max_pitch}, {0.1f, c_min_pitch}}) {
+        SCOPED_TRACE(c.pitch);
+        AudioSamples out = Repitched(tone, c.pitch);
+        EXPECT_NEAR(static_cast<double>(out.samples.size()), c_audio_rate / c.wantPitch, 2);
+        EXPECT_NEAR(crossings(out.samples), crossings(tone.samples), 2);
+        EXPECT_EQ(out.name, "tone");
+    }
+    EXPECT_EQ(Repitched(tone, 1).samples, tone.samples);
+    EXPECT_EQ(Repitched(tone, std::nanf("")).samples, tone.samples);
+    EXPECT_TRUE(Repitched(AudioSamples{"empty", {}}, 1.1f).samples.empty());
 }
 
 TEST(SdlAudio, NoDeviceGivesNothingAndOneWarning) {

@@ -32,6 +32,7 @@ struct Menu {
         AdsWork::ResetManager();
         Keys::Money.Write(e, coins);
         Keys::Music.Write(e, 1);
+        Keys::Gdrp.Write(e, 1);
         RegisterMenuScene(e);
         e.Scenes().LoadScene(c_menu_scene);
         world.Step(3);

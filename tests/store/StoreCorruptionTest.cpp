@@ -1,5 +1,6 @@
-// Both stores treat an unreadable file alike: kept aside under a fresh name, reported once,
-// defaults used, and the next save writes a good file without touching the aside copy.
+// Both stores treat a file that is not a store document alike: kept aside under a fresh name,
+// reported once, defaults used, and the next save writes a good file without touching the aside
+// copy. (Single bad entries are dropped alone: StoreSalvageTest.)
 
 #include <functional>
 
@@ -49,47 +50,23 @@ std::string Document(const std::string& keys) {
 struct CorruptCase {
     std::string what;
     std::string contents;
-    std::string store;  // "" for both stores, else the one file it is unreadable for
 };
 
 const std::vector<CorruptCase> c_corrupt_cases = {
-    {"garbage", std::string("\x00\xff garbage \x01", 13), ""},
-    {"empty", "", ""},
-    {"whitespace", " \n", ""},
-    {"truncated", Document(R"({"A": {"int": 5}, "C": {"int")").substr(0, 40), ""},
-    {"torn in the middle of a value", R"({"version": 1, "keys": {"A": {"int": 12)", ""},
-    {"array at the top", "[1, 2, 3]", ""},
-    {"no version", R"({"keys": {"A": {"int": 5}}})", ""},
-    {"unknown version", R"({"version": 2, "keys": {"A": {"int": 5}}})", ""},
-    {"keys not an object", R"({"version": 1, "keys": [["A", 5]]})", ""},
-    {"untyped value", Document(R"({"A": 5})"), ""},
-    {"two types for one key", Document(R"({"A": {"int": 5, "float": 1.0}})"), ""},
-    {"no type", Document(R"({"A": {}})"), ""},
-    {"int as text", Document(R"({"A": {"int": "5"}})"), ""},
-    {"int above 32 bits", Document(R"({"A": {"int": 2147483648}})"), ""},
-    {"int below 32 bits", Document(R"({"A": {"int": -2147483649}})"), ""},
-    {"int with a fraction", Document(R"({"A": {"int": 1.5}})"), ""},
-    {"float beyond float range", Document(R"({"A": {"float": 1e300}})"), ""},
-    {"float as other text", Document(R"({"A": {"float": "fast"}})"), ""},
-    {"unknown type", Document(R"({"A": {"double": 1.0}})"), ""},
-    {"a bad entry after a good one", Document(R"({"A": {"int": 1}, "Z": {"int": null}})"), ""},
-    {"string in the save file", Document(R"({"A": {"string": "x"}})"), "save.json"},
-    {"string not text", Document(R"({"A": {"string": 7}})"), "prefs.json"},
-    {"bool in the preferences", Document(R"({"A": {"bool": true}})"), "prefs.json"},
-    {"bool as a number", Document(R"({"A": {"bool": 1}})"), "save.json"},
-    {"impossible date", Document(R"({"A": {"datetime": "02/30/2026 00:00:00"}})"), "save.json"},
-    {"date in another format", Document(R"({"A": {"datetime": "2026-12-22T22:08:11"}})"),
-     "save.json"},
-    {"list with text", Document(R"({"A": {"ints": [1, "2"]}})"), "save.json"},
-    {"list not a list", Document(R"({"A": {"ints": 3}})"), "save.json"},
+    {"garbage", std::string("\x00\xff garbage \x01", 13)},
+    {"empty", ""},
+    {"whitespace", " \n"},
+    {"truncated", Document(R"({"A": {"int": 5}, "C": {"int")").substr(0, 40)},
+    {"torn in the middle of a value", R"({"version": 1, "keys": {"A": {"int": 12)"},
+    {"array at the top", "[1, 2, 3]"},
+    {"no version", R"({"keys": {"A": {"int": 5}}})"},
+    {"unknown version", R"({"version": 2, "keys": {"A": {"int": 5}}})"},
+    {"keys not an object", R"({"version": 1, "keys": [["A", 5]]})"},
 };
 
 TEST(StoreCorruptionTest, AnUnreadableFileIsKeptAsideReportedOnceAndDefaultsAreUsed) {
     for (const StoreKind& kind : Kinds()) {
         for (const CorruptCase& c : c_corrupt_cases) {
-            if (!c.store.empty() && c.store != kind.file) {
-                continue;
-            }
             SCOPED_TRACE(kind.file + ": " + c.what);
             TempDir dir;
             Log log;
@@ -121,6 +98,7 @@ TEST(StoreCorruptionTest, TheReasonIsNamedInTheReport) {
              {"", "empty file"},
              {"{nope", "not valid JSON"},
              {Document(R"({"Money": {"int": "lots"}})"), "entry \"Money\": not a 32-bit integer"},
+             {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 64 levels"},
          }) {
         TempDir dir;
         Log log;

@@ -4,8 +4,9 @@
 
 namespace bl {
 
-int RecordingAudio::Play(std::shared_ptr<const AudioSamples> clip, float volume, bool loop) {
-    _history.push_back({clip ? clip->name : std::string(), volume, loop});
+int RecordingAudio::Play(std::shared_ptr<const AudioSamples> clip, float volume, bool loop,
+                         float pitch) {
+    _history.push_back({clip ? clip->name : std::string(), volume, loop, pitch});
     int voice = _next++;
     if (loop) {
         _looping.push_back(voice);

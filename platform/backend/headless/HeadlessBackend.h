@@ -17,8 +17,10 @@ public:
         std::string clip;
         float volume;
         bool loop;
+        float pitch;
     };
-    int Play(std::shared_ptr<const AudioSamples> clip, float volume, bool loop) override;
+    int Play(std::shared_ptr<const AudioSamples> clip, float volume, bool loop,
+             float pitch) override;
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;
     void SetVolume(int voice, float volume) override;

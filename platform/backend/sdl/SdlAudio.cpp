@@ -54,11 +54,18 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudio::Chunk(const std::shared_ptr<const AudioSamples>& clip) {
-    if (auto it = _chunks.find(clip.get()); it != _chunks.end())
+Mix_Chunk* SdlAudio::Chunk(const std::shared_ptr<const AudioSamples>& clip, int pitchStep) {
+    const auto key = std::make_pair(clip.get(), pitchStep);
+    if (auto it = _chunks.find(key); it != _chunks.end())
         return it->second.chunk;
     if (clip->samples.empty() || clip->samples.size() > (1u << 26))
         return nullptr;
+    const AudioSamples* samples = clip.get();
+    AudioSamples repitched;
+    if (pitchStep != c_pitch_steps) {
+        repitched = Repitched(*clip, static_cast<float>(pitchStep) / c_pitch_steps);
+        samples = &repitched;
+    }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, c_audio_rate, _format,
                           static_cast<Uint8>(_channels), _rate) < 0) {
@@ -67,9 +74,9 @@ Mix_Chunk* SdlAudio::Chunk(const std::shared_ptr<const AudioSamples>& clip) {
         return nullptr;
     }
     Converted converted{clip, {}, nullptr};
-    size_t inBytes = clip->samples.size() * sizeof(float);
+    size_t inBytes = samples->samples.size() * sizeof(float);
     converted.bytes.resize(inBytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(converted.bytes.data(), clip->samples.data(), inBytes);
+    std::memcpy(converted.bytes.data(), samples->samples.data(), inBytes);
     cvt.buf = converted.bytes.data();
     cvt.len = static_cast<int>(inBytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
@@ -83,14 +90,18 @@ Mix_Chunk* SdlAudio::Chunk(const std::shared_ptr<const AudioSamples>& clip) {
     if (!converted.chunk)
         return nullptr;
     Mix_Chunk* chunk = converted.chunk;
-    _chunks.emplace(clip.get(), std::move(converted));
+    _chunks.emplace(key, std::move(converted));
     return chunk;
 }
 
-int SdlAudio::Play(std::shared_ptr<const AudioSamples> clip, float volume, bool loop) {
+int SdlAudio::Play(std::shared_ptr<const AudioSamples> clip, float volume, bool loop, float pitch) {
     if (!clip)
         return 0;
-    Mix_Chunk* chunk = Chunk(clip);
+    if (!std::isfinite(pitch))
+        pitch = 1;
+    const int pitchStep =
+        static_cast<int>(std::lround(std::clamp(pitch, c_min_pitch, c_max_pitch) * c_pitch_steps));
+    Mix_Chunk* chunk = Chunk(clip, pitchStep);
     if (!chunk)
         return 0;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);

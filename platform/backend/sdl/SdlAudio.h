@@ -1,10 +1,12 @@
 #pragma once
-// Sound output through SDL2_mixer: one mixer channel per voice. Clips are converted once
-// to the mixer's own format and kept for the life of the device.
+// Sound output through SDL2_mixer: one mixer channel per voice. Clips are converted once per
+// pitch step (SDL2_mixer cannot resample a channel) to the mixer's own format and kept for the
+// life of the device.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
@@ -18,7 +20,7 @@ class Log;
 // Plays nothing: what the game gets when the machine has no sound output.
 class NullAudio final : public AudioDevice {
 public:
-    int Play(std::shared_ptr<const AudioSamples>, float, bool) override { return 0; }
+    int Play(std::shared_ptr<const AudioSamples>, float, bool, float) override { return 0; }
     void Stop(int) override {}
     bool IsPlaying(int) const override { return false; }
     void SetVolume(int, float) override {}
@@ -32,7 +34,8 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    int Play(std::shared_ptr<const AudioSamples> clip, float volume, bool loop) override;
+    int Play(std::shared_ptr<const AudioSamples> clip, float volume, bool loop,
+             float pitch) override;
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;
     void SetVolume(int voice, float volume) override;
@@ -45,7 +48,7 @@ private:
     };
 
     SdlAudio(Log& log, int rate, std::uint16_t format, int channels);
-    Mix_Chunk* Chunk(const std::shared_ptr<const AudioSamples>& clip);
+    Mix_Chunk* Chunk(const std::shared_ptr<const AudioSamples>& clip, int pitchStep);
     // The channel playing `voice`, or -1 once the voice has ended or its channel was reused.
     int ChannelOf(int voice) const;
 
@@ -53,7 +56,7 @@ private:
     int _rate;
     std::uint16_t _format;
     int _channels;
-    std::map<const AudioSamples*, Converted> _chunks;
+    std::map<std::pair<const AudioSamples*, int>, Converted> _chunks;  // by clip and pitch step
     std::vector<int> _voiceOnChannel;  // voice id per mixer channel, 0 for none
     int _nextVoice = 1;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/backend/sdl/SdlPainter.h"
 #include "platform/render/Sprite.h"
 #include "platform/services/Log.h"
+#include "platform/store/AtomicFile.h"
 
 namespace bl {
 
@@ -28,6 +30,9 @@ struct SdlBackend::State {
     NullAudio nullAudio;
     bool vsync = true;
     bool quit = false, focus = true;
+    // Whether the window has ever been given focus. An X server without a window manager (Xvfb)
+    // may report a loss of focus for a window that never had it: that must not pause the game.
+    bool hadFocus = false;
     std::optional<SDL_FingerID> finger;  // the first finger down, while it stays down
     DrawList last;                       // the frame on screen, for screenshots
     Uint64 start = 0, lastPresent = 0;
@@ -57,7 +62,22 @@ struct SdlBackend::State {
 
 namespace {
 
-// A GL that rasterises on the CPU (Mesa's llvmpipe under Xvfb) is slower than SDL's own
+// The GL renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)", a GPU's name), or empty when the
+// renderer is not a GL one.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString)
+        return {};
+    constexpr unsigned int c_gl_renderer = 0x1F01;
+    const unsigned char* name = getString(c_gl_renderer);
+    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+// A GL that rasterises on the CPU (Mesa's llvmpipe under Xvfb) may be slower than SDL's own
 // software renderer writing to the window surface.
 bool IsSoftwareGl(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
@@ -65,22 +85,45 @@ bool IsSoftwareGl(SDL_Renderer* renderer) {
         return false;
     if (info.flags & SDL_RENDERER_SOFTWARE)
         return true;
-    if (std::strncmp(info.name, "opengl", 6) != 0)
-        return false;
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (!getString)
-        return false;
-    constexpr unsigned int c_gl_renderer = 0x1F01;
-    const unsigned char* name = getString(c_gl_renderer);
-    if (!name)
-        return false;
-    std::string text(reinterpret_cast<const char*>(name));
+    std::string text = GlRendererName(renderer);
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"}) {
         if (text.find(soft) != std::string::npos)
             return true;
     }
     return false;
+}
+
+// The renderer chosen before on this GL ("gl" or "software" under its name in the file); none
+// when the file or the entry is missing or unreadable.
+std::optional<bool> StoredSoftwareChoice(const std::string& file, const std::string& gl) {
+    if (file.empty())
+        return std::nullopt;
+    FileRead read = ReadFile(file);
+    if (!read.Contents)
+        return std::nullopt;
+    nlohmann::json json = nlohmann::json::parse(*read.Contents, nullptr, false);
+    if (!json.is_object() || !json.contains(gl) || !json[gl].is_string())
+        return std::nullopt;
+    const std::string& choice = json[gl].get_ref<const std::string&>();
+    if (choice == "software")
+        return true;
+    if (choice == "gl")
+        return false;
+    return std::nullopt;
+}
+
+void StoreSoftwareChoice(const std::string& file, const std::string& gl, bool software, Log& log) {
+    if (file.empty())
+        return;
+    nlohmann::json json = nlohmann::json::object();
+    if (FileRead read = ReadFile(file); read.Contents) {
+        nlohmann::json old = nlohmann::json::parse(*read.Contents, nullptr, false);
+        if (old.is_object())
+            json = std::move(old);
+    }
+    json[gl] = software ? "software" : "gl";
+    if (FileWrite write = WriteFileAtomically(file, json.dump(2) + "\n"); !write)
+        log.Warning("cannot keep the renderer choice in " + file + ": " + write.Error);
 }
 
 // No screen at all (the dummy driver of tests): nothing to accelerate. Xvfb itself is found
@@ -259,17 +302,28 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     if (opened && !software && options.renderer == RendererChoice::Auto &&
         IsSoftwareGl(state->renderer)) {
         // Which of the two CPU renderers is faster depends on the machine (llvmpipe uses
-        // every core, SDL's software renderer one): time both on a frame like the game's.
-        open(false, false);
-        double gl = CalibrationSeconds(*state);
-        if (open(true, false)) {
-            double sw = CalibrationSeconds(*state);
-            software = sw < gl;
-            log.Info("software GL found: a test frame takes " + std::to_string(gl * 1000) +
-                     " ms with it, " + std::to_string(sw * 1000) +
-                     " ms with SDL's software renderer");
+        // every core, SDL's software renderer one). They are timed once on a frame like the
+        // game's, and the choice is kept in the data folder under the GL's name, so later
+        // starts open one renderer only.
+        std::string gl = GlRendererName(state->renderer);
+        if (std::optional<bool> stored = StoredSoftwareChoice(options.rendererChoiceFile, gl)) {
+            software = *stored;
+            log.Info("software GL '" + gl + "': " + (software ? "SDL's software renderer" : "GL") +
+                     ", as chosen before");
+            opened = !software || open(true, false);
+        } else {
+            open(false, false);
+            double glSeconds = CalibrationSeconds(*state);
+            if (open(true, false)) {
+                double sw = CalibrationSeconds(*state);
+                software = sw < glSeconds;
+                log.Info("software GL '" + gl + "': a test frame takes " +
+                         std::to_string(glSeconds * 1000) + " ms with it, " +
+                         std::to_string(sw * 1000) + " ms with SDL's software renderer");
+                StoreSoftwareChoice(options.rendererChoiceFile, gl, software, log);
+            }
+            opened = software || open(false, options.vsync);
         }
-        opened = software || open(false, options.vsync);
     }
     if (!opened && !software) {
         software = true;
@@ -327,10 +381,10 @@ void SdlBackend::PollInput(Input& input) {
                 s.quit = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && s.hadFocus)
                     s.focus = false;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    s.focus = true;
+                    s.focus = s.hadFocus = true;
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 s.focus = false;
@@ -425,7 +479,8 @@ void SdlBackend::WaitForNextFrame() {
         // (no vsync, or a software GL that ignores it) sleeps out the rest of the frame.
         double elapsed =
             static_cast<double>(SDL_GetPerformanceCounter() - s.lastPresent) / frequency;
-        double remaining = s.framePeriod - elapsed;
+        const int target = TargetFrameRate();
+        double remaining = (target > 0 ? 1.0 / target : s.framePeriod) - elapsed;
         if (remaining > 0.001)
             SDL_Delay(static_cast<Uint32>(remaining * 1000));
     }

@@ -1,0 +1,79 @@
+#pragma once
+// The balance simulator ("--simulate"): plays chosen levels headless with several kinds of
+// player over several seeds, one child process of this program per game (the battle keeps
+// class-wide state, so a process is the unit that starts clean), and writes what happened as a
+// CSV, a chart and a short summary. The same plan gives the same CSV.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+// Who plays the player's side. The bots make a move every few seconds; the career player is
+// the medium bot playing levels 1, 2, … in a row with one save, buying upgrades in the menu.
+enum class PlayerKind { idle, slow, medium, fast, career };
+
+inline constexpr PlayerKind c_all_kinds[] = {PlayerKind::idle, PlayerKind::slow, PlayerKind::medium,
+                                             PlayerKind::fast, PlayerKind::career};
+
+std::string_view KindName(PlayerKind kind);
+std::optional<PlayerKind> ParseKind(std::string_view name);
+// Seconds between two moves of the kind's bot; 0 for the idle player.
+double BotInterval(PlayerKind kind);
+// Game seconds after which a stage counts as a draw.
+double StageTimeout(PlayerKind kind);
+// The career player skips a level after losing it this many times in a row.
+inline constexpr int c_career_retries = 3;
+
+// One played stage, as a CSV row.
+struct GameRecord {
+    int Level = 1;  // as the player sees it, from 1
+    int Stage = 1;  // from 1
+    int Row = 1;    // difficulty row, from 1
+    PlayerKind Kind = PlayerKind::idle;
+    int Seed = 0;
+    std::string Result;  // "win", "loss" or "draw"
+    double Seconds = 0;  // game time
+    int UnitsSent = 0;   // by the player
+    int EnemySends = 0;  // moves the AI carried out
+    int Captures = 0;    // nodes that changed hands
+};
+
+std::string CsvHeader();
+std::string ToCsv(const GameRecord& r);
+// Nothing for a line that is not a record (the header, a stray line).
+std::optional<GameRecord> ParseCsv(std::string_view line);
+// Every record of a CSV file; false when the file cannot be read.
+bool ReadCsv(const std::string& path, std::vector<GameRecord>& out, std::string& error);
+
+// One child's work: a single game at a level, or a career from level 1 up to `Level`.
+struct SimJob {
+    PlayerKind Kind = PlayerKind::idle;
+    int Level = 1;
+    int Seed = 0;
+};
+std::string JobArgument(const SimJob& job);  // "medium:12:3"
+std::optional<SimJob> ParseJob(std::string_view text);
+// The engine seed of a job: the same level and seed give the same map draws for every kind.
+unsigned long long EngineSeed(const SimJob& job);
+
+// "1-200", "7" or a comma list of both ("1-10,50,190-200"): sorted, without repeats.
+bool ParseLevels(std::string_view text, std::vector<int>& levels, std::string& error);
+
+struct SimulationPlan {
+    std::vector<int> Levels;  // from 1
+    int Seeds = 8;
+    std::vector<PlayerKind> Kinds;
+    int Jobs = 1;
+    std::string OutDir = "simulation";
+    std::string Program;  // this program, started once per job
+};
+
+// Runs the plan and writes OutDir/simulation.csv and OutDir/simulation.svg; prints the
+// summary. Returns the process exit code (1 when a game could not be played or a file not
+// written).
+int RunSimulation(const SimulationPlan& plan);
+
+}  // namespace app

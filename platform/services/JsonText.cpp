@@ -1,0 +1,73 @@
+#include "platform/services/JsonText.h"
+
+#include "platform/store/AtomicFile.h"
+
+namespace bl {
+
+namespace {
+
+constexpr std::size_t c_max_content_bytes = 16u << 20;
+constexpr std::size_t c_snippet_length = 40;
+
+}  // namespace
+
+JsonParse ParseJson(std::string_view text) {
+    JsonParse result;
+    bool tooDeep = false;
+    // The callback's depth is the number of containers around the value being opened; a
+    // refused container is not built, nor anything inside it.
+    auto limit = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if ((event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start) &&
+            depth >= c_max_json_depth) {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    };
+    try {
+        result.Value = nlohmann::json::parse(text, limit);
+    } catch (const nlohmann::json::parse_error& e) {
+        result.Value = nlohmann::json(nlohmann::json::value_t::discarded);
+        result.Error = "not valid JSON (at byte " + std::to_string(e.byte) + ")";
+        return result;
+    }
+    if (tooDeep) {
+        result.Value = nlohmann::json(nlohmann::json::value_t::discarded);
+        result.Error = "nested deeper than " + std::to_string(c_max_json_depth) + " levels";
+    }
+    return result;
+}
+
+JsonParse ReadJsonFile(const std::string& path) {
+    const FileRead read = ReadFile(path, c_max_content_bytes);
+    if (!read.Contents) {
+        JsonParse result;
+        result.Value = nlohmann::json(nlohmann::json::value_t::discarded);
+        result.Error = read.Missing ? std::string("no such file") : read.Error;
+        return result;
+    }
+    return ParseJson(*read.Contents);
+}
+
+std::string JsonSnippet(const nlohmann::json& value) {
+    if (value.is_array()) {
+        return "a list";
+    }
+    if (value.is_object()) {
+        return "an object";
+    }
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > c_snippet_length) {
+        // Cut at the start of a character, never inside one.
+        std::size_t cut = c_snippet_length;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        text.resize(cut);
+        text += "…";
+    }
+    return text;
+}
+
+}  // namespace bl

@@ -1,0 +1,33 @@
+#pragma once
+// Reading JSON that comes from outside the program (content files, the stores, the analytics
+// logs) with a bound on nesting, and quoting such JSON in messages without copying it whole.
+// Deep nesting is refused while parsing, before any deep value is built, so neither the parser
+// nor a later dump() or destructor can run out of stack on a hostile file.
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace bl {
+
+// No file of the game nests deeper than a few levels; 64 leaves room and is far from the stack.
+inline constexpr int c_max_json_depth = 64;
+
+struct JsonParse {
+    nlohmann::json Value;  // discarded when Error is set
+    std::string Error;  // "not valid JSON (…)" or "nested deeper than 64 levels"; empty: parsed
+    explicit operator bool() const { return Error.empty(); }
+};
+
+// Parses `text`, refusing values nested deeper than c_max_json_depth.
+JsonParse ParseJson(std::string_view text);
+// Reads and parses a whole content file (a regular file of at most 16 MB); Error also says
+// when the file cannot be read.
+JsonParse ReadJsonFile(const std::string& path);
+
+// A short description of `value` for a message: a number, boolean or null as written, a text
+// quoted and cut after 40 characters, "a list" or "an object" for containers.
+std::string JsonSnippet(const nlohmann::json& value);
+
+}  // namespace bl

@@ -1,0 +1,111 @@
+// Two copies of the game on one data directory: the second one is refused before it reads a
+// store, so it can neither write stale progress over the first one's nor remove its temporary
+// files; the lock dies with the first copy, even when it is killed.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/game/GameRun.h"
+
+extern char** environ;
+
+namespace gametest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts the game in the background with `args`; its output goes to `logFile`.
+pid_t StartGame(std::vector<std::string> args, const fs::path& logFile) {
+    args.insert(args.begin(), BLOBLANDS_BINARY);
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Whether some process holds the lock of `dir` (a lock this process takes would fail).
+bool LockHeld(const fs::path& dir) {
+    const int fd = ::open((dir / "bloblands.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+// The stage starts the preferences file holds, read without opening the store (which would
+// tidy the folder under the running copy's feet); 0 while there is none.
+int StagesStarted(const fs::path& dir) {
+    std::ifstream in(dir / "prefs.json");
+    const auto prefs = nlohmann::json::parse(in, nullptr, false);
+    const auto pointer = "/keys/LevelStartCountAllTime/int"_json_pointer;
+    if (prefs.is_discarded() || !prefs.contains(pointer) || !prefs[pointer].is_number_integer()) {
+        return 0;
+    }
+    return prefs[pointer].get<int>();
+}
+
+TEST(DataDir, ASecondCopyOnTheSameDataDirectoryIsRefusedAndTheLockDiesWithTheFirst) {
+    TempDir dir;
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+    const pid_t first = StartGame(
+        {"--headless", "--seed", "5", "--data-dir", data.string(), "--autoplay", "1000000"},
+        dir.Path() / "first.txt");
+    ASSERT_GT(first, 0);
+    // Waits for the first copy to start (a bound for a loaded machine, not a timing check).
+    for (int i = 0; i < 3000 && !LockHeld(data); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(LockHeld(data));
+    // Let the first copy win or lose a few stages.
+    for (int i = 0; i < 3000 && StagesStarted(data) < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    const GameRun second = RunGame(data, "frames 600\n", {});
+    EXPECT_EQ(second.Code, 3);
+    EXPECT_NE(second.Log.find("the game already runs on the data directory " + data.string()),
+              std::string::npos)
+        << second.Log;
+    EXPECT_TRUE(second.Trace.empty());
+
+    // kill -9 leaves no stale lock: the next copy starts, and finds the first one's progress.
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    const int starts = StagesStarted(data);
+    EXPECT_GE(starts, 3);
+    EXPECT_FALSE(LockHeld(data));
+    RunOptions autoplay;
+    autoplay.Args = {"--autoplay", "1"};
+    const GameRun third = RunGame(data, "", autoplay);
+    EXPECT_EQ(third.Code, 0) << third.Log;
+    EXPECT_EQ(StoredInt(data, "LevelStartCountAllTime", 0), starts + 1);
+}
+
+}  // namespace
+}  // namespace gametest
