@@ -159,8 +159,11 @@ void Application::Step(int frames) {
         if (_headless) {
             _headless->Advance(c_headless_frame);
         } else {
-            _backend->WaitForNextFrame();
-            PauseWhileUnfocused();
+            // Recorded frames (a resumed battle catching up) do not wait for the display.
+            if (!_engine->HasFrameFeed()) {
+                _backend->WaitForNextFrame();
+                PauseWhileUnfocused();
+            }
         }
         _engine->Frame();
     }

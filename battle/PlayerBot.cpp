@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "battle/BattleRecorder.h"
 #include "battle/GameManager.h"
 #include "battle/Node.h"
 #include "battle/Presentation.h"
@@ -78,12 +79,20 @@ void PlayerBot::Move() {
     if (!bestTarget) {
         return;
     }
+    // While a resumed battle catches up, the recorded sends are this very move: the bot keeps
+    // its count and leaves the map to them.
+    if (auto* recorder = GetGameObject().GetComponent<BattleRecorder>();
+        recorder && recorder->Replaying()) {
+        ++_moves;
+        return;
+    }
     for (Node* n : bestGroup) {
         n->SendUnitsTo(*bestTarget);
     }
     if (_moves++ == 0) {
         // The first drag ends the tutorial, as a player's would.
         Keys::TutorFinish.Write(GetEngine(), true);
+        BattleRecorder::NoteTutorialDone(GetEngine());
         if (auto* hand = GetEngine().FindObjectOfType<TutorialArrow>()) {
             hand->GetGameObject().SetActive(false);
         }

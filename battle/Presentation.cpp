@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/AdsWork.h"
+#include "battle/BattleRecorder.h"
 #include "battle/GameManager.h"
 #include "battle/Level.h"
 #include "economy/Keys.h"
@@ -123,6 +124,7 @@ void TutorialArrow::Update() {
     if (GetInput().GetMouseButtonUp(0)) {
         GetGameObject().SetActive(false);
         Keys::TutorFinish.Write(engine, true);
+        BattleRecorder::NoteTutorialDone(engine);
         return;
     }
     bl::Vec2 p = StartPos + (EndPos - StartPos) * Curve.Evaluate(t) + bl::Vec2{0, 0.1f};

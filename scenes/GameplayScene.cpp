@@ -1,7 +1,10 @@
 #include "scenes/GameplayScene.h"
 
+#include <utility>
+
 #include "battle/AiController.h"
 #include "battle/BalanceData.h"
+#include "battle/BattleRecorder.h"
 #include "battle/BattleSettings.h"
 #include "battle/BattleTemplates.h"
 #include "battle/ControlSystem.h"
@@ -176,6 +179,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     bl::Engine* e = &engine;
     GameSpeed* speed = nullptr;
+    BattleRecorder* recorder = nullptr;
     engine.Instantiate([&](bl::GameObject& root) {
         root.Name = "GameManager";
         auto& manager = root.AddComponent<GameManager>();
@@ -191,6 +195,12 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         manager.BuildStates = [e, &statesRoot, &backdrop, settings](const StageData& layout) {
             return BuildStates(*e, statesRoot, backdrop, layout, settings);
         };
+        // The recorder stands where the bot would: the sends it plays back in the routine pass
+        // meet the battle exactly where the bot's did.
+        recorder = &root.AddComponent<BattleRecorder>();
+        recorder->Manager = &manager;
+        recorder->Resume = std::exchange(BattleRecorder::PendingResume, std::nullopt);
+        recorder->RestartStage = [e] { e->Scenes().LoadScene(c_gameplay_scene); };
         if (options.PlayerBot) {
             auto& bot = root.AddComponent<PlayerBot>();
             bot.Manager = &manager;
@@ -214,12 +224,14 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
             manager._tutor = &hand.AddComponent<TutorialArrow>();
         }
         speed = &BuildHud(engine, manager);
+        recorder->Speed = speed;
     });
 
     auto& arrows = engine.CreateObject("ArrowPool").AddComponent<ArrowPool>();
     arrows.LineTemplate = ArrowTemplate();
     auto& control = engine.CreateObject("Control").AddComponent<MultiControlSystem>();
     control.Reach = {settings.NodePickMargin, settings.NodePickMinDiameter};
+    recorder->Control = &control;
 
     // A paused battle takes no orders: the drag under way is let go and the map ignores the
     // pointer until the battle resumes (the tutorial hand waits too).

@@ -5,6 +5,7 @@
 #include "economy/UpgradeButton.h"
 #include "economy/Upgrades.h"
 
+#include "battle/BattleRecorder.h"
 #include "economy/Keys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
@@ -108,10 +109,22 @@ void BuildMenuScene(bl::Engine& engine) {
     menu._music = bl::Handle<bl::AudioSource>(&music);
 
     BuildPlayHint(root, {0.5f, 0}, {320, 100}, {0, 240});
-    auto& play = ui::CreateButton(root, "PlayButton", {0.18f, 0.8f, 0.44f, 1},
-                                  settings.Text("play", "PLAY"), 48, bl::Color::White(), 40);
+    // A battle left unfinished is resumed by the same button, which says so.
+    std::shared_ptr<const BattleRecord> suspended;
+    if (auto record = BattleRecorder::LoadSuspended(engine)) {
+        suspended = std::make_shared<const BattleRecord>(std::move(*record));
+    }
+    auto& play = ui::CreateButton(
+        root, "PlayButton", {0.18f, 0.8f, 0.44f, 1},
+        suspended ? settings.Text("resume", "RESUME") : settings.Text("play", "PLAY"), 48,
+        bl::Color::White(), 40);
     ui::EnsureRect(play.GetGameObject()).Place({0.5f, 0}, {320, 100}, {0, 240});
-    play.PersistentOnClick.AddListener(menu, [&menu] { menu.LoadGame(); });
+    play.PersistentOnClick.AddListener(menu, [&menu, suspended] {
+        if (suspended) {
+            BattleRecorder::PendingResume = *suspended;
+        }
+        menu.LoadGame();
+    });
     // What a won level pays, on the play button's corner.
     BuildIncomeShower(play.GetGameObject(), income);
     auto& flagChecker = root.AddComponent<SkinFlagChecker>();
@@ -160,9 +173,8 @@ void BuildMenuScene(bl::Engine& engine) {
     }
     menu.PrivacyLink = settings.PrivacyLink;
     // The team colours for colour-blind players, at the top right beside the coins.
-    auto& colorBlind =
-        BuildColorBlindToggle(root, settings.Text("colorblind", "Colour-blind"),
-                              {menu.ActiveColor[0], menu.ActiveColor[1]});
+    auto& colorBlind = BuildColorBlindToggle(root, settings.Text("colorblind", "Colour-blind"),
+                                             {menu.ActiveColor[0], menu.ActiveColor[1]});
     ui::EnsureRect(colorBlind.GetGameObject()).Place({1, 1}, {126, 52}, {-72, -58});
 
     // The map toggle's first colour is the stored choice (the menu paints it from then on).

@@ -1,0 +1,88 @@
+#pragma once
+// BattleRecorder: records the running battle (see BattleRecord) and keeps it as the suspended
+// battle in the data folder, so that a stage left mid-battle (the window closed, the program
+// killed, the pause card's menu) can be resumed. The file is rewritten atomically at most once
+// a second, when the battle pauses and when the program is asked to quit, always at the same
+// point of a frame, and removed the moment the stage is won or lost (after the won level is
+// stored), so a resumed stage can neither lose the level nor pay it twice.
+//
+// Given a record to resume, it plays the recorded frames first, as fast as the machine goes:
+// the clock and the shared generator are put back as they stood at the stage's start, every
+// frame gets its recorded length and speed and the player's sends come back at their frames,
+// so the battle arrives exactly where it was left (checked against the record's snapshot) and
+// plays on from there as it would have. One on the manager's object, where the player bot goes.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "battle/BattleRecord.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
+
+class GameManager;
+class GameSpeed;
+class MultiControlSystem;
+class INode;
+class Node;
+
+class BattleRecorder : public bl::Component {
+public:
+    // The suspended battle the menu's RESUME asks the next battle scene to resume.
+    static inline std::optional<BattleRecord> PendingResume;
+    static void ResetStatics() { PendingResume.reset(); }
+
+    // The suspended battle's file in the data folder.
+    static std::filesystem::path SuspendPath(bl::Engine& engine);
+    // The suspended battle, when there is one that this build can resume for the current
+    // level. A corrupt or out-of-date file is set aside (renamed beside itself) with a notice
+    // for the player, and the menu offers PLAY.
+    static std::optional<BattleRecord> LoadSuspended(bl::Engine& engine);
+    // The tutorial's first drag was made (PlayerBot and TutorialArrow call it), recorded so
+    // that a resumed first level lets the enemy start at the same moment.
+    static void NoteTutorialDone(bl::Engine& engine);
+
+    // Scene wiring; Resume is set before the component is added.
+    GameManager* Manager = nullptr;
+    GameSpeed* Speed = nullptr;
+    MultiControlSystem* Control = nullptr;
+    // Starts the stage anew (a record this build cannot resume).
+    std::function<void()> RestartStage;
+    std::optional<BattleRecord> Resume;
+
+    // True while recorded frames are being played.
+    bool Replaying() const { return _replaying; }
+    const BattleRecord& Record() const { return _record; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    bl::Routine RoutinePass();
+    void PlayInputs(bool inRoutine);
+    void FinishReplay();
+    void TakeSnapshot();
+    void WriteSuspended();
+    void StageOver(bool won);
+    void OnSend(int from, INode& to);
+    int IndexOf(const INode& node) const;
+
+    static inline bl::Handle<BattleRecorder> _instance;
+
+    BattleRecord _record;
+    std::uint64_t _replayFrames = 0;  // frames still to be fed come from _record
+    std::uint64_t _fed = 0;
+    std::size_t _feedRun = 0;
+    std::uint64_t _feedInRun = 0;
+    std::size_t _nextInput = 0;
+    std::int64_t _frame = -1;  // frames of the stage so far, 0 the first
+    bool _replaying = false;
+    bool _over = false;
+    bool _wrotePaused = false;
+    bool _writeFailed = false;
+    double _lastWrite = -1e9;
+};
