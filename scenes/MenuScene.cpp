@@ -12,6 +12,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
+#include "platform/services/DebugConsole.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -172,10 +173,13 @@ void BuildMenuScene(bl::Engine& engine) {
                                              [&menu, action = t.action] { (menu.*action)(); });
     }
     menu.PrivacyLink = settings.PrivacyLink;
-    // The team colours for colour-blind players, at the top right beside the coins.
-    auto& colorBlind = BuildColorBlindToggle(root, settings.Text("colorblind", "Colour-blind"),
-                                             {menu.ActiveColor[0], menu.ActiveColor[1]});
-    ui::EnsureRect(colorBlind.GetGameObject()).Place({1, 1}, {126, 52}, {-72, -58});
+    // The team colours for colour-blind players, in the settings card's lower row.
+    auto& colorBlind =
+        BuildColorBlindToggle(card.GetGameObject(), settings.Text("colorblind", "Colour-blind"),
+                              {menu.ActiveColor[0], menu.ActiveColor[1]});
+    const bool developer = bl::DebugConsoleWindow::DeveloperMode;
+    ui::EnsureRect(colorBlind.GetGameObject())
+        .Place({0.5f, 0}, {developer ? 150.0f : 220.0f, 56}, {developer ? 0.0f : 120, 16});
 
     // The map toggle's first colour is the stored choice (the menu paints it from then on).
     if (auto* image = menu.SettingsColor[2].Get()) {
