@@ -1,6 +1,10 @@
 #include "battle/BattleRecorder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "battle/ControlSystem.h"
 #include "battle/GameManager.h"
@@ -31,6 +35,10 @@ void SetAside(bl::Engine& engine, const std::filesystem::path& path, std::string
 
 std::filesystem::path BattleRecorder::SuspendPath(bl::Engine& engine) {
     return engine.Services().DataDir() / "suspended_battle.json";
+}
+
+std::filesystem::path BattleRecorder::ReplayDir(bl::Engine& engine) {
+    return engine.Services().DataDir() / "replays";
 }
 
 std::optional<BattleRecord> BattleRecorder::LoadSuspended(bl::Engine& engine) {
@@ -81,6 +89,9 @@ void BattleRecorder::Awake() {
         Resume.reset();
         _replaying = true;
         _replayFrames = _record.FrameCount();
+        if (WatchOnly) {
+            LastPlayback = Playback::Playing;
+        }
         // The stage starts as it started then: same clock, same generator, same stage.
         engine.RestoreClock(_record.Clock);
         engine.Random().SetState(_record.Random);
@@ -116,7 +127,9 @@ void BattleRecorder::Start() {
         SetEnabled(false);
         return;
     }
-    if (!_replaying) {
+    if (WatchOnly) {
+        _over = true;  // a replay to watch writes nothing
+    } else if (!_replaying) {
         _record.Stage = Manager->StageIndex();
         _record.Row = Manager->BalanceIndex();
         // A new battle of the level replaces whatever was left of an earlier one.
@@ -210,6 +223,8 @@ void BattleRecorder::Update() {
     if (_over) {
         return;
     }
+    // The snapshot is always of this point of the frame, the one a playback checks at.
+    TakeSnapshot();
     bool paused = Speed && Speed->Paused();
     if (!paused) {
         _wrotePaused = false;
@@ -235,7 +250,6 @@ void BattleRecorder::TakeSnapshot() {
 }
 
 void BattleRecorder::WriteSuspended() {
-    TakeSnapshot();
     bl::FileWrite written = bl::WriteFileAtomically(SuspendPath(GetEngine()), _record.ToJson());
     if (!written && !_writeFailed) {
         _writeFailed = true;
@@ -252,8 +266,24 @@ void BattleRecorder::FinishReplay() {
     auto randomAfter = _record.RandomAfter;
     double timeAfter = _record.TimeAfter;
     TakeSnapshot();
-    if (_record.Nodes != recorded || _record.RandomAfter != randomAfter ||
-        _record.TimeAfter != timeAfter) {
+    const bool matched = _record.Nodes == recorded && _record.RandomAfter == randomAfter &&
+                         _record.TimeAfter == timeAfter;
+    if (WatchOnly) {
+        LastPlayback = matched ? Playback::Matched : Playback::Mismatched;
+        if (!matched) {
+            GetLog().Error("this replay was recorded by a build that plays differently (" +
+                           _record.Build + "); it does not match this build and stops here");
+            engine.Services().Notices().Post(
+                "This replay was recorded by an older build and no longer matches.");
+            if (Speed) {
+                Speed->SetLocked(false);
+                Speed->SetPaused(true);
+                Speed->SetLocked(true);
+            }
+        }
+        return;
+    }
+    if (!matched) {
         // Another build plays the recorded frames differently: rather than a battle the player
         // never had, the stage starts anew.
         SetAside(engine, SuspendPath(engine), "outdated",
@@ -288,6 +318,40 @@ void BattleRecorder::StageOver(bool won) {
     engine.Services().Prefs().Save();
     std::error_code ignored;
     std::filesystem::remove(SuspendPath(engine), ignored);
+    SaveReplay();
+}
+
+void BattleRecorder::SaveReplay() {
+    bl::Engine& engine = GetEngine();
+    const std::filesystem::path dir = ReplayDir(engine);
+    std::error_code error;
+    // Replays are numbered in order of play; the oldest go past the kept number.
+    std::vector<std::pair<long long, std::filesystem::path>> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == 18 && name.starts_with("replay-") && name.ends_with(".json")) {
+            try {
+                kept.emplace_back(std::stoll(name.substr(7, 6)), entry.path());
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    long long next = kept.empty() ? 1 : kept.back().first + 1;
+    if (next > 999999) {
+        next = 1;
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "replay-%06lld.json", next);
+    bl::FileWrite written = bl::WriteFileAtomically(dir / name, _record.ToJson());
+    if (!written) {
+        GetLog().Warning("the stage's replay cannot be kept: " + written.Error);
+        return;
+    }
+    kept.emplace_back(next, dir / name);
+    for (std::size_t i = 0; i + c_kept_replays < kept.size(); ++i) {
+        std::filesystem::remove(kept[i].second, error);
+    }
 }
 
 void BattleRecorder::OnDestroy() {

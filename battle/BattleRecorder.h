@@ -31,7 +31,21 @@ class BattleRecorder : public bl::Component {
 public:
     // The suspended battle the menu's RESUME asks the next battle scene to resume.
     static inline std::optional<BattleRecord> PendingResume;
-    static void ResetStatics() { PendingResume.reset(); }
+    // The pending record is a replay to watch (`--replay`): nothing is written, and the
+    // battle stops being played back where the recording ends.
+    static inline bool PendingIsReplay = false;
+    // How the last playback ended: whether it arrived where the recording did.
+    enum class Playback { None, Playing, Matched, Mismatched };
+    static inline Playback LastPlayback = Playback::None;
+    static void ResetStatics() {
+        PendingResume.reset();
+        PendingIsReplay = false;
+        LastPlayback = Playback::None;
+    }
+
+    // Every decided stage leaves its record here; the newest c_kept_replays are kept.
+    static constexpr std::size_t c_kept_replays = 20;
+    static std::filesystem::path ReplayDir(bl::Engine& engine);
 
     // The suspended battle's file in the data folder.
     static std::filesystem::path SuspendPath(bl::Engine& engine);
@@ -50,6 +64,7 @@ public:
     // Starts the stage anew (a record this build cannot resume).
     std::function<void()> RestartStage;
     std::optional<BattleRecord> Resume;
+    bool WatchOnly = false;  // with Resume: a replay to watch
 
     // True while recorded frames are being played.
     bool Replaying() const { return _replaying; }
@@ -68,6 +83,7 @@ private:
     void TakeSnapshot();
     void WriteSuspended();
     void StageOver(bool won);
+    void SaveReplay();
     void OnSend(int from, INode& to);
     int IndexOf(const INode& node) const;
 

@@ -152,13 +152,14 @@ void BallSounder::Start() {
     }
     // Every node sounds a little different.
     Player->Pitch += GetRandom().Range(-0.1f, 0.1f);
+    _picks.Seed(GetRandom().Next());
 }
 
 const bl::AudioClip* BallSounder::Pick(const std::vector<bl::AudioClip>& clips) {
     if (clips.empty()) {
         return nullptr;
     }
-    return &clips[static_cast<std::size_t>(GetRandom().Range(0, static_cast<int>(clips.size())))];
+    return &clips[static_cast<std::size_t>(_picks.Range(0, static_cast<int>(clips.size())))];
 }
 
 void BallSounder::PlayDamage() {

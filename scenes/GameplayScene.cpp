@@ -200,6 +200,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         recorder = &root.AddComponent<BattleRecorder>();
         recorder->Manager = &manager;
         recorder->Resume = std::exchange(BattleRecorder::PendingResume, std::nullopt);
+        recorder->WatchOnly = std::exchange(BattleRecorder::PendingIsReplay, false);
         recorder->RestartStage = [e] { e->Scenes().LoadScene(c_gameplay_scene); };
         if (options.PlayerBot) {
             auto& bot = root.AddComponent<PlayerBot>();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +15,7 @@
 #include "battle/BattleRecorder.h"
 #include "battle/GameManager.h"
 #include "battle/Level.h"
+#include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/store/AtomicFile.h"
 #include "scenes/GameplayScene.h"
@@ -141,6 +144,36 @@ TEST(Resume, ACorruptOrOutdatedSuspendedBattleIsSetAsideWithANotice) {
     EXPECT_TRUE(
         fs::exists(BattleRecorder::SuspendPath(world.GetEngine()).string() + ".outdated-1"));
     EXPECT_TRUE(played.Over) << "the new stage is played to its end";
+}
+
+TEST(Replays, ADecidedStageKeepsItsReplayAndOnlyTheNewestTwentyStay) {
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    const fs::path dir = BattleRecorder::ReplayDir(world.GetEngine());
+    fs::create_directories(dir);
+    for (int i = 1; i <= 25; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "replay-%06d.json", i);
+        std::ofstream(dir / name) << "{}";
+    }
+    std::ofstream(dir / "notes.txt") << "not a replay";
+    Played played = PlayFirstStage(world);
+    ASSERT_TRUE(played.Over);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), BattleRecorder::c_kept_replays + 1);
+    EXPECT_EQ(names.front(), "notes.txt") << "other files are left alone";
+    EXPECT_EQ(names[1], "replay-000007.json") << "the oldest went";
+    EXPECT_EQ(names.back(), "replay-000026.json");
+    bl::FileRead newest = bl::ReadFile(dir / names.back());
+    std::string error;
+    bool outdated = false;
+    auto record = BattleRecord::Parse(newest.Contents.value_or(""),
+                                      std::string(bl::Device::AppVersion()), error, outdated);
+    ASSERT_TRUE(record) << error;
+    EXPECT_EQ(record->Result, "win");
 }
 
 }  // namespace
