@@ -12,6 +12,7 @@
 #include "battle/Level.h"
 #include "battle/Node.h"
 #include "battle/Presentation.h"
+#include "battle/Unit.h"
 #include "economy/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
@@ -142,9 +143,18 @@ void BattleRecorder::Start() {
         Speed->SetLocked(true);
     }
     for (std::size_t i = 0; i < Manager->Nodes.size(); ++i) {
-        Manager->Nodes[i]->OnSend.AddListener(
-            *this, [this, i](INode& to) { OnSend(static_cast<int>(i), to); });
+        Node* node = Manager->Nodes[i];
+        node->OnSend.AddListener(*this, [this, i](INode& to) { OnSend(static_cast<int>(i), to); });
+        node->OnFractionChange.AddListener(*this, [this](int owner) {
+            _recap.Captures.push_back({StageTime(), owner});
+        });
+        int fraction = node->Fraction();
+        if (fraction >= 0 &&
+            std::find(_recap.Teams.begin(), _recap.Teams.end(), fraction) == _recap.Teams.end()) {
+            _recap.Teams.push_back(fraction);
+        }
     }
+    std::sort(_recap.Teams.begin(), _recap.Teams.end());
     Manager->OnStageOver.AddListener(*this, [this](bool won) { StageOver(won); });
     StartCoroutine(RoutinePass());
 }
@@ -159,12 +169,15 @@ int BattleRecorder::IndexOf(const INode& node) const {
 }
 
 void BattleRecorder::OnSend(int from, INode& to) {
-    if (_replaying || _over || _frame < 0) {
-        return;
-    }
     const Node* source = Manager->Nodes[static_cast<std::size_t>(from)];
     int target = IndexOf(to);
     if (source->Fraction() != c_player_fraction || target < 0) {
+        return;
+    }
+    if (!Manager->IsStageEnd()) {
+        _recap.Sends.push_back(StageTime());
+    }
+    if (_replaying || _over || _frame < 0) {
         return;
     }
     _record.Sends.push_back({static_cast<std::uint64_t>(_frame),
@@ -209,9 +222,44 @@ bl::Routine BattleRecorder::RoutinePass() {
     }
 }
 
+double BattleRecorder::StageTime() const {
+    return GetTime().TimeSinceStart() - _record.Clock.Frame.time;
+}
+
+void BattleRecorder::SampleRecap() {
+    BattleRecap::Sample sample;
+    sample.Time = StageTime();
+    sample.Nodes.assign(_recap.Teams.size() + 1, 0);
+    sample.Units.assign(_recap.Teams.size(), 0);
+    auto team = [&](int fraction) -> std::ptrdiff_t {
+        auto at = std::find(_recap.Teams.begin(), _recap.Teams.end(), fraction);
+        return at == _recap.Teams.end() ? -1 : at - _recap.Teams.begin();
+    };
+    for (const Node* node : Manager->Nodes) {
+        std::ptrdiff_t i = team(node->Fraction());
+        if (i < 0) {
+            ++sample.Nodes.back();
+            continue;
+        }
+        ++sample.Nodes[static_cast<std::size_t>(i)];
+        sample.Units[static_cast<std::size_t>(i)] += node->UnitCount();
+    }
+    for (const Unit* unit : GetEngine().FindObjectsOfType<Unit>()) {
+        if (std::ptrdiff_t i = team(unit->Fraction()); i >= 0 && unit->Target()) {
+            ++sample.Units[static_cast<std::size_t>(i)];
+        }
+    }
+    _recap.Samples.push_back(std::move(sample));
+    _recap.Duration = _recap.Samples.back().Time;
+}
+
 void BattleRecorder::Update() {
     ++_frame;
     bl::Time& time = GetTime();
+    if (!Manager->IsStageEnd() && StageTime() + 1e-9 >= _nextSample) {
+        SampleRecap();
+        _nextSample += c_recap_interval;
+    }
     if (_replaying) {
         PlayInputs(false);
         if (static_cast<std::uint64_t>(_frame) + 1 >= _replayFrames) {
@@ -307,6 +355,7 @@ void BattleRecorder::FinishReplay() {
 }
 
 void BattleRecorder::StageOver(bool won) {
+    SampleRecap();
     if (_over || _replaying) {
         return;
     }

@@ -27,6 +27,26 @@ class MultiControlSystem;
 class INode;
 class Node;
 
+// What the end screen's recap shows: each team's nodes and units over the stage, the captures,
+// the player's sends and the time. Teams are the fractions that held a node at the start,
+// the player first; times are game seconds since the stage's start.
+struct BattleRecap {
+    struct Sample {
+        double Time = 0;
+        std::vector<int> Nodes;  // per team, in Teams order; the last entry is neutral
+        std::vector<int> Units;  // per team (units in nodes and in flight)
+    };
+    struct Capture {
+        double Time = 0;
+        int Owner = 0;
+    };
+    std::vector<int> Teams;
+    std::vector<Sample> Samples;
+    std::vector<Capture> Captures;
+    std::vector<double> Sends;
+    double Duration = 0;
+};
+
 class BattleRecorder : public bl::Component {
 public:
     // The suspended battle the menu's RESUME asks the next battle scene to resume.
@@ -69,6 +89,9 @@ public:
     // True while recorded frames are being played.
     bool Replaying() const { return _replaying; }
     const BattleRecord& Record() const { return _record; }
+    const BattleRecap& Recap() const { return _recap; }
+    // Game seconds between two recap samples.
+    static constexpr double c_recap_interval = 0.5;
 
 protected:
     void Awake() override;
@@ -84,12 +107,16 @@ private:
     void WriteSuspended();
     void StageOver(bool won);
     void SaveReplay();
+    void SampleRecap();
+    double StageTime() const;
     void OnSend(int from, INode& to);
     int IndexOf(const INode& node) const;
 
     static inline bl::Handle<BattleRecorder> _instance;
 
     BattleRecord _record;
+    BattleRecap _recap;
+    double _nextSample = 0;
     std::uint64_t _replayFrames = 0;  // frames still to be fed come from _record
     std::uint64_t _fed = 0;
     std::size_t _feedRun = 0;

@@ -34,6 +34,7 @@
 #include "scenes/Palette.h"
 #include "scenes/PauseCard.h"
 #include "scenes/RateUs.h"
+#include "scenes/RecapPanel.h"
 #include "skins/SkinArray.h"
 #include "skins/SkinSystem.h"
 
@@ -226,6 +227,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         }
         speed = &BuildHud(engine, manager);
         recorder->Speed = speed;
+        BuildRecap(engine, manager, *recorder);
     });
 
     auto& arrows = engine.CreateObject("ArrowPool").AddComponent<ArrowPool>();

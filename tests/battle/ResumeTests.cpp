@@ -30,7 +30,25 @@ struct Played {
     // The suspended battle's file as it stood after the frames asked for.
     std::map<int, std::string> Suspended;
     bool Over = false;
+    BattleRecap Recap;
 };
+
+// The recap's content, to compare two runs.
+std::string Describe(const BattleRecap& r) {
+    std::ostringstream out;
+    for (const auto& s : r.Samples) {
+        out << s.Time << ':';
+        for (int n : s.Nodes)
+            out << n << ',';
+        for (int u : s.Units)
+            out << u << ',';
+    }
+    for (const auto& c : r.Captures)
+        out << c.Time << '>' << c.Owner << ';';
+    for (double t : r.Sends)
+        out << t << ';';
+    return out.str();
+}
 
 // Plays the first stage with the bot (resuming `resume` when given) until it is decided and
 // a second longer, keeping the trace and the suspended battle's file after the `keep` frames.
@@ -66,6 +84,9 @@ Played PlayFirstStage(bl::test::HeadlessWorld& world, const std::vector<int>& ke
             played.Suspended[frame] = read.Contents.value_or("");
         }
     }
+    if (auto* recorder = engine.FindObjectOfType<BattleRecorder>()) {
+        played.Recap = recorder->Recap();
+    }
     return played;
 }
 
@@ -87,6 +108,7 @@ TEST(Resume, ABattleResumedAfterAKillGivesTheSameTraceAsOneThatNeverStopped) {
         Played again = PlayFirstStage(resumed, {}, file);
         ASSERT_TRUE(again.Over);
         EXPECT_EQ(again.Trace, reference.Trace);
+        EXPECT_EQ(Describe(again.Recap), Describe(reference.Recap)) << "the recap is whole";
         EXPECT_EQ(Level::Current(resumed.GetEngine()), 1) << "the level is won once";
     }
 }
@@ -144,6 +166,34 @@ TEST(Resume, ACorruptOrOutdatedSuspendedBattleIsSetAsideWithANotice) {
     EXPECT_TRUE(
         fs::exists(BattleRecorder::SuspendPath(world.GetEngine()).string() + ".outdated-1"));
     EXPECT_TRUE(played.Over) << "the new stage is played to its end";
+}
+
+TEST(Recap, AWonStagesRecapFollowsTheBattleToItsEnd) {
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    Played played = PlayFirstStage(world);
+    ASSERT_TRUE(played.Over);
+    const BattleRecap& recap = played.Recap;
+    ASSERT_GE(recap.Teams.size(), 2u);
+    EXPECT_EQ(recap.Teams.front(), 0) << "the player first";
+    ASSERT_GT(recap.Samples.size(), 20u);
+    for (std::size_t i = 1; i < recap.Samples.size(); ++i) {
+        EXPECT_GE(recap.Samples[i].Time, recap.Samples[i - 1].Time);
+    }
+    const auto& first = recap.Samples.front();
+    const auto& last = recap.Samples.back();
+    EXPECT_EQ(first.Nodes[0], 1) << "one start node";
+    EXPECT_GT(first.Units[0], 0);
+    int enemyNodes = 0;
+    for (std::size_t t = 1; t < recap.Teams.size(); ++t) {
+        enemyNodes += last.Nodes[t];
+    }
+    EXPECT_EQ(enemyNodes, 0) << "the last sample is the won stage";
+    EXPECT_DOUBLE_EQ(recap.Duration, last.Time);
+    long captures = std::count_if(played.Trace.begin(), played.Trace.end(), [](const auto& l) {
+        return l.find("\"event\":\"capture\"") != std::string::npos;
+    });
+    EXPECT_EQ(static_cast<long>(recap.Captures.size()), captures);
+    EXPECT_FALSE(recap.Sends.empty());
 }
 
 TEST(Replays, ADecidedStageKeepsItsReplayAndOnlyTheNewestTwentyStay) {
