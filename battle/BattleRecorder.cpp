@@ -269,6 +269,13 @@ void BattleRecorder::Update() {
     }
     _record.AddFrame(std::llround(time.UnscaledDeltaTime() * 1e6), time.FrameTimeScale());
     if (_over) {
+        if (_replayPending) {
+            // Kept at this point of the frame, so that a playback of it ends with the frame in
+            // which the stage was decided and checks the same snapshot.
+            _replayPending = false;
+            TakeSnapshot();
+            SaveReplay();
+        }
         return;
     }
     // The snapshot is always of this point of the frame, the one a playback checks at.
@@ -367,7 +374,7 @@ void BattleRecorder::StageOver(bool won) {
     engine.Services().Prefs().Save();
     std::error_code ignored;
     std::filesystem::remove(SuspendPath(engine), ignored);
-    SaveReplay();
+    _replayPending = true;
 }
 
 void BattleRecorder::SaveReplay() {

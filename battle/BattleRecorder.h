@@ -10,7 +10,7 @@
 // the clock and the shared generator are put back as they stood at the stage's start, every
 // frame gets its recorded length and speed and the player's sends come back at their frames,
 // so the battle arrives exactly where it was left (checked against the record's snapshot) and
-// plays on from there as it would have. One on the manager's object, where the player bot goes.
+// plays on from there as it would have. One on the manager's object.
 
 #include <filesystem>
 #include <functional>
@@ -125,6 +125,7 @@ private:
     std::int64_t _frame = -1;  // frames of the stage so far, 0 the first
     bool _replaying = false;
     bool _over = false;
+    bool _replayPending = false;
     bool _wrotePaused = false;
     bool _writeFailed = false;
     double _lastWrite = -1e9;

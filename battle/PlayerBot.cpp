@@ -11,18 +11,24 @@
 #include "economy/Keys.h"
 #include "platform/runtime/Engine.h"
 
+namespace {
+// As a timed wait: a move due at t comes in the first frame whose time reaches t.
+constexpr double c_time_epsilon = 1e-6;
+}  // namespace
+
 void PlayerBot::Start() {
-    StartCoroutine(Play());
+    _due = GetTime().TimeSinceStart() + FirstMove;
 }
 
-bl::Routine PlayerBot::Play() {
-    co_await bl::WaitForSeconds{FirstMove};
-    for (;;) {
-        if (Manager && !Manager->IsStageEnd()) {
-            Move();
-        }
-        co_await bl::WaitForSeconds{Interval};
+void PlayerBot::Update() {
+    const double now = GetTime().TimeSinceStart();
+    if (now + c_time_epsilon < _due) {
+        return;
     }
+    if (Manager && !Manager->IsStageEnd()) {
+        Move();
+    }
+    _due = now + Interval;
 }
 
 void PlayerBot::Move() {

@@ -196,8 +196,8 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         manager.BuildStates = [e, &statesRoot, &backdrop, settings](const StageData& layout) {
             return BuildStates(*e, statesRoot, backdrop, layout, settings);
         };
-        // The recorder stands where the bot would: the sends it plays back in the routine pass
-        // meet the battle exactly where the bot's did.
+        // The recorder comes before the map's input, so the orders it plays back in the update
+        // pass reach the battle before its routines run, as the player's and the bot's do.
         recorder = &root.AddComponent<BattleRecorder>();
         recorder->Manager = &manager;
         recorder->Resume = std::exchange(BattleRecorder::PendingResume, std::nullopt);
