@@ -320,6 +320,8 @@ void BattleRecorder::FinishReplay() {
     std::vector<NodeSnapshot> recorded = std::move(_record.Nodes);
     auto randomAfter = _record.RandomAfter;
     double timeAfter = _record.TimeAfter;
+    const bool paused = _record.Paused;
+    const int speed = _record.SpeedPercent;
     TakeSnapshot();
     const bool matched = _record.Nodes == recorded && _record.RandomAfter == randomAfter &&
                          _record.TimeAfter == timeAfter;
@@ -352,7 +354,7 @@ void BattleRecorder::FinishReplay() {
     }
     if (Speed) {
         Speed->SetLocked(false);
-        Speed->RestoreState(_record.SpeedPercent, _record.Paused);
+        Speed->RestoreState(speed, paused);
     }
     if (Control && !(Speed && Speed->Paused())) {
         Control->SetEnabled(true);

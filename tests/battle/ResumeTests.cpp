@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "battle/BattleRecorder.h"
 #include "battle/GameManager.h"
+#include "battle/GameSpeed.h"
 #include "battle/Level.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
@@ -53,7 +55,8 @@ std::string Describe(const BattleRecap& r) {
 // Plays the first stage with the bot (resuming `resume` when given) until it is decided and
 // a second longer, keeping the trace and the suspended battle's file after the `keep` frames.
 Played PlayFirstStage(bl::test::HeadlessWorld& world, const std::vector<int>& keep = {},
-                      const std::string& resume = {}) {
+                      const std::string& resume = {},
+                      const std::function<void(int)>& beforeFrame = {}) {
     GameManager::ResetStatics();
     BattleRecorder::ResetStatics();
     bl::Engine& engine = world.GetEngine();
@@ -77,6 +80,9 @@ Played PlayFirstStage(bl::test::HeadlessWorld& world, const std::vector<int>& ke
         [&](bool) { played.Over = true; });
     int after = 0;
     for (int frame = 1; frame < 60 * 300 && after < 60; ++frame) {
+        if (beforeFrame) {
+            beforeFrame(frame);
+        }
         world.Step();
         after += played.Over ? 1 : 0;
         if (std::find(keep.begin(), keep.end(), frame) != keep.end()) {
@@ -111,6 +117,42 @@ TEST(Resume, ABattleResumedAfterAKillGivesTheSameTraceAsOneThatNeverStopped) {
         EXPECT_EQ(Describe(again.Recap), Describe(reference.Recap)) << "the recap is whole";
         EXPECT_EQ(Level::Current(resumed.GetEngine()), 1) << "the level is won once";
     }
+}
+
+TEST(Resume, ABattleLeftPausedComesBackPausedBehindItsCardAndPlaysOnTheSame) {
+    auto speedOf = [](bl::test::HeadlessWorld& w) {
+        return w.GetEngine().FindObjectOfType<GameSpeed>();
+    };
+    // Paused before frame 600 (the pause card's MENU leaves from there), resumed 30 frames on.
+    bl::test::HeadlessWorld whole(1.0 / 60, 7);
+    Played reference = PlayFirstStage(whole, {600}, {}, [&](int frame) {
+        if (frame == 600) {
+            speedOf(whole)->SetPaused(true);
+        } else if (frame == 630) {
+            speedOf(whole)->SetPaused(false);
+        }
+    });
+    ASSERT_TRUE(reference.Over);
+    const std::string& file = reference.Suspended[600];
+    ASSERT_NE(file.find("\"paused\":true"), std::string::npos) << "written as it paused";
+
+    bl::test::HeadlessWorld resumed(1.0 / 60, 99);
+    bool checked = false;
+    Played again = PlayFirstStage(resumed, {}, file, [&](int frame) {
+        if (frame == 601) {
+            GameSpeed* speed = speedOf(resumed);
+            ASSERT_TRUE(speed);
+            EXPECT_TRUE(speed->Paused());
+            bl::GameObject* card = resumed.GetEngine().Find("PausePanel");
+            EXPECT_TRUE(card && card->ActiveInHierarchy()) << "the pause card shows";
+            checked = true;
+        } else if (frame == 630) {
+            speedOf(resumed)->SetPaused(false);
+        }
+    });
+    EXPECT_TRUE(checked);
+    ASSERT_TRUE(again.Over);
+    EXPECT_EQ(again.Trace, reference.Trace);
 }
 
 TEST(Resume, TheWonLevelIsStoredBeforeTheSuspendedBattleGoes) {
