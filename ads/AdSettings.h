@@ -36,7 +36,7 @@ struct AdsSettings {
     // The publisher's manager.
     bool InitializeOnStart = true;
     int CooldownBetweenInterstitials = 30;
-    bool UseTermsAndATT = false;
+    bool UseTermsAndATT = true;  // as shipped: a missing file still asks for consent
     bool CanShowBanner = false;
     bool IntersOn = true;
     bool ShowDebug = false;

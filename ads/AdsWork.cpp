@@ -72,7 +72,13 @@ bool AdsWork::IsRewardLoaded() {
 }
 
 void AdsWork::Open(const AdRequestPtr& request) {
-    // A request still held is dropped without a callback.
+    // A request still held is dropped; one that was waiting behind the loading screen hears
+    // that it was not waited for, so its caller is not left waiting for ever. (A request being
+    // shown keeps hearing from its ad object.)
+    if (auto waiting = _waiting.lock(); waiting && waiting == _currentAd && waiting != request) {
+        _waiting.reset();
+        waiting->NotWaited();
+    }
     _currentAd = request;
     GetLog().Info(request ? request->PlacementName : "None AD");
     std::weak_ptr<AdRequest> weak = request;
@@ -113,11 +119,24 @@ void AdsWork::CallReward(const AdRequestPtr& request) {
         return;
     }
     if (_adAdapter && _adAdapter->IsInterstitialLoaded() && AllowCrossAd) {
-        CallbackList joined = CallbackList::Join(request->OnReward, request->OnClose);
+        // The interstitial's close pays the reward, then runs the caller's close functions.
+        // The reward goes through the request, so an interstitial that failed to display (its
+        // ad object answers "not waited" first) pays nothing.
+        CallbackList callerClose = request->OnClose;
+        std::weak_ptr<AdRequest> weak = request;
+        CallbackList joined([weak] {
+            if (auto served = weak.lock()) {
+                served->Reward();
+            }
+        });
+        joined = CallbackList::Join(joined, callerClose);
         request->OnClose = CallbackList([joined] { joined.Run(); });
         if (_adInterstitial && _adInterstitial->TryCallInterstitial(request)) {
             return;
         }
+        // Refused (an ad is on screen, or the network lost it): no video was shown, so the
+        // request must not keep a close that pays.
+        request->OnClose = std::move(callerClose);
     }
     if (AllowRewadedLongLoad && _adRewarded) {
         _waiting = request;

@@ -101,25 +101,53 @@ void InstallAdAnalyticsHooks(bl::Engine& engine) {
         }
     };
     AnalyticsManager::SubscribeToAdManager = [](AnalyticsManager& manager) {
-        AdsManager* ads = AdsManager::Current();
-        if (!ads) {
+        if (AdsManager* ads = AdsManager::Current()) {
+            Connect(manager, *ads);
+        }
+    };
+    // The ad manager made after the analytics manager's start (the loading scene builds it
+    // after the application made the analytics) subscribes the analytics manager itself.
+    AdsManager::Announce = [run](AdsManager& ads) {
+        if (!run.Get()) {
             return;
         }
-        ads->OnAdAvailable.AddListener(
-            manager, [&manager](const AdInfo& info) { manager.OnAdAvailable(FromAdInfo(info)); });
-        ads->OnAdShown.AddListener(
-            manager, [&manager](const AdInfo& info) { manager.OnAdWatched(FromAdInfo(info)); });
-        ads->OnAdDisplayError.AddListener(
-            manager, [&manager](const bl::AdNetworkInfo& adInfo, const bl::AdNetworkError& error,
-                                const AdInfo& info) {
-                AnalyticsNetworkAdInfo network = FromNetworkInfo(adInfo);
-                AnalyticsAdError failure{error.Message, ErrorCodeName(error.Code),
-                                         error.AdLoadFailureInfo};
-                manager.OnAdError(&network, &failure, FromAdInfo(info));
-            });
-        ads->OnAdStarted.AddListener(
-            manager, [&manager](const AdInfo& info) { manager.OnAdStarted(FromAdInfo(info)); });
+        if (AnalyticsManager* manager = AnalyticsManager::Current();
+            manager && manager->WantsAdManager()) {
+            Connect(*manager, ads);
+        }
     };
+}
+
+namespace {
+// The pair last connected, so that neither order of creation subscribes the handlers twice.
+bl::Handle<AnalyticsManager> s_connectedAnalytics;
+bl::Handle<AdsManager> s_connectedAds;
+}  // namespace
+
+void ResetAdAnalyticsHooks() {
+    s_connectedAnalytics.Reset();
+    s_connectedAds.Reset();
+}
+
+void Connect(AnalyticsManager& manager, AdsManager& ads) {
+    if (s_connectedAnalytics.Get() == &manager && s_connectedAds.Get() == &ads) {
+        return;
+    }
+    s_connectedAnalytics = bl::Handle<AnalyticsManager>(&manager);
+    s_connectedAds = bl::Handle<AdsManager>(&ads);
+    ads.OnAdAvailable.AddListener(
+        manager, [&manager](const AdInfo& info) { manager.OnAdAvailable(FromAdInfo(info)); });
+    ads.OnAdShown.AddListener(
+        manager, [&manager](const AdInfo& info) { manager.OnAdWatched(FromAdInfo(info)); });
+    ads.OnAdDisplayError.AddListener(manager, [&manager](const bl::AdNetworkInfo& adInfo,
+                                                         const bl::AdNetworkError& error,
+                                                         const AdInfo& info) {
+        AnalyticsNetworkAdInfo network = FromNetworkInfo(adInfo);
+        AnalyticsAdError failure{error.Message, ErrorCodeName(error.Code), error.AdLoadFailureInfo};
+        manager.OnAdError(&network, &failure, FromAdInfo(info));
+    });
+    ads.OnAdStarted.AddListener(
+        manager, [&manager](const AdInfo& info) { manager.OnAdStarted(FromAdInfo(info)); });
 }
 
 void SubscribeToAdNetwork(AppMetricaComp& metrica) {

@@ -15,9 +15,9 @@ int Increment(int value) {
 }  // namespace
 
 int CountedAdEvent::Count() {
-    if (_count <= 0) {
-        _count = _key.Read(GetEngine());
-    }
+    // Always the stored count: another counter object may have counted since this one last
+    // looked, and a stale cache would write a smaller count back.
+    _count = _key.Read(GetEngine());
     return _count;
 }
 
@@ -95,25 +95,13 @@ bool TarnwellAnalyticsEventSender::ConnectionStatus() {
     return GetEngine().Services().Device().Reachable();
 }
 
-void TarnwellAnalyticsEventSender::VideoAdsWatch(AdType adType, const std::string& /*placement*/,
+void TarnwellAnalyticsEventSender::VideoAdsWatch(AdType /*adType*/,
+                                                 const std::string& /*placement*/,
                                                  AdResult /*result*/,
                                                  const AdRevenue& /*revenue*/) {
-    switch (adType) {
-        case AdType::rewarded:
-            if (!_rewardedEvent) {
-                _rewardedEvent = std::make_unique<RewardedEvent>(GetEngine());
-            }
-            _rewardedEvent->ReportEvent();
-            break;
-        case AdType::interstitial:
-            if (!_intersitialEvent) {
-                _intersitialEvent = std::make_unique<IntersitialEvent>(GetEngine());
-            }
-            _intersitialEvent->ReportEvent();
-            break;
-        case AdType::banner:
-            break;
-    }
+    // Views are counted once per video, when the network hides one it showed (the adapter's
+    // hidden notification): a finish callback also comes for a show that never made it to the
+    // screen, and counting both would count every video twice.
 }
 
 void AppMetricSkinTrack::UnlockNewSkin(SkinType skinType) {

@@ -19,7 +19,7 @@ class CountedAdEvent : public EventSender {
 public:
     CountedAdEvent(bl::Engine& engine, const Keys::SaveKey<int>& key)
         : EventSender(engine), _key(key) {}
-    // The cached count, read from the store while it is 0 or less.
+    // The stored count (read again on every call, so counters never undo each other).
     int Count();
     // Sets the count and stores it at once.
     void SetCount(int count);
@@ -65,19 +65,16 @@ private:
     void Send(std::string_view eventName, AdType adType, std::string placement, AdResult result);
 };
 
-// The ad analytics sink of the publisher SDK adapter: counts finished videos.
+// The ad analytics sink of the publisher SDK adapter. Its videos are counted once each by the
+// adapter's hidden notifications (a new RewardedEvent or IntersitialEvent per video hidden),
+// so the sink's own reports add nothing.
 class TarnwellAnalyticsEventSender : public bl::Component, public IAdAnalytic {
 public:
     bool ConnectionStatus() override;
     void VideoAdsAvailable(AdType, const std::string&, AdResult) override {}
     void VideoAdsStarted(AdType, const std::string&, AdResult) override {}
-    // A finished rewarded video or interstitial counts on the kept counter; banners do not.
     void VideoAdsWatch(AdType adType, const std::string& placement, AdResult result,
                        const AdRevenue& revenue) override;
-
-private:
-    std::unique_ptr<RewardedEvent> _rewardedEvent;
-    std::unique_ptr<IntersitialEvent> _intersitialEvent;
 };
 
 // Skin-unlock analytics.

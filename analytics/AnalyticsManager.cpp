@@ -178,6 +178,7 @@ void AnalyticsManager::Awake() {
 }
 
 void AnalyticsManager::Start() {
+    _started = true;
     if (bSubscribeOnStart && SubscribeToAdManager) {
         SubscribeToAdManager(*this);
     }

@@ -77,6 +77,8 @@ public:
 
     // Whether a manager exists.
     static bool Exist();
+    // The manager, or null.
+    static AnalyticsManager* Current() { return _instance.Get(); }
     // The manager; when none exists, reports it and makes a bare one.
     static AnalyticsManager& Instance(bl::Engine& engine);
     // The game's custom events, to AppMetrica (the buffer sent only when asked).
@@ -87,8 +89,12 @@ public:
     static AnalyticsManager& Create(bl::Engine& engine);
     // Called before the first frame when bSubscribeOnStart: the ads code sets it to subscribe
     // the handlers below to its ad manager (OnAdAvailable, OnAdShown, OnAdDisplayError,
-    // OnAdStarted, in that order).
+    // OnAdStarted, in that order). An ad manager made later subscribes this manager itself
+    // when it announces itself, so the order in which the two are made does not matter.
     static inline std::function<void(AnalyticsManager&)> SubscribeToAdManager;
+    // Whether the handlers are to be subscribed (bSubscribeOnStart) and the manager has
+    // passed its start.
+    bool WantsAdManager() const { return bSubscribeOnStart && _started; }
     // Forgets the class-wide state (tests).
     static void ResetStatics();
 
@@ -114,6 +120,7 @@ private:
     void SendAdEvent(std::string_view eventName, const AnalyticsAdInfo& info);
 
     static inline bl::Handle<AnalyticsManager> _instance;
+    bool _started = false;
     bl::Handle<AppMetricaComp> _appMetricaComp;
     bl::Handle<AppsFlyerComp> _appsFlyerComp;
 };

@@ -98,7 +98,11 @@ void RegisterAdScenarioVerbs(Application& app) {
         } else if (what == "click") {
             network.Script(Outcome::Click);
         } else if (what == "display-fail") {
-            network.Script(Outcome::FailDisplay,
+            bool kept = c.args.size() > 2 && c.args[2] == "kept";
+            if (c.args.size() > 2 && !kept) {
+                Fail(c, "display-fail takes a code and then only 'kept'");
+            }
+            network.Script(kept ? Outcome::FailDisplayAdKept : Outcome::FailDisplay,
                            c.args.size() > 1 ? c.Integer(1) : bl::c_ad_error_display_failed);
         } else if (what == "request") {
             AdsWork* facade = AdsWork::Manager();

@@ -1,14 +1,16 @@
 #include "app/Application.h"
+#include "app/ClassWideState.h"
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <random>
-#include <ranges>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "analytics/AnalyticsStartup.h"
 #include "app/AdScenario.h"
@@ -37,11 +39,57 @@
 
 namespace app {
 
-Application::Application(Options options) : _options(std::move(options)) {}
+namespace {
+
+// A headless run asked to stop (SIGTERM, SIGINT) ends its frames and leaves like a finished
+// one, so what the analytics clients still buffer is written. The window's SDL does the same
+// through its quit event.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+void CatchStopSignals() {
+    g_stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// The comma-separated names of `list`, empty ones included ("a,,b" has three); none for an
+// empty list. A plain loop: Clang 14 cannot compile the standard library's split view.
+std::vector<std::string_view> CommaSeparated(std::string_view list) {
+    std::vector<std::string_view> names;
+    while (!list.empty()) {
+        const auto comma = list.find(',');
+        names.push_back(list.substr(0, comma));
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        list.remove_prefix(comma + 1);
+        if (list.empty()) {
+            names.emplace_back();
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+// A run made inside another program (the tests make several) starts from the class-wide state
+// of a fresh process and leaves none behind.
+Application::Application(Options options) : _options(std::move(options)) {
+    ResetClassWideState();
+    _bootLog.SetEchoLevel(_options.logLevel);
+}
 
 Application::~Application() {
     _engine.reset();
     _backend.reset();
+    ResetClassWideState();
     if (_options.replayScratchDir) {
         std::error_code ignored;
         std::filesystem::remove_all(_options.dataDir, ignored);
@@ -108,6 +156,7 @@ bool Application::Setup(std::string& error) {
     bl::EngineConfig config;
     config.seed = _options.seedGiven ? _options.seed : std::random_device{}();
     _engine = std::make_unique<bl::Engine>(*_backend, config);
+    _engine->Log().SetEchoLevel(_options.logLevel);
     if (_simJob) {
         // The simulator's children print their records; only real trouble goes to the log.
         _engine->Log().SetEchoLevel(bl::LogLevel::Error);
@@ -166,6 +215,9 @@ bool Application::Setup(std::string& error) {
 
 void Application::Step(int frames) {
     for (int i = 0; i < frames && !_engine->QuitRequested(); ++i) {
+        if (_headless && g_stopSignal != 0) {
+            _headless->RequestQuit();
+        }
         if (_headless) {
             _headless->Advance(c_headless_frame);
         } else {
@@ -198,7 +250,7 @@ void Application::PauseWhileUnfocused() {
 }
 
 void Application::RegisterScenarioVerbs() {
-    auto pointer = [this](const ScenarioCommand& c) {
+    auto pointer = [](const ScenarioCommand& c) {
         return bl::Vec2{static_cast<float>(c.Number(0)), static_cast<float>(c.Number(1))};
     };
     auto needHeadless = [this](const ScenarioCommand& c) -> bl::HeadlessBackend& {
@@ -370,25 +422,36 @@ int Application::RunReplay() {
 }
 
 int Application::RunHeadless() {
+    CatchStopSignals();
     if (!_options.replay.empty()) {
         return RunReplay();
     }
+    int code = 0;
     if (!_options.script.empty()) {
         std::string error;
         auto scenario = Scenario::Load(_options.script, error);
         if (!scenario || !_runner.Run(*scenario, error)) {
-            std::cerr << "bloblands: " << error << "\n";
-            return 1;
+            code = 1;
+            if (g_stopSignal == 0) {
+                std::cerr << "bloblands: " << error << "\n";
+            }
         }
     }
-    if (_options.frames) {
+    if (code == 0 && _options.frames) {
         Step(*_options.frames);
-    } else if (_options.autoplay) {
+    } else if (code == 0 && _options.autoplay) {
         while (!_engine->QuitRequested()) {
             Step(1);
         }
     }
-    return 0;
+    if (g_stopSignal != 0) {
+        // The usual exit code of a run ended by a signal; the stores and logs are written as
+        // the application is torn down.
+        int signal = g_stopSignal;
+        std::cerr << "bloblands: stopped by signal " << signal << "\n";
+        return 128 + signal;
+    }
+    return code;
 }
 
 int Application::RunWindow() {
@@ -413,9 +476,7 @@ int Application::RunSimulator() {
         std::cerr << "bloblands: --levels: " << error << "\n";
         return 2;
     }
-    for (std::string_view name :
-         std::views::split(std::string_view(_options.simPlayers), ',') |
-             std::views::transform([](auto r) { return std::string_view(r.begin(), r.end()); })) {
+    for (std::string_view name : CommaSeparated(_options.simPlayers)) {
         auto kind = ParseKind(name);
         if (!kind) {
             std::cerr << "bloblands: --players: '" << name

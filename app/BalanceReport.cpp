@@ -332,7 +332,10 @@ std::string ChartSvg(const CurveByKind& curve) {
                                                        {PlayerKind::fast, "#27AE60"},
                                                        {PlayerKind::career, "#8E44AD"}};
     int legend = 0;
-    for (const auto& [kind, levels] : curve) {
+    for (const auto& [kindOfCurve, levelsOfCurve] : curve) {
+        // Plain references: the lambda below captures them (Clang 14 cannot capture a binding).
+        const PlayerKind kind = kindOfCurve;
+        const auto& levels = levelsOfCurve;
         const char* colour = colours.at(kind);
         auto polyline = [&](auto value, int panelTop, const char* dash) {
             svg << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"1.6\""

@@ -34,7 +34,22 @@ CLI::Validator WholeNumber(long long low, long long high) {
             }
             return {};
         },
-        "N");
+        // No description: the help shows the type name alone ("--frames N", not "N:N").
+        "");
+}
+
+// The level BLOBLANDS_LOG names; a value that names none is reported and the default kept.
+bl::LogLevel EnvironmentLogLevel() {
+    const char* text = std::getenv("BLOBLANDS_LOG");
+    if (!text || !*text) {
+        return bl::LogLevel::Warning;
+    }
+    if (auto level = bl::ParseLogLevel(text)) {
+        return *level;
+    }
+    std::cerr << "bloblands: BLOBLANDS_LOG='" << text
+              << "' is not a log level (info, warning or error); warnings and errors are shown\n";
+    return bl::LogLevel::Warning;
 }
 }  // namespace
 
@@ -56,19 +71,26 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                             ->check(WholeNumber(1, 1000000));
     cli.add_option("--script", o.script, "Run a scenario file")
         ->type_name("FILE")
-        ->check(CLI::ExistingFile);
+        ->check(CLI::ExistingFile.description(""));
     cli.add_option("--replay", o.replay, "Play back a stage's replay file (same trace)")
         ->type_name("FILE")
-        ->check(CLI::ExistingFile);
+        ->check(CLI::ExistingFile.description(""));
     cli.add_option("--trace", o.trace, "Write a JSON line per notable event")->type_name("FILE");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as PNG")->type_name("FILE");
     cli.add_flag("--dev", o.developer, "Developer mode: the console opens with the ` key");
     cli.add_flag("--demo", o.demo, "Show the engine's demo scene");
     cli.add_flag("--analytics-report", o.analyticsReport,
                  "Print what the analytics logs of the data directory hold, then exit");
-    cli.add_option("--start", o.startScene, "Start at this scene instead of the default")
+    cli.add_option("--start", o.startScene,
+                   "Start at this scene (Loading, Menu or Gameplay) instead of Loading")
         ->type_name("SCENE")
-        ->check(CLI::IsMember({"Loading", "Menu", "Gameplay"}));
+        ->check(CLI::IsMember({"Loading", "Menu", "Gameplay"}).description(""));
+    std::string logLevel;
+    auto* logLevelOpt =
+        cli.add_option("--log-level", logLevel,
+                       "Log lines on standard error: info, warning (default) or error")
+            ->type_name("LEVEL")
+            ->check(CLI::IsMember({"info", "warning", "error"}).description(""));
     cli.add_flag("--simulate", o.simulate,
                  "Play levels headless with several kinds of player; write a CSV, a chart and a "
                  "summary");
@@ -98,6 +120,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         return {std::nullopt, 2};
     }
     o.seedGiven = seed->count() > 0;
+    o.logLevel = logLevelOpt->count() > 0 ? *bl::ParseLogLevel(logLevel) : EnvironmentLogLevel();
     if (framesOpt->count() > 0) {
         o.frames = frames;
     }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/Log.h"
+
 namespace app {
 
 struct Options {
@@ -25,6 +27,9 @@ struct Options {
     bool demo = false;             // the engine's demo scene instead of the game
     bool analyticsReport = false;  // print the data folder's analytics logs as a table, exit
     std::string startScene;        // "Loading", "Menu" or "Gameplay"; empty: the default
+    // The least level of log line printed to standard error: --log-level, else BLOBLANDS_LOG,
+    // else warnings and errors only.
+    bl::LogLevel logLevel = bl::LogLevel::Warning;
     // The balance simulator: play the levels with each kind of player over the seeds.
     bool simulate = false;
     std::string simLevels = "1-200";

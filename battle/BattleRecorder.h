@@ -58,6 +58,7 @@ public:
     enum class Playback { None, Playing, Matched, Mismatched };
     static inline Playback LastPlayback = Playback::None;
     static void ResetStatics() {
+        _instance.Reset();
         PendingResume.reset();
         PendingIsReplay = false;
         LastPlayback = Playback::None;

@@ -5,6 +5,7 @@
 
 #include "battle/BattleTemplates.h"
 #include "battle/Node.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -58,7 +59,77 @@ namespace {
 void Aim(bl::LineRenderer& line, bl::Vec2 from, bl::Vec2 to) {
     line.Positions = {{from, 0}, {to, 10}};
 }
+
+void PlayMiss(bl::AudioSource* sound) {
+    if (sound && sound->Enabled() && sound->Clip) {
+        sound->PlayOneShot(sound->Clip);
+    }
+}
 }  // namespace
+
+void MissedArrow::Play(bl::LineRenderer& line) {
+    auto* answer = line.GetGameObject().GetComponent<MissedArrow>();
+    if (!answer) {
+        answer = &line.GetGameObject().AddComponent<MissedArrow>();
+    }
+    if (answer->_running) {
+        answer->Restore();
+    }
+    answer->_line = &line;
+    answer->_start = line.StartColor;
+    answer->_end = line.EndColor;
+    answer->_from = line.Positions.empty() ? bl::Vec3{} : line.Positions.front();
+    answer->_to = line.Positions.empty() ? answer->_from : line.Positions.back();
+    answer->_t = 0;
+    answer->_running = true;
+    line.StartColor = c_color.WithAlpha(line.StartColor.a);
+    line.EndColor = c_color.WithAlpha(line.EndColor.a);
+    line.GetGameObject().SetActive(true);
+}
+
+bool MissedArrow::Finish(bl::LineRenderer& line) {
+    auto* answer = line.GetGameObject().GetComponent<MissedArrow>();
+    if (!answer || !answer->_running) {
+        return false;
+    }
+    answer->Restore();
+    line.GetGameObject().SetActive(false);
+    return true;
+}
+
+void MissedArrow::Cancel(bl::LineRenderer& line) {
+    auto* answer = line.GetGameObject().GetComponent<MissedArrow>();
+    if (answer && answer->_running) {
+        answer->Restore();
+    }
+}
+
+void MissedArrow::Restore() {
+    _running = false;
+    if (_line) {
+        _line->StartColor = _start;
+        _line->EndColor = _end;
+    }
+}
+
+void MissedArrow::Update() {
+    if (!_running || !_line) {
+        return;
+    }
+    // Real time: the answer ends even while the game is paused.
+    _t += static_cast<float>(GetEngine().Time().UnscaledDeltaTime());
+    float k = std::clamp(_t / c_seconds, 0.0f, 1.0f);
+    if (k >= 1) {
+        Restore();
+        GetGameObject().SetActive(false);
+        return;
+    }
+    float ease = 1 - (1 - k) * (1 - k);
+    bl::Vec3 tip = _to + (_from - _to) * ease;
+    _line->Positions = {_from, tip};
+    _line->StartColor = c_color.WithAlpha(_start.a * (1 - k));
+    _line->EndColor = c_color.WithAlpha(_end.a * (1 - k));
+}
 
 void ControlSystem::Update() {
     bl::Engine& engine = GetEngine();
@@ -66,6 +137,7 @@ void ControlSystem::Update() {
     bl::Vec2 world = PointerWorld(engine);
     Node* source = _prevNode.Get();
     if (source && _arrow) {
+        MissedArrow::Cancel(*_arrow);
         Aim(*_arrow, source->WorldPosition(), world);
         _arrow->GetGameObject().SetActive(true);
     }
@@ -99,9 +171,13 @@ void ControlSystem::Update() {
             source->SendUnitsTo(*target);
             haptics.Play(bl::HapticPattern::LightImpact);
         }
+        bool missed = source && !target;
         _prevNode.Reset();
         _currNode.Reset();
-        if (_arrow) {
+        if (_arrow && missed && _arrow->GetGameObject().ActiveSelf()) {
+            MissedArrow::Play(*_arrow);
+            PlayMiss(_missSound);
+        } else if (_arrow) {
             _arrow->GetGameObject().SetActive(false);
         }
     }
@@ -123,7 +199,8 @@ void MultiControlSystem::Update() {
     }
     if (input.GetMouseButtonUp(0)) {
         bl::Vec2 release = ScreenToWorld(engine, input.ReleasePosition());
-        if (Node* target = PickNode(engine, release, Reach)) {
+        Node* target = PickNode(engine, release, Reach);
+        if (target) {
             for (auto& h : _fromNodes) {
                 Node* from = h.Get();
                 if (from && from != target) {
@@ -131,7 +208,7 @@ void MultiControlSystem::Update() {
                 }
             }
         }
-        Drop();
+        Drop(!target);
     }
     for (std::size_t i = 0; i < _fromNodes.size();) {
         Node* node = _fromNodes[i].Get();
@@ -159,9 +236,23 @@ void MultiControlSystem::Select(Node* node) {
     _fromLines.push_back(&ArrowPool::GetLine(GetEngine()));
 }
 
-void MultiControlSystem::Drop() {
-    for (bl::LineRenderer* line : _fromLines) {
-        line->GetGameObject().SetActive(false);
+void MultiControlSystem::Drop(bool missed) {
+    bool answered = false;
+    for (std::size_t i = 0; i < _fromLines.size(); ++i) {
+        bl::LineRenderer& line = *_fromLines[i];
+        Node* node = _fromNodes[i].Get();
+        if (missed && node && node->Fraction() == _playerFraction) {
+            // The arrow still points at the release: it shrinks back from there.
+            Aim(line, node->WorldPosition(),
+                ScreenToWorld(GetEngine(), GetInput().ReleasePosition()));
+            MissedArrow::Play(line);
+            answered = true;
+        } else {
+            line.GetGameObject().SetActive(false);
+        }
+    }
+    if (answered) {
+        PlayMiss(_missSound);
     }
     _fromNodes.clear();
     _fromLines.clear();
@@ -203,7 +294,8 @@ bl::LineRenderer& ArrowPool::GetLocalLine() {
     int next = (_lastCall + 1) % _arrowCount;
     _lastCall = next;
     bl::LineRenderer& line = *_arrows[static_cast<std::size_t>(next)];
-    if (line.GetGameObject().ActiveSelf()) {
+    // A line still answering a missed drag is free: it ends its answer early.
+    if (line.GetGameObject().ActiveSelf() && !MissedArrow::Finish(line)) {
         throw std::runtime_error("Out of Units");
     }
     line.GetGameObject().SetActive(true);

@@ -5,13 +5,16 @@
 // all of them on release. ArrowPool lends the multi-select arrows; MouseCircle is a highlight
 // that lights up as the pointer comes near.
 
+#include <memory>
 #include <vector>
 
+#include "platform/render/Color.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Handle.h"
 
 namespace bl {
+class AudioSource;
 class LineRenderer;
 class SpriteRenderer;
 }  // namespace bl
@@ -33,11 +36,41 @@ bl::Vec2 ScreenToWorld(bl::Engine& engine, bl::Vec2 screen);
 // The pointer's world point through the main camera.
 bl::Vec2 PointerWorld(bl::Engine& engine);
 
+// The answer to a drag let go over nothing: the arrow shrinks back to its source and fades
+// out in red over c_seconds of real time, then hides (which returns a pooled line to its pool).
+class MissedArrow : public bl::Component {
+public:
+    static constexpr float c_seconds = 0.35f;
+    static constexpr bl::Color c_color{0.93f, 0.27f, 0.27f, 1};
+
+    // Starts the answer on `line`'s object (afresh if one is under way).
+    static void Play(bl::LineRenderer& line);
+    // Ends an answer under way on `line` at once, hiding it; false when none was running.
+    static bool Finish(bl::LineRenderer& line);
+    // Ends one under way and gives the line back its colours, leaving it shown.
+    static void Cancel(bl::LineRenderer& line);
+    bool Running() const { return _running; }
+
+protected:
+    void Update() override;
+
+private:
+    void Restore();
+
+    bl::LineRenderer* _line = nullptr;
+    bl::Color _start, _end;
+    bl::Vec3 _from, _to;
+    float _t = 0;
+    bool _running = false;
+};
+
 class ControlSystem : public bl::Component {
 public:
     int _playerFraction = 0;
     bl::LineRenderer* _arrow = nullptr;
     PickReach Reach;
+    // A soft sound for a drag let go over nothing (may be empty).
+    bl::AudioSource* _missSound = nullptr;
 
     Node* Source() const { return _prevNode.Get(); }
 
@@ -53,10 +86,12 @@ class MultiControlSystem : public bl::Component {
 public:
     int _playerFraction = 0;
     PickReach Reach;
+    // A soft sound for a drag let go over nothing (may be empty).
+    bl::AudioSource* _missSound = nullptr;
 
     std::size_t SelectedCount() const { return _fromNodes.size(); }
     // Lets go of the selection without sending (the battle paused mid-drag).
-    void Cancel() { Drop(); }
+    void Cancel() { Drop(false); }
 
 protected:
     void Update() override;
@@ -64,7 +99,8 @@ protected:
 private:
     // Adds `node` to the selection if it is the player's and not selected yet.
     void Select(Node* node);
-    void Drop();
+    // Ends the selection: its lines hide, or answer a miss when `missed`.
+    void Drop(bool missed);
 
     std::vector<bl::Handle<Node>> _fromNodes;
     std::vector<bl::LineRenderer*> _fromLines;
@@ -86,6 +122,7 @@ protected:
 private:
     void EnsureStarted();
 
+    friend struct BattleState;
     static inline bl::Handle<ArrowPool> _instance;
     std::vector<bl::LineRenderer*> _arrows;
     int _lastCall = 0;

@@ -42,6 +42,7 @@ private:
     // The index of an idle unit among those added beyond the ring, or -1.
     int IdleSpare();
 
+    friend struct BattleState;
     static inline bl::Handle<PoolUnits> _instance;
     bl::Vec3 _cameraAngle;
     std::vector<Unit*> _units;

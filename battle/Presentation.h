@@ -67,6 +67,11 @@ public:
 protected:
     void Start() override;
     void Update() override;
+
+private:
+    // Writes where each node's ball is on the screen once the zoom is over (logical pixels),
+    // for scenarios and window tests that aim at the balls.
+    void TraceNodesOnScreen();
 };
 
 // A hand that shows the first drag, from the player's node to its nearest neighbour; the

@@ -84,6 +84,12 @@ void ExtraMoney::GetMoreMoney() {
             }
         }
     };
+    // A request that ends without a close (the player gave up waiting) frees the button too.
+    _pending->OnNotWaited += [self] {
+        if (ExtraMoney* window = self.Get()) {
+            window->_pending.reset();
+        }
+    };
     AdRequestPtr request = _pending;
     ads->CallReward(request);
 }

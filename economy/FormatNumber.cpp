@@ -1,5 +1,6 @@
 #include "economy/FormatNumber.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,4 +37,49 @@ std::string FormatNumber(float value) {
         out = digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
     }
     return negative ? "-" + out : out;
+}
+
+std::string ShortNumber(double value) {
+    if (!std::isfinite(value) || std::fabs(value) < 1000) {
+        return FormatNumber(static_cast<float>(value));
+    }
+    static constexpr const char* c_suffixes[] = {"K", "M", "B", "T"};
+    double magnitude = std::fabs(value);
+    int step = 0;
+    while (step < 3 && magnitude >= std::pow(1e3, step + 2)) {
+        ++step;
+    }
+    double scaled = magnitude / std::pow(1e3, step + 1);
+    // Tenths below 100 (1.2K, 12.3K), whole numbers above (123K); a hair of tolerance keeps
+    // 1.3 from flooring to 1.2 through its binary form.
+    double shown = scaled < 100 ? std::floor(scaled * 10 + 1e-6) / 10 : std::floor(scaled + 1e-9);
+    char buffer[32];
+    if (std::floor(shown) == shown) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", shown);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.1f", shown);
+    }
+    return std::string(value < 0 ? "-" : "") + buffer + c_suffixes[step];
+}
+
+std::string ShortNumbersIn(const std::string& text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) ||
+                                     (text[end] == '.' && end + 1 < text.size() &&
+                                      std::isdigit(static_cast<unsigned char>(text[end + 1]))))) {
+            ++end;
+        }
+        std::string number = text.substr(i, end - i);
+        double value = std::strtod(number.c_str(), nullptr);
+        out += value >= 1000 ? ShortNumber(value) : number;
+        i = end;
+    }
+    return out;
 }

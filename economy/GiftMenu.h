@@ -64,5 +64,6 @@ private:
     bl::Routine ShowTrack();
     void StorePopUpDone();
 
+    friend struct EconomyState;
     static inline bl::Handle<GiftMenu> _instance;
 };

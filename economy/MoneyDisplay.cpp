@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "economy/FormatNumber.h"
 #include "economy/Money.h"
 #include "economy/UpgradeButton.h"
 #include "platform/runtime/GameObject.h"
@@ -25,6 +26,7 @@ bl::ui::Text& CreateCoinPill(bl::GameObject& parent, const std::string& name) {
     FitBox(icon.GetGameObject(), {0.04f, 0.12f}, {0.28f, 0.88f});
     Text& text = CreateText(root, name + "Text", "", 30, {1, 1, 1, 1});
     text.Bold = true;
+    text.BestFit = true;
     FitBox(text.GetGameObject(), {0.28f, 0}, {0.96f, 1});
     return text;
 }
@@ -38,6 +40,11 @@ std::string FormatReward(double value) {
     return "+" + std::to_string(static_cast<long long>(rounded));
 }
 
+std::string ShortReward(double value) {
+    double rounded = std::isfinite(value) ? std::round(value) : 0;
+    return "+" + ShortNumber(std::fmax(rounded, 0));
+}
+
 void MoneyShower::Start() {
     Money::OnMoneyChange.AddListener(*this, [this](int balance) { Show(balance); });
     Show(Money::MoneyCount(GetEngine()));
@@ -45,13 +52,13 @@ void MoneyShower::Start() {
 
 void MoneyShower::Show(int balance) {
     if (_moneyText) {
-        _moneyText->String = std::to_string(balance);
+        _moneyText->String = ShortNumber(balance);
     }
 }
 
 void IncomeMoneyShower::Start() {
     if (_incomeUpgrade && _incomeMoneyText) {
-        _incomeMoneyText->String = FormatReward(_incomeUpgrade->Value());
+        _incomeMoneyText->String = ShortReward(_incomeUpgrade->Value());
     }
 }
 

@@ -24,8 +24,10 @@ class Text;
 
 // "+330": a plus sign and `value` rounded to a whole number (saturated to the 64-bit range).
 std::string FormatReward(double value);
+// "+330", "+1.2K", "+2.1B": a plus sign and `value` rounded, short where it grows (ShortNumber).
+std::string ShortReward(double value);
 
-// Shows the balance as a whole number, refreshed on every change.
+// Shows the balance, short from 1000 on ("12.3K"), refreshed on every change.
 class MoneyShower : public bl::Component {
 public:
     bl::Handle<bl::ui::Text> _moneyText;
@@ -37,7 +39,7 @@ private:
     void Show(int balance);
 };
 
-// Shows the income upgrade's value as "+330" once, when the scene starts.
+// Shows the income upgrade's value as "+330" or "+1.2K" once, when the scene starts.
 class IncomeMoneyShower : public bl::Component {
 public:
     bl::Handle<IncomeUpgrade> _incomeUpgrade;

@@ -1,5 +1,7 @@
 #include "economy/UpgradeButton.h"
 
+#include "economy/FormatNumber.h"
+
 #include <array>
 #include <cctype>
 #include <limits>
@@ -75,10 +77,10 @@ void UpgradeDisplayer::UpdateInfo() {
     bool affordable = cost > 0 && Money::MoneyCount(engine) >= cost;
     bool video = !affordable && _useAd;
     if (_valueText) {
-        _valueText->String = upgrade->UpgradeText();
+        _valueText->String = ShortNumbersIn(upgrade->UpgradeText());
     }
     if (_costText) {
-        _costText->String = video ? "AD" : std::to_string(cost);
+        _costText->String = video ? "AD" : ShortNumber(cost);
     }
     if (_buttonImage) {
         _buttonImage->Color = video ? _adsColor : _buyColor;
@@ -117,12 +119,15 @@ void UpgradeDisplayer::TryBuyUpgrade() {
             d->GrantPurchase();
         }
     };
-    _pending->OnClose += [self] {
+    // The request ends with its close, or without one when the player gave up waiting.
+    auto ended = [self] {
         if (UpgradeDisplayer* d = self.Get()) {
             d->_pending.reset();
             d->UpdateInfo();
         }
     };
+    _pending->OnClose += ended;
+    _pending->OnNotWaited += ended;
     AdRequestPtr request = _pending;
     UpdateInfo();
     ads->CallReward(request);
@@ -158,11 +163,13 @@ UpgradeButtonParts BuildUpgradeButton(bl::GameObject& parent, const std::string&
         label->SetActive(false);
     }
 
-    // The label on the upper part, the price tag on the lower part; the middle stays free.
-    Text& value = CreateText(root, name + "Value", "", 16, c_label_color);
+    // The label on the upper part (under the corner badge), the price tag on the lower part.
+    // Labels and prices grow with the upgrade: both shrink to fit their boxes.
+    Text& value = CreateText(root, name + "Value", "", 17, c_label_color);
     value.Bold = true;
     value.Outline = c_outline;
-    FitBox(value.GetGameObject(), {0.04f, 0.58f}, {0.96f, 0.92f});
+    value.BestFit = true;
+    FitBox(value.GetGameObject(), {0.04f, 0.47f}, {0.96f, 0.76f});
     Image& tag = CreateImage(root, name + "PriceTag", {0, 0, 0, 0.22f}, 14);
     FitBox(tag.GetGameObject(), {0.08f, 0.08f}, {0.92f, 0.42f});
     Image& icon = CreateImage(tag.GetGameObject(), name + "PriceIcon", bl::Color::White());
@@ -170,6 +177,7 @@ UpgradeButtonParts BuildUpgradeButton(bl::GameObject& parent, const std::string&
     FitBox(icon.GetGameObject(), {0.04f, 0.15f}, {0.34f, 0.85f});
     Text& price = CreateText(tag.GetGameObject(), name + "Price", "", 24, c_label_color);
     price.Bold = true;
+    price.BestFit = true;
     FitBox(price.GetGameObject(), {0.34f, 0}, {1, 1});
     return {&button, &value, &price, root.GetComponent<Image>(), &icon};
 }
@@ -201,7 +209,7 @@ UpgradeDisplayer& CreateUpgradeButton(bl::GameObject& parent, std::string name,
 SkinBuyDisplayer& CreateSkinBuyButton(bl::GameObject& parent, std::string name,
                                       AbstractUpgrade& upgrade, bool useAd) {
     UpgradeButtonParts parts = BuildUpgradeButton(parent, name);
-    parts.value->String = upgrade.UpgradeText();
+    parts.value->String = ShortNumbersIn(upgrade.UpgradeText());
     auto& displayer = parts.button->GetGameObject().AddComponent<SkinBuyDisplayer>();
     displayer._currentUpgrade = &upgrade;
     displayer._upgradeButton = parts.button;
@@ -211,6 +219,10 @@ SkinBuyDisplayer& CreateSkinBuyButton(bl::GameObject& parent, std::string name,
     displayer._currencyImage = parts.icon;
     displayer._moneyIcon = CoinIcon();
     displayer._adsIcon = VideoIcon();
+    // The short look keeps the price and icon it had: from the start they show the coin price,
+    // never a blank tag.
+    parts.icon->Sprite = displayer._moneyIcon;
+    parts.price->String = ShortNumber(upgrade.Cost());
     displayer.OnBuyEvent.AddListener(displayer, [&displayer] { displayer.TryBuyUpgrade(); });
     displayer.OnNoMoneyEvent.AddListener(displayer, [&displayer] { displayer.TryBuyUpgrade(); });
     return displayer;
@@ -238,7 +250,7 @@ void SkinBuyDisplayer::UpdateInfo() {
     bl::ui::Button* button = _upgradeButton.Get();
     if (condition && affordable) {
         if (_costText) {
-            _costText->String = std::to_string(cost);
+            _costText->String = ShortNumber(cost);
         }
         if (_buttonImage) {
             _buttonImage->Color = _buyColor;

@@ -78,6 +78,7 @@ protected:
     void Awake() override;
 
 private:
+    friend struct EconomyState;
     static inline bl::Handle<ProductionUpgrade> _instance;
 };
 

@@ -41,6 +41,11 @@ std::int64_t OnWinBonusReward::IncomeValue() {
 }
 
 void OnWinBonusReward::Start() {
+    ShowRewards();
+    Invoke("ActivateNext", c_next_delay, [this] { ActivateNext(); });
+}
+
+void OnWinBonusReward::ShowRewards() {
     _mult = _multLine.empty() ? 1 : _multLine[static_cast<std::size_t>(Index())];
     std::int64_t income = IncomeValue();
     if (_moneyRewardText) {
@@ -53,7 +58,29 @@ void OnWinBonusReward::Start() {
     if (_moneyBonusText) {
         _moneyBonusText->String = "x" + std::to_string(_mult);
     }
-    Invoke("ActivateNext", c_next_delay, [this] { ActivateNext(); });
+    ShowVideoReadiness();
+}
+
+bool OnWinBonusReward::VideoReady() {
+    AdsWork* ads = AdsWork::Manager();
+    if (!ads) {
+        return false;
+    }
+    return !ads->UseRewarded || ads->AllowRewadedLongLoad || ads->IsRewardLoaded();
+}
+
+void OnWinBonusReward::LateUpdate() {
+    ShowVideoReadiness();
+}
+
+void OnWinBonusReward::ShowVideoReadiness() {
+    bool ready = VideoReady();
+    if (bl::ui::Button* button = _bonusButton.Get()) {
+        button->NormalColor = ready ? bl::Color::White() : bl::Color{0.55f, 0.55f, 0.6f, 0.75f};
+    }
+    if (bl::GameObject* note = _noVideoNote.Get()) {
+        note->SetActive(!ready);
+    }
 }
 
 void OnWinBonusReward::ActivateNext() {
@@ -100,6 +127,13 @@ void OnWinBonusReward::AskVideo(std::int64_t base) {
         if (OnWinBonusReward* w = self.Get()) {
             w->_pending.reset();
             w->Done();
+        }
+    };
+    // The player gave up waiting for the video: nothing is paid and the window stays open,
+    // so both buttons work again.
+    _pending->OnNotWaited += [self] {
+        if (OnWinBonusReward* w = self.Get()) {
+            w->_pending.reset();
         }
     };
     AdRequestPtr request = _pending;
@@ -182,6 +216,11 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     multiplier.Bold = true;
     EnsureRect(multiplier.GetGameObject()).Stretch();
 
+    Text& noVideo = CreateText(c, name + "NoVideo", "No video yet: this pays nothing", 22,
+                               {1.0f, 0.75f, 0.7f, 1});
+    EnsureRect(noVideo.GetGameObject()).Place({0.5f, 0.215f}, {460, 30});
+    noVideo.GetGameObject().SetActive(false);
+
     Button& next = CreateButton(c, name + "NextButton", {0, 0, 0, 0}, "No, thanks", 30,
                                 {0.85f, 0.88f, 0.95f, 1});
     EnsureRect(next.GetGameObject()).Place({0.5f, 0.12f}, {300, 70});
@@ -193,6 +232,9 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     window._moneyRewardText = &reward;
     window._moneyRewardBonusText = &bonusReward;
     window._moneyBonusText = &multiplier;
+    window._bonusButton = &bonus;
+    window._noVideoNote = &noVideo.GetGameObject();
+    window.ShowRewards();
     bl::Handle<OnWinBonusReward> self(window);
     bonus.PersistentOnClick.AddListener(window, [self] {
         if (OnWinBonusReward* w = self.Get()) {

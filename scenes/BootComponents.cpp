@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuSettings.h"
 
 std::string FancyLoad::_sceneToLoad;
 std::shared_ptr<bl::AsyncOperation> FancyLoad::_asyncLoad;
@@ -39,10 +40,7 @@ void UITermsPanel::OnAcceptClick() {
 }
 
 void UITermsPanel::OnPrivacyClick() {
-    if (!PrivacyLink.empty()) {
-        // Device refuses anything but http and https.
-        GetEngine().Services().Device().OpenURL(PrivacyLink);
-    }
+    OpenPrivacyPage(GetEngine().Services().Device(), PrivacyLink);
 }
 
 void UITermsPanel::Hide() {
@@ -117,12 +115,13 @@ void LoadSceenDisplayer::LateUpdate() {
 void MoveToMenu::Awake() {
     if (_terms) {
         _terms->EventOnTermsAccepted().AddListener(*this, [this] { _termsAccept = true; });
-        // A later visit: the ad manager started (and announced the acceptance) long ago.
-        if (AdsManager::Current() && Keys::UserAcceptTerms.Read(GetEngine()) != 0) {
+        // A later visit: the ads started (and announced the acceptance) long ago.
+        if ((AdsManager::Current() || AdsWork::Manager()) &&
+            Keys::UserAcceptTerms.Read(GetEngine()) != 0) {
             _termsAccept = true;
         }
     } else {
-        // The direct ad adapter has no consent window: nothing to wait for.
+        // No consent window (no ad objects): nothing to wait for.
         GetLog().Warning("No consent window: the boot does not wait for the terms");
         _termsAccept = true;
     }
@@ -151,10 +150,31 @@ void MoveToMenu::OnSdkInitialzed() {
     }
 }
 
+std::string MoveToMenu::MissingServices() const {
+    std::string missing;
+    auto add = [&](bool ready, const char* what) {
+        if (!ready) {
+            missing += (missing.empty() ? "" : ", ") + std::string(what);
+        }
+    };
+    add(_maxInit, "the ad network");
+    add(AdsWork::Manager() != nullptr, "the ad façade");
+    add(_dayEvent && _dayEvent->DayReportDone(), "the analytics day events");
+    return missing;
+}
+
 bl::Routine MoveToMenu::LoadMenu() {
-    co_await bl::WaitUntil{[this] {
-        return _termsAccept && _dayEvent && _dayEvent->DayReportDone() && _maxInit &&
-               AdsWork::Manager() != nullptr;
+    co_await bl::WaitUntil{[this] { return _termsAccept; }};
+    // An ad network that refuses to start (no settings, no key) must not hold the player on
+    // the loading screen for ever: it gets a short while, then the game goes on without it.
+    const double deadline = GetTime().RealtimeSinceStartup() + c_services_wait;
+    co_await bl::WaitUntil{[this, deadline] {
+        return MissingServices().empty() || GetTime().RealtimeSinceStartup() >= deadline;
     }};
+    if (const std::string missing = MissingServices(); !missing.empty()) {
+        GetLog().Warning("Boot: " + missing + " did not start within " +
+                         std::to_string(static_cast<int>(c_services_wait)) +
+                         " s; the game goes on without them");
+    }
     FancyLoad::LoadScene(GetEngine(), _scene);
 }

@@ -32,7 +32,8 @@ public:
     bl::ui::Button* AcceptButton = nullptr;
     bl::ui::Button* PrivacyButton = nullptr;
     bl::ui::Button* TermsButton = nullptr;  // may be absent
-    std::string PrivacyLink;                // opened only as an http or https address
+    // An http or https address, or the path of the page shipped with the game.
+    std::string PrivacyLink;
 
     void OnAcceptClick();
     void OnPrivacyClick();
@@ -94,9 +95,13 @@ protected:
 };
 
 // The boot: loads `_scene` once the terms are accepted, the ad network has started, the ad
-// façade exists and the day events have been reported.
+// façade exists and the day events have been reported. Only the terms are waited for without
+// end (the player must answer them); the ads and the analytics get c_services_wait seconds of
+// real time after that, and past it the game goes on without whatever is missing.
 class MoveToMenu : public bl::Component {
 public:
+    static constexpr double c_services_wait = 5.0;
+
     AnalyticsStartup* _dayEvent = nullptr;
     std::string _scene = c_menu_scene;
     ITermsAndATT* _terms = nullptr;
@@ -111,6 +116,8 @@ protected:
 
 private:
     bl::Routine LoadMenu();
+    // What is still missing besides the terms ("the ad network, the ad façade"); empty: all.
+    std::string MissingServices() const;
     void OnSdkInitialzed();
 
     bool _termsAccept = false;

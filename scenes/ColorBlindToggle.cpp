@@ -3,6 +3,7 @@
 #include "economy/Keys.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 
 void ColorBlindToggle::Toggle() {
@@ -12,8 +13,12 @@ void ColorBlindToggle::Toggle() {
 }
 
 void ColorBlindToggle::Paint() {
+    const std::size_t on = Keys::ColorBlind.Read(GetEngine()) == 1 ? 1 : 0;
     if (auto* image = _image.Get()) {
-        image->Color = Colors[Keys::ColorBlind.Read(GetEngine()) == 1 ? 1 : 0];
+        image->Color = Colors[on];
+    }
+    if (auto* label = _label.Get()) {
+        label->String = Name + "  " + Words[on];
     }
 }
 
@@ -23,6 +28,10 @@ ColorBlindToggle& BuildColorBlindToggle(bl::GameObject& parent, const std::strin
                                         bl::Color::White(), 20);
     auto& toggle = button.GetGameObject().AddComponent<ColorBlindToggle>();
     toggle.Colors = colors;
+    toggle.Name = label;
+    if (bl::GameObject* text = button.GetGameObject().FindChild("Label")) {
+        toggle._label = bl::Handle<bl::ui::Text>(text->GetComponent<bl::ui::Text>());
+    }
     toggle._image = bl::Handle<bl::ui::Image>(button.GetGameObject().GetComponent<bl::ui::Image>());
     button.PersistentOnClick.AddListener(toggle, [&toggle] { toggle.Toggle(); });
     return toggle;

@@ -13,14 +13,19 @@ namespace bl {
 class GameObject;
 namespace ui {
 class Image;
-}
+class Text;
+}  // namespace ui
 }  // namespace bl
 
 class ColorBlindToggle : public bl::Component {
 public:
     // The image's colour while off (0) and on (1).
     std::array<bl::Color, 2> Colors{};
+    // The name and the state words, shown as "Colour-blind  Off" like the other settings.
+    std::string Name;
+    std::array<std::string, 2> Words{"Off", "On"};
     bl::Handle<bl::ui::Image> _image;
+    bl::Handle<bl::ui::Text> _label;
 
     void Toggle();
 

@@ -94,8 +94,18 @@ void DebugMenu::OpenDebug() {
 
 void BuildDevCommands(bl::GameObject& canvas) {
     auto& engine = canvas.GetEngine();
-    engine.CreateObject("CheatCommand").AddComponent<CheatCommand>();
-    engine.CreateObject("ExtraCommand").AddComponent<ExtraCommand>();
+    // The commands' objects are kept across scene loads, made by the first menu: the console
+    // answers in every scene (a battle, a later menu), not only in the menu that made them.
+    if (!engine.FindObjectOfType<CheatCommand>()) {
+        bl::GameObject& cheat = engine.CreateObject("CheatCommand");
+        engine.DontDestroyOnLoad(cheat);
+        cheat.AddComponent<CheatCommand>();
+    }
+    if (!engine.FindObjectOfType<ExtraCommand>()) {
+        bl::GameObject& extra = engine.CreateObject("ExtraCommand");
+        engine.DontDestroyOnLoad(extra);
+        extra.AddComponent<ExtraCommand>();
+    }
     auto& button = bl::ui::CreateButton(canvas, "DebugAd", bl::Color{0.2f, 0.2f, 0.25f, 0.8f},
                                         "ADS", 20, bl::Color{1, 1, 1, 1}, 10);
     bl::ui::EnsureRect(button.GetGameObject()).Place({1, 1}, {80, 50}, {-50, -35});

@@ -5,9 +5,10 @@
 //                                            n below 1 is refused with an error line
 //   "UseAds"      "Turn On/Off AD"     b     UseBanner and UseRewarded of the ad façade
 //   "ShowDebugAd" "Show debug window"        the ad network's mediation debugger
-// CheatCommand registers "money", ExtraCommand the other three, before their first frame.
-// The handlers are made once per process and act on the engine of the component that
-// registered last (nothing once it is gone), so they never hold a dead scene.
+// CheatCommand registers "money", ExtraCommand the other three, before their first frame;
+// their objects are made once and kept across scene loads, so the commands work in every
+// scene. The handlers are made once per process and act on the engine of the component that
+// registered last (nothing once it is gone), so they never hold a dead engine.
 
 #include "platform/runtime/Component.h"
 
@@ -41,6 +42,6 @@ void UseAds(bl::Engine& engine, bool on);
 void ShowDebugAd(bl::Engine& engine);
 }  // namespace DevCommands
 
-// Builds the objects carrying CheatCommand, ExtraCommand and DebugMenu (with its "DebugAd"
-// button under `canvas`, shown in developer mode only).
+// Builds the objects carrying CheatCommand and ExtraCommand (once, kept across scene loads)
+// and DebugMenu (with its "DebugAd" button under `canvas`, shown in developer mode only).
 void BuildDevCommands(bl::GameObject& canvas);

@@ -18,6 +18,7 @@
 #include "economy/Keys.h"
 #include "economy/Upgrades.h"
 #include "economy/WinReward.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/EndOfStage.h"
+#include "scenes/NoticeBanner.h"
 #include "scenes/Palette.h"
 #include "scenes/PauseCard.h"
 #include "scenes/RateUs.h"
@@ -128,6 +130,8 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
 }  // namespace
 
 void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
+    // Problems with the stores are told on screen in every scene.
+    NoticeBanner::Ensure(engine);
     auto& services = engine.Services();
     BattleSettings settings =
         BattleSettings::Load(services.ContentDir() / "battle.json", engine.Log());
@@ -137,6 +141,9 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     cameraObject.Tag = "MainCamera";
     auto& camera = cameraObject.AddComponent<bl::Camera>();
     camera.BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
+    // The music switch comes first, so that switched-off music never starts (components start
+    // in the order they were added).
+    cameraObject.AddComponent<InGameSettings>();
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
     music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
                                  services.Cache());
@@ -212,7 +219,6 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         intro.cam = &camera;
         manager._camaeraStarter = &intro;
         root.AddComponent<TeamMarks>().Manager = &manager;
-        root.AddComponent<InGameSettings>();
         root.AddComponent<ControlBannerAdSceenSize>()._mainCamera = &camera;
         root.AddComponent<FPSUnlock>();
 
@@ -232,9 +238,16 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     auto& arrows = engine.CreateObject("ArrowPool").AddComponent<ArrowPool>();
     arrows.LineTemplate = ArrowTemplate();
-    auto& control = engine.CreateObject("Control").AddComponent<MultiControlSystem>();
+    bl::GameObject& controlObject = engine.CreateObject("Control");
+    auto& control = controlObject.AddComponent<MultiControlSystem>();
     control.Reach = {settings.NodePickMargin, settings.NodePickMinDiameter};
     recorder->Control = &control;
+    // A drag let go over nothing answers with a soft sound, silenced with the ball sounds.
+    auto& miss = controlObject.AddComponent<bl::AudioSource>();
+    miss.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "miss.json", engine.Log());
+    miss.Volume = 0.8f;
+    miss.SetEnabled(Keys::Voices.Read(engine) != 1);
+    control._missSound = &miss;
 
     // A paused battle takes no orders: the drag under way is let go and the map ignores the
     // pointer until the battle resumes (the tutorial hand waits too).

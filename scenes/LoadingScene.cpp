@@ -4,6 +4,7 @@
 
 #include "ads/AdSettings.h"
 #include "ads/AdsWork.h"
+#include "ads/applovin/AppLovinAdapter.h"
 #include "analytics/AnalyticsStartup.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
@@ -19,6 +20,7 @@
 #include "scenes/BootComponents.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MenuSettings.h"
+#include "scenes/NoticeBanner.h"
 #include "scenes/Palette.h"
 
 namespace {
@@ -70,6 +72,8 @@ UITermsPanel& BuildTermsPanel(bl::GameObject& parent, const MenuSettings& settin
 }  // namespace
 
 void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
+    // Problems with the stores are told on screen in every scene.
+    NoticeBanner::Ensure(engine);
     auto& services = engine.Services();
     MenuSettings settings = MenuSettings::Load(services.ContentDir() / "menu.json", engine.Log());
 
@@ -108,16 +112,26 @@ void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
         CreateAds(engine, AdsSettings::Load(services.ContentDir() / "ads.json", engine.Log()),
                   options.ScriptedAds);
     }
+    // The consent window sits on the publisher's ad manager, or, with the direct adapter, on
+    // the façade's object, whose starter waits for it before starting the network.
     ITermsAndATT* terms = nullptr;
+    bl::GameObject* adsObject = nullptr;
     AdsManager* manager = AdsManager::Current();
     if (!manager) {
         manager = engine.FindObjectOfType<AdsManager>();
     }
     if (manager) {
-        bl::GameObject& adsObject = manager->GetGameObject();
-        terms = adsObject.GetComponent<ITermsAndATT>();
+        // A manager that does not open the consent window would leave the boot waiting for it.
+        if (manager->bUseTermsAndATT) {
+            adsObject = &manager->GetGameObject();
+        }
+    } else if (auto* starter = engine.FindObjectOfType<AppLovinStarter>()) {
+        adsObject = &starter->GetGameObject();
+    }
+    if (adsObject) {
+        terms = adsObject->GetComponent<ITermsAndATT>();
         if (!terms) {
-            auto& window = adsObject.AddComponent<TermsAndATT>();
+            auto& window = adsObject->AddComponent<TermsAndATT>();
             window.PanelParentCanvas = bl::Handle<ui::Canvas>(&canvas);
             window.PanelTemplate = [settings](bl::GameObject& parent) -> UITermsPanel& {
                 return BuildTermsPanel(parent, settings);

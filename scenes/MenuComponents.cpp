@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/MenuSettings.h"
 
 namespace {
 constexpr int c_music = 0, c_vibration = 1, c_map = 2, c_voices = 3;
@@ -22,7 +23,9 @@ constexpr int c_music = 0, c_vibration = 1, c_map = 2, c_voices = 3;
 constexpr int c_unlock_all_count = 100;
 }  // namespace
 
-void MenuUI::Start() {
+void MenuUI::Awake() {
+    // The defaults are written as the menu is built, before any component of it starts: the
+    // music's own check on the camera must already read a new player's silenced music.
     bl::Engine& engine = GetEngine();
     if (!Keys::Voices.Has(engine)) {
         Keys::Voices.Write(engine, 1);
@@ -33,18 +36,28 @@ void MenuUI::Start() {
     if (!Keys::Vibro.Has(engine)) {
         Keys::Vibro.Write(engine, 0);
     }
+}
+
+void MenuUI::Start() {
+    bl::Engine& engine = GetEngine();
     bool silent = Keys::Music.Read(engine) == 1;
-    Paint(c_music, silent);
+    Paint(c_music, !silent);
     if (auto* music = _music.Get()) {
         music->SetEnabled(!silent);
     }
     Paint(c_vibration, Keys::Vibro.Read(engine) == 1);
-    Paint(c_voices, Keys::Voices.Read(engine) == 1);
+    Paint(c_voices, Keys::Voices.Read(engine) != 1);
+    // The map toggle shows the stored choice too (its two map objects are the scene's own).
+    Paint(c_map, Keys::ColoredMap.Read(engine) != 0);
 }
 
 void MenuUI::Paint(int index, bool on) {
-    if (auto* image = SettingsColor.at(static_cast<std::size_t>(index)).Get()) {
-        image->Color = on ? ActiveColor[0] : ActiveColor[1];
+    const auto i = static_cast<std::size_t>(index);
+    if (auto* image = SettingsColor.at(i).Get()) {
+        image->Color = ActiveColor[on ? 1 : 0];
+    }
+    if (auto* words = SettingsState.at(i).Get()) {
+        words->String = StateWords[on ? 1 : 0];
     }
 }
 
@@ -59,7 +72,7 @@ void MenuUI::PlayToggle(int index) {
 void MenuUI::SetMusic() {
     bl::Engine& engine = GetEngine();
     bool wasSet = Keys::Music.Read(engine) != 0;
-    Paint(c_music, !wasSet);
+    Paint(c_music, wasSet);
     Keys::Music.Write(engine, wasSet ? 0 : 1);
     if (auto* music = _music.Get()) {
         music->SetEnabled(wasSet);
@@ -92,7 +105,7 @@ void MenuUI::SetColoredMap() {
 void MenuUI::SetVoices() {
     bl::Engine& engine = GetEngine();
     bool wasSet = Keys::Voices.Read(engine) != 0;
-    Paint(c_voices, !wasSet);
+    Paint(c_voices, wasSet);
     Keys::Voices.Write(engine, wasSet ? 0 : 1);
     PlayToggle(c_voices);
 }
@@ -113,9 +126,7 @@ void MenuUI::UnlockAll() {
 }
 
 void MenuUI::Privacy() {
-    if (!PrivacyLink.empty()) {
-        GetEngine().Services().Device().OpenURL(PrivacyLink);
-    }
+    OpenPrivacyPage(GetEngine().Services().Device(), PrivacyLink);
 }
 
 void MenuUI::LoadGame() {

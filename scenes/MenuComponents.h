@@ -23,8 +23,13 @@ class Text;
 
 class MenuUI : public bl::Component {
 public:
-    // The toggle colour for a stored 1 (element 0) and for a stored 0 (element 1).
+    // The toggle colour while its setting is off (element 0) and on (element 1). Music and
+    // ball sounds store 1 for silenced, vibration and the coloured map 1 for on; each toggle
+    // shows what the player hears or sees, so every toggle reads alike.
     std::array<bl::Color, 2> ActiveColor{};
+    // Optional words under each toggle's name, by image index: "On" or "Off".
+    std::array<bl::Handle<bl::ui::Text>, 4> SettingsState{};
+    std::array<std::string, 2> StateWords{"Off", "On"};
     // Toggle images: 0 music, 1 vibration, 2 coloured map, 3 ball sounds.
     std::array<bl::Handle<bl::ui::Image>, 4> SettingsColor{};
     // Shown while the coloured map is off (0) and on (1).
@@ -56,9 +61,11 @@ public:
     int Played(int index) const { return _played.at(static_cast<std::size_t>(index)); }
 
 protected:
+    void Awake() override;
     void Start() override;
 
 private:
+    // Shows toggle `index` as on or off (its colour and its word).
     void Paint(int index, bool on);
     // Plays the toggle's animation and counts it.
     void PlayToggle(int index);

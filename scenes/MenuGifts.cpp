@@ -196,9 +196,12 @@ void BuildDailyBonus(bl::GameObject& windows) {
     coin.Sprite = CoinIcon();
     coin.PreserveAspect = true;
     coin.RaycastTarget = false;
-    ui::EnsureRect(coin.GetGameObject()).Place({0, 0.5f}, {44, 44}, {40, 0});
-    Label(notice.GetGameObject(), "DailyBonusText", "+4000 daily bonus", 32, c_white, {0.56f, 0.5f},
-          {320, 56});
+    ui::EnsureRect(coin.GetGameObject()).Place({0, 0.5f}, {44, 44}, {18, 0});
+    // The words take the rest of the notice to the right of the coin and shrink to fit it.
+    ui::Text& words = Label(notice.GetGameObject(), "DailyBonusText", "+4000 daily bonus", 32,
+                            c_white, {0, 0.5f}, {318, 56});
+    ui::EnsureRect(words.GetGameObject()).Place({0, 0.5f}, {318, 56}, {70, 0});
+    words.BestFit = true;
     notice.GetGameObject().SetActive(false);
     holder.AddComponent<BonusSubSystem>()._notice = &notice.GetGameObject();
 }

@@ -324,5 +324,5 @@ MenuOutfits BuildMenuOutfits(bl::Engine& engine, bl::GameObject& root) {
     bl::GameObject& flagPanel = ui::CreateUiObject(windows, "FlagComplectPanel");
     auto& flagOffer = flagPanel.AddComponent<FlagComplectPanel>();
     flagPanel.SetActive(false);
-    return {unlocker, chooser, packShop, flagOffer};
+    return {unlocker, chooser, *ball, packShop, flagOffer};
 }

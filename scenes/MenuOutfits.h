@@ -7,7 +7,8 @@
 //   made before the chooser so that every flag is unlocked before the chooser's first refresh;
 // - "OutfitChooser": the preview ball in the chosen outfit with the arrows "PrevHat" / "NextHat",
 //   "PrevFace" / "NextFace", "PrevBody" / "NextBody" beside it;
-// - "SkinShopButton" (top left) opening the shop window "SkinShopWindow": the tabs "SkinShopTabFlags",
+// - "SkinShopButton" (top left) opening the shop window "SkinShopWindow": the tabs
+// "SkinShopTabFlags",
 //   "SkinShopTabHats", "SkinShopTabFaces" over scrolling grids of cells "SkinCell_<kind>_<id>",
 //   closed by "SkinShopCloseButton";
 // - on a canvas of their own above the menu ("SkinWindows"): the new-skin window ("NewSkinWindow",
@@ -23,12 +24,14 @@ class GameObject;
 }  // namespace bl
 class FlagComplectPanel;
 class MenuSkinChoose;
+class PreviewBall;
 class SkinPackShop;
 class SkinUnlocker;
 
 struct MenuOutfits {
     SkinUnlocker& Unlocker;
     MenuSkinChoose& Chooser;
+    PreviewBall& Ball;             // the chooser's ball in the chosen outfit
     SkinPackShop& PackShop;        // a pop-up of the gift rotation
     FlagComplectPanel& FlagOffer;  // a pop-up of the gift rotation; it always declines
 };

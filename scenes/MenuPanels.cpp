@@ -6,6 +6,7 @@
 #include "ads/AdTiming.h"
 #include "economy/MoneyDisplay.h"
 #include "economy/Upgrades.h"
+#include "platform/input/Input.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/DebugConsole.h"
 #include "platform/ui/Button.h"
@@ -34,6 +35,17 @@ ui::Text& Words(bl::GameObject& parent, std::string name, std::string text, floa
     return words;
 }
 
+// Closes the confirmation it sits on at Escape or Return: the keyboard's answer is the safe one.
+class CancelByDefault : public bl::Component {
+protected:
+    void Update() override {
+        bl::Input& input = GetInput();
+        if (input.GetKeyDown(bl::Key::Escape) || input.GetKeyDown(bl::Key::Return)) {
+            GetGameObject().SetActive(false);
+        }
+    }
+};
+
 // A hidden window `name` asking `question`; its button `name`YesButton runs `action`,
 // `name`CancelButton closes it. Answers the window (the shade).
 bl::GameObject& Confirmation(bl::GameObject& root, const std::string& name,
@@ -43,8 +55,11 @@ bl::GameObject& Confirmation(bl::GameObject& root, const std::string& name,
     ui::Image& card =
         ui::CreateShadedCard(root, name, c_shade, name + "Card", c_light_card, {480, 330}, 28);
     bl::GameObject& shade = *card.GetGameObject().Parent();
-    Words(card.GetGameObject(), "Question", question, 30, c_ink, {440, 50}, {0, 100}).Bold = true;
-    Words(card.GetGameObject(), "Detail", detail, 22, c_ink, {440, 40}, {0, 45});
+    ui::Text& asked =
+        Words(card.GetGameObject(), "Question", question, 30, c_ink, {440, 50}, {0, 100});
+    asked.Bold = true;
+    asked.BestFit = true;
+    Words(card.GetGameObject(), "Detail", detail, 22, c_ink, {440, 40}, {0, 45}).BestFit = true;
     auto& cancel = ui::CreateButton(card.GetGameObject(), name + "CancelButton", c_green,
                                     settings.Text("cancel", "Cancel"), 28, c_white, 20);
     ui::EnsureRect(cancel.GetGameObject()).Place({0.5f, 0}, {200, 76}, {-120, 40});
@@ -53,6 +68,7 @@ bl::GameObject& Confirmation(bl::GameObject& root, const std::string& name,
         ui::CreateButton(card.GetGameObject(), name + "YesButton", c_danger, yes, 28, c_white, 20);
     ui::EnsureRect(confirm.GetGameObject()).Place({0.5f, 0}, {200, 76}, {120, 40});
     confirm.PersistentOnClick.AddListener(menu, [&menu, action] { (menu.*action)(); });
+    shade.AddComponent<CancelByDefault>();
     shade.SetActive(false);
     return shade;
 }
@@ -85,10 +101,10 @@ void BuildConsentPanel(bl::GameObject& root, MenuUI& menu, const MenuSettings& s
 
 void BuildMaintenance(bl::GameObject& root, bl::GameObject& card, MenuUI& menu,
                       const MenuSettings& settings) {
-    bl::GameObject& resetWindow = Confirmation(
-        root, "ResetConfirm", settings.Text("reset_question", "Start again from level 1?"),
-        settings.Text("reset_detail", "Coins, upgrades and outfits are lost."),
-        settings.Text("reset_yes", "Reset"), settings, menu, &MenuUI::ResetProgress);
+    bl::GameObject& resetWindow =
+        Confirmation(root, "ResetConfirm", settings.Text("reset_question", "Reset all progress?"),
+                     settings.Text("reset_detail", "Your level, coins and outfits will be lost."),
+                     settings.Text("reset_yes", "Reset"), settings, menu, &MenuUI::ResetProgress);
     const bool developer = bl::DebugConsoleWindow::DeveloperMode;
     // The card's lower row: reset at the left, the colour-blind toggle (placed by the menu) in
     // the middle of a developer's row or at the right, the developer's unlock at the right.
@@ -140,8 +156,9 @@ void BuildIncomeShower(bl::GameObject& button, IncomeUpgrade& income) {
     ui::Image& tag = ui::CreateImage(button, "IncomeTag", {0.10f, 0.17f, 0.30f, 0.92f}, 16);
     tag.RaycastTarget = false;
     ui::EnsureRect(tag.GetGameObject()).Place({1, 1}, {104, 36}, {-40, 2});
-    ui::Text& amount = Words(tag.GetGameObject(), "IncomeText", "", 24, c_gold, {100, 34}, {});
+    ui::Text& amount = Words(tag.GetGameObject(), "IncomeText", "", 24, c_gold, {96, 34}, {});
     amount.Bold = true;
+    amount.BestFit = true;
     auto& shower = tag.GetGameObject().AddComponent<IncomeMoneyShower>();
     shower._incomeUpgrade = bl::Handle<IncomeUpgrade>(&income);
     shower._incomeMoneyText = bl::Handle<ui::Text>(&amount);

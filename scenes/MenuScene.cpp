@@ -1,5 +1,7 @@
 #include "scenes/MenuScene.h"
 
+#include <algorithm>
+
 #include "ads/AdTiming.h"
 #include "economy/MoneyDisplay.h"
 #include "economy/UpgradeButton.h"
@@ -11,6 +13,8 @@
 #include "platform/audio/Synth.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/DebugConsole.h"
 #include "platform/services/Services.h"
@@ -27,8 +31,10 @@
 #include "scenes/MenuOutfits.h"
 #include "scenes/MenuPanels.h"
 #include "scenes/MenuSettings.h"
+#include "scenes/NoticeBanner.h"
 #include "scenes/Palette.h"
 #include "skins/MenuSkinChoose.h"
+#include "skins/PreviewBall.h"
 #include "skins/SkinPackShop.h"
 #include "skins/SkinUnlocker.h"
 
@@ -48,19 +54,23 @@ bl::GameObject& Slot(bl::GameObject& parent, const char* name, bl::Vec2 anchor, 
 }  // namespace
 
 void BuildMenuScene(bl::Engine& engine) {
+    // Problems with the stores are told on screen in every scene.
+    NoticeBanner::Ensure(engine);
     auto& services = engine.Services();
     MenuSettings settings = MenuSettings::Load(services.ContentDir() / "menu.json", engine.Log());
 
     bl::GameObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.Tag = "MainCamera";
     cameraObject.AddComponent<bl::Camera>().BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
+    // The check comes first, so that switched-off music never starts (components start in the
+    // order they were added).
+    cameraObject.AddComponent<AudioChecker>();
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
     music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
                                  services.Cache());
     music.Loop = true;
     music.Volume = 0.35f;
     music.PlayOnAwake = true;
-    cameraObject.AddComponent<AudioChecker>();
 
     auto& canvas = ui::CreateCanvas(engine, "MenuCanvas", 10);
     ui::CreateEventSystem(engine);
@@ -73,6 +83,8 @@ void BuildMenuScene(bl::Engine& engine) {
     ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {500, 80}, {0, -110});
     auto& level = ui::CreateText(root, "LevelText", "LEVEL 1", 40, bl::Color::White());
     level.Bold = true;
+    // Outlined like the title: the island behind it is light.
+    level.Outline = title.Outline;
     ui::EnsureRect(level.GetGameObject()).Place({0.5f, 1}, {400, 60}, {0, -185});
     root.AddComponent<LevelShower>()._levelText = bl::Handle<ui::Text>(&level);
 
@@ -81,6 +93,16 @@ void BuildMenuScene(bl::Engine& engine) {
 
     // Outfits: the ball in the chosen outfit with its arrows, the shop and the outfit windows.
     MenuOutfits outfits = BuildMenuOutfits(engine, root);
+    // However tall the hat, the ball's outfit stays under the level label.
+    {
+        constexpr float c_gap = 4;
+        auto& ballRect = ui::EnsureRect(outfits.Ball.GetGameObject());
+        ui::Rect ball = ballRect.ScreenRect();
+        ui::Rect label = ui::EnsureRect(level.GetGameObject()).ScreenRect();
+        float screenPerLayout = ballRect.SizeDelta.y > 0 ? ball.Size().y / ballRect.SizeDelta.y : 1;
+        outfits.Ball.Headroom =
+            std::max(1.0f, (label.min.y - ball.Center().y - c_gap) / screenPerLayout);
+    }
     SkinUnlocker& unlocker = outfits.Unlocker;
     MenuSkinChoose& chooser = outfits.Chooser;
     // The upgrade buttons under the ball, each bought with coins or a rewarded video.
@@ -108,6 +130,7 @@ void BuildMenuScene(bl::Engine& engine) {
     auto& menu = root.AddComponent<MenuUI>();
     menu.ActiveColor = {bl::Color{0.55f, 0.58f, 0.66f, 1}, bl::Color{0.18f, 0.8f, 0.44f, 1}};
     menu._music = bl::Handle<bl::AudioSource>(&music);
+    menu.StateWords = {settings.Text("off", "Off"), settings.Text("on", "On")};
 
     BuildPlayHint(root, {0.5f, 0}, {320, 100}, {0, 240});
     // A battle left unfinished is resumed by the same button, which says so.
@@ -154,6 +177,17 @@ void BuildMenuScene(bl::Engine& engine) {
         auto& button =
             ui::CreateButton(card.GetGameObject(), t.name, bl::Color::White(),
                              settings.Text(t.key, t.fallback), 20, bl::Color::White(), 20);
+        // The name on the upper half, "On" or "Off" under it.
+        if (bl::GameObject* label = button.GetGameObject().FindChild("Label")) {
+            ui::EnsureRect(*label).Place({0.5f, 1}, {104, 36}, {0, -6});
+            label->GetComponent<ui::Text>()->BestFit = true;
+        }
+        auto& state = ui::CreateText(button.GetGameObject(), std::string(t.name) + "State", "", 18,
+                                     bl::Color::White());
+        state.Bold = true;
+        state.RaycastTarget = false;
+        ui::EnsureRect(state.GetGameObject()).Place({0.5f, 0}, {104, 30}, {0, 8});
+        menu.SettingsState[static_cast<std::size_t>(t.image)] = bl::Handle<ui::Text>(&state);
         // Pivot at the centre, so the toggle's pop grows evenly around it.
         auto& rect = ui::EnsureRect(button.GetGameObject());
         rect.Place({0, 1}, {110, 80}, {14 + 120.0f * i + 55, -20 - 40});
@@ -177,17 +211,27 @@ void BuildMenuScene(bl::Engine& engine) {
     auto& colorBlind =
         BuildColorBlindToggle(card.GetGameObject(), settings.Text("colorblind", "Colour-blind"),
                               {menu.ActiveColor[0], menu.ActiveColor[1]});
+    colorBlind.Words = menu.StateWords;
     const bool developer = bl::DebugConsoleWindow::DeveloperMode;
     ui::EnsureRect(colorBlind.GetGameObject())
         .Place({0.5f, 0}, {developer ? 150.0f : 220.0f, 56}, {developer ? 0.0f : 120, 16});
 
-    // The map toggle's first colour is the stored choice (the menu paints it from then on).
-    if (auto* image = menu.SettingsColor[2].Get()) {
-        image->Color = menu.ActiveColor[Keys::ColoredMap.Read(engine) != 0 ? 0 : 1];
-    }
-    // The coloured map toggle's two looks of the map picture behind the ball.
-    bl::GameObject& plain = ui::CreateUiObject(root, "MapPlain");
-    bl::GameObject& colored = ui::CreateUiObject(root, "MapColored");
+    // The map toggle's two looks of the island behind the menu: plain grey or in the
+    // fraction colours; the stored choice shows first.
+    auto backdrop = [&](const char* name, const char* file) -> bl::GameObject& {
+        bl::GameObject& map = engine.CreateObject(name);
+        auto& picture = map.AddComponent<bl::SpriteRenderer>();
+        picture.Sprite = std::make_shared<const bl::Sprite>(
+            bl::Sprite::Load(services.ContentDir() / "menu" / file, engine.Log()));
+        picture.SortingOrder = -10;
+        map.GetTransform().LocalPosition = {0.38f, -0.3f, 0};
+        return map;
+    };
+    bl::GameObject& plain = backdrop("MapPlain", "map_plain.json");
+    bl::GameObject& colored = backdrop("MapColored", "map_colored.json");
+    bool coloured = Keys::ColoredMap.Read(engine) != 0;
+    plain.SetActive(!coloured);
+    colored.SetActive(coloured);
     menu.ColoredMap = {bl::Handle<bl::GameObject>(&plain), bl::Handle<bl::GameObject>(&colored)};
 
     auto& version = ui::CreateText(root, "Version", "", 20, {1, 1, 1, 0.8f});

@@ -1,43 +1,41 @@
 #include "scenes/RateUs.h"
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
 #include "battle/Level.h"
 #include "economy/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"
+#include "platform/store/DataFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 
 RateUsSettings RateUsSettings::Load(const std::filesystem::path& file, bl::Log& log) {
     RateUsSettings settings;
-    std::ifstream in(file);
-    if (!in) {
+    auto f = bl::DataFile::Read(file, "rateus.schema.json", log, file.string());
+    if (f.GetStatus() == bl::DataFile::Status::Unreadable) {
         log.Error(file.string() + ": missing; the store page stays unset");
         return settings;
     }
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    if (!f.Checked()) {
         log.Error(file.string() + ": not a JSON object; the store page stays unset");
         return settings;
     }
-    auto field = json.find("store_page");
-    if (field == json.end() || !field->is_string()) {
-        log.Error(file.string() + ": store_page: missing or not text");
+    const auto* page = f.At("/store_page");
+    if (!page) {
+        if (!f.Reported("store_page")) {
+            f.Bad("store_page", "missing", "the store page stays unset");
+        }
         return settings;
     }
-    auto page = field->get<std::string>();
-    if (!bl::Device::IsOpenableUrl(page)) {
-        log.Error(file.string() + ": store_page: not an http or https address");
+    if (!bl::Device::IsOpenableUrl(page->get<std::string>())) {
+        f.Bad("store_page", "must be an http or https address", "the store page stays unset");
         return settings;
     }
-    settings.StorePage = std::move(page);
+    settings.StorePage = page->get<std::string>();
     return settings;
 }
 
@@ -82,7 +80,7 @@ bl::Routine RateUsWindow::InitReview(bool force) {
     if (request->Error.empty()) {
         _playReviewInfo = request->Info.value_or(bl::ReviewInfo{});
     } else if (force) {
-        OpenStorePage();
+        ShowWindow();
         _storeOpenedByReview = true;
     }
     if (generation == _initGeneration) {
@@ -105,11 +103,31 @@ bl::Routine RateUsWindow::LaunchReview() {
     co_await bl::WaitUntil{[answer] { return answer->Done; }};
     // Every review needs a fresh preparation.
     _playReviewInfo.reset();
-    // One review opens the store page at most once: when the forced preparation already fell
-    // back to it, a failing launch after it does not open a second one.
+    // A review that cannot run in place (the desktop has no store review) shows the game's
+    // own window instead, once per review; its button opens the store page when the player
+    // asks for it.
     if (!launch->Error.empty() && !_storeOpenedByReview) {
-        OpenStorePage();
+        ShowWindow();
     }
+}
+
+void RateUsWindow::ShowWindow() {
+    if (bl::GameObject* panel = _panel.Get()) {
+        // Over every window of the scene (the win window is made after this one).
+        GetGameObject().SetAsLastSibling();
+        panel->SetActive(true);
+    }
+}
+
+void RateUsWindow::HideWindow() {
+    if (bl::GameObject* panel = _panel.Get()) {
+        panel->SetActive(false);
+    }
+}
+
+bool RateUsWindow::WindowShown() const {
+    bl::GameObject* panel = _panel.Get();
+    return panel && panel->ActiveSelf();
 }
 
 void RateUsWindow::OpenStorePage() {
@@ -144,21 +162,37 @@ bl::Routine RateUsTest::Wait() {
 }
 
 RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas) {
-    auto& root = bl::ui::CreateUiObject(canvas, "RateUs");
-    bl::ui::EnsureRect(root).Stretch();
+    using namespace bl::ui;
+    const bl::Color white{1, 1, 1, 1};
+    const bl::Color ink{0.12f, 0.14f, 0.22f, 1};
+    auto& root = CreateUiObject(canvas, "RateUs");
+    EnsureRect(root).Stretch();
     auto& window = root.AddComponent<RateUsWindow>();
-    auto& panel = bl::ui::CreateImage(root, "RateUsPanel", bl::Color{1, 1, 1, 1}, 24);
-    panel.GetRectTransform().Place({0.5f, 0.5f}, {420, 260});
-    auto& store =
-        bl::ui::CreateButton(panel.GetGameObject(), "RateUsStore", bl::Color{0.3f, 0.7f, 0.3f, 1},
-                             "RATE US", 30, bl::Color{1, 1, 1, 1});
-    bl::ui::EnsureRect(store.GetGameObject()).Place({0.5f, 0.65f}, {300, 80});
-    store.PersistentOnClick.AddListener(window, [&window] { window.MoveToStore(); });
-    auto& five =
-        bl::ui::CreateButton(panel.GetGameObject(), "RateUsFive", bl::Color{0.95f, 0.75f, 0.2f, 1},
-                             "5 STARS", 30, bl::Color{1, 1, 1, 1});
-    bl::ui::EnsureRect(five.GetGameObject()).Place({0.5f, 0.3f}, {300, 80});
-    five.PersistentOnClick.AddListener(window, [&window] { window.SendRateUsData(5); });
-    panel.GetGameObject().SetActive(false);
+    Image& card = CreateShadedCard(root, "RateUsPanel", {0, 0, 0, 0.55f}, "RateUsCard",
+                                   {1, 0.98f, 0.94f, 1}, {460, 440}, 32);
+    bl::GameObject& c = card.GetGameObject();
+    Text& title = CreateText(c, "RateUsTitle", "Enjoying Bloblands?", 38, ink);
+    title.Bold = true;
+    EnsureRect(title.GetGameObject()).Place({0.5f, 0.9f}, {420, 56});
+    Text& line = CreateText(c, "RateUsLine", "A rating helps other players find us.", 24, ink);
+    EnsureRect(line.GetGameObject()).Place({0.5f, 0.77f}, {420, 40});
+    auto& store = CreateButton(c, "RateUsStore", {0.3f, 0.7f, 0.3f, 1}, "RATE US", 30, white);
+    EnsureRect(store.GetGameObject()).Place({0.5f, 0.58f}, {300, 80});
+    store.PersistentOnClick.AddListener(window, [&window] {
+        window.MoveToStore();
+        window.HideWindow();
+    });
+    auto& five = CreateButton(c, "RateUsFive", {0.95f, 0.75f, 0.2f, 1}, "5 STARS", 30, white);
+    EnsureRect(five.GetGameObject()).Place({0.5f, 0.31f}, {300, 80});
+    five.PersistentOnClick.AddListener(window, [&window] {
+        window.SendRateUsData(5);
+        window.HideWindow();
+    });
+    auto& later =
+        CreateButton(c, "RateUsLater", {0, 0, 0, 0}, "Not now", 26, {0.35f, 0.38f, 0.5f, 1});
+    EnsureRect(later.GetGameObject()).Place({0.5f, 0.11f}, {240, 60});
+    later.PersistentOnClick.AddListener(window, [&window] { window.HideWindow(); });
+    window._panel = c.Parent();
+    c.Parent()->SetActive(false);
     return window;
 }

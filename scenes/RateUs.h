@@ -1,8 +1,9 @@
 #pragma once
 // The rate-us prompt of the battle scene. Right after the second level is won the stage
 // manager calls RateUsWindow::ActiveWindow, which runs the store's in-app review (prepared
-// ahead at start); when the review cannot be prepared or fails, the game's store page opens
-// instead, once per review. The window's buttons call MoveToStore and SendRateUsData.
+// ahead at start); when the review cannot be prepared or fails (always on the desktop), the
+// game's own rate-us window shows instead, once per review. Its buttons call MoveToStore
+// (which opens the store page: only on the player's press) and SendRateUsData, or close it.
 //
 // The store page is the setting "store_page" of data/rateus.json and is opened only as an
 // http or https address.
@@ -54,6 +55,13 @@ public:
     // Read from data/rateus.json in Awake.
     RateUsSettings Settings;
 
+    // The rate-us window over the scene: shown when a review cannot run in place.
+    void ShowWindow();
+    void HideWindow();
+    bool WindowShown() const;
+    // The window's shade (set by the builder).
+    bl::Handle<bl::GameObject> _panel;
+
     bool HasPreparedReview() const { return _playReviewInfo.has_value(); }
     bool Preparing() const { return static_cast<bool>(_initRoutine) && _initRunning; }
 
@@ -74,7 +82,7 @@ private:
     bool _initRunning = false;
     // Each preparation has its own number, so a stopped one cannot clear a newer one's flag.
     int _initGeneration = 0;
-    // The running review has already fallen back to the store page.
+    // The running review has already fallen back to the rate-us window.
     bool _storeOpenedByReview = false;
 };
 
@@ -90,6 +98,7 @@ private:
     bl::Routine Wait();
 };
 
-// Builds the rate-us window (the component and its two buttons: "RateUsStore" calls
-// MoveToStore, "RateUsFive" sends a score of 5) under `canvas`, hidden until shown.
+// Builds the rate-us window under `canvas`, hidden until shown: the component on "RateUs",
+// the shade "RateUsPanel" with its card and three buttons: "RateUsStore" (MoveToStore),
+// "RateUsFive" (sends a score of 5) and "RateUsLater"; each closes the window.
 RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas);

@@ -1,5 +1,7 @@
 #include "skins/PreviewBall.h"
 
+#include <algorithm>
+
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/runtime/GameObject.h"
@@ -54,11 +56,25 @@ void PreviewBall::SetMouth(SpriteRef sprite) {
     Refresh();
 }
 
+float PreviewBall::DrawnScale() const {
+    float top = 0;
+    for (const SpriteRef& part : {Flag(), _hat, _eye, _mouth}) {
+        if (part && !part->Empty()) {
+            top = std::max(top, part->Bounds().max.y);
+        }
+    }
+    if (Headroom <= 0 || top * PixelsPerUnit <= Headroom) {
+        return PixelsPerUnit;
+    }
+    return Headroom / top;
+}
+
 void PreviewBall::Refresh() {
-    ShowSkinPart(FlagImage, Flag(), PixelsPerUnit);
-    ShowSkinPart(MouthImage, _mouth, PixelsPerUnit);
-    ShowSkinPart(EyeImage, _eye, PixelsPerUnit);
-    ShowSkinPart(HatImage, _hat, PixelsPerUnit);
+    float scale = DrawnScale();
+    ShowSkinPart(FlagImage, Flag(), scale);
+    ShowSkinPart(MouthImage, _mouth, scale);
+    ShowSkinPart(EyeImage, _eye, scale);
+    ShowSkinPart(HatImage, _hat, scale);
 }
 
 PreviewBall& CreatePreviewBall(bl::GameObject& parent, std::string name, float diameter) {

@@ -22,6 +22,9 @@ class PreviewBall : public bl::Component, public INode {
 public:
     // Layout pixels per skin unit (the ball's diameter in pixels / 10).
     float PixelsPerUnit = 22;
+    // Above 0: the most layout pixels the outfit may reach above the ball's centre. A hat
+    // taller than that draws the whole outfit smaller, so that it stays under what is above.
+    float Headroom = 0;
     bl::Handle<bl::ui::Image> FlagImage, MouthImage, EyeImage, HatImage;
     // The flag display the outfits write to (never drawn itself; FlagImage shows it).
     bl::SpriteRenderer* _ball = nullptr;
@@ -54,6 +57,8 @@ public:
     SpriteRef Flag() const;
     // Shows the flag written to the ball display and lays the pictures out.
     void Refresh();
+    // Layout pixels per skin unit as drawn: PixelsPerUnit, or less under a tall hat.
+    float DrawnScale() const;
 
 private:
     SpriteRef _hat, _eye, _mouth;

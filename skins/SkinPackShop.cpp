@@ -115,12 +115,15 @@ void SkinPackShop::BuyPack() {
         }
         shop->ApplyReward();
     };
-    // Not a reward of its own: only frees the button for another try.
-    request->OnClose += [self] {
+    // Not a reward of its own: only frees the button for another try (also when the request
+    // ends without a close, the player having given up waiting).
+    auto ended = [self] {
         if (SkinPackShop* shop = self.Get()) {
             shop->_asking = false;
         }
     };
+    request->OnClose += ended;
+    request->OnNotWaited += ended;
     _asking = true;
     ads->CallReward(request);
 }

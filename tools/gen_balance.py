@@ -41,7 +41,7 @@ def main():
     args = ap.parse_args()
     rows = [row(i) for i in range(LEVELS)]
     with open(args.out, "w") as f:
-        f.write('{\n  "Levels": [\n')
+        f.write('{\n  "$schema": "schemas/balance.schema.json",\n  "Levels": [\n')
         f.write(",\n".join("    " + json.dumps(r) for r in rows))
         f.write("\n  ]\n}\n")
 

@@ -664,11 +664,19 @@ def check_simple(path, obj):
                     assert len(p) >= 3 and is_simple(p), f"{path}: {key}.shapes[{i}] is not simple"
 
 
+# The folder main() writes to; the schema path in each file is relative to it.
+SKINS_ROOT = "data/Resources/Skins"
+
+
 def write(path, obj):
     check_simple(path, obj)
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    # The schema path, relative to the file, for editors that check JSON against its schema.
+    depth = len(os.path.relpath(path, SKINS_ROOT).split(os.sep)) - 1
+    schema = "/".join([".."] * (depth + 2) + ["schemas", "skin.schema.json"])
     with open(path, "w") as f:
         f.write("{\n")
+        f.write(f'  "$schema": "{schema}",\n')
         items = list(obj.items())
         for i, (k, v) in enumerate(items):
             comma = "," if i + 1 < len(items) else ""
@@ -685,6 +693,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default="data/Resources/Skins")
     args = ap.parse_args()
+    global SKINS_ROOT
+    SKINS_ROOT = args.out
     colours = [c for _, c, _ in FLAGS] + [NEUTRAL_COLOR]
     for i in range(len(colours)):
         for k in range(i + 1, len(colours)):

@@ -539,7 +539,7 @@ def make_stage(index, n_states, n_enemies, shape, seed):
 def dump(stage):
     """JSON with one state per line block, readable in a diff."""
     head = {k: v for k, v in stage.items() if k not in ("States", "Backdrop")}
-    lines = ["{"]
+    lines = ["{", '  "$schema": "../schemas/stage.schema.json",']
     for k, v in head.items():
         lines.append(f"  {json.dumps(k)}: {json.dumps(v)},")
     lines.append('  "States": [')

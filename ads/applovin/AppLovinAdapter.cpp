@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ads/AdAnalytics.h"
+#include "ads/tarnwell/AdsManager.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
@@ -207,6 +208,8 @@ void AppLovinInterstitialAd::InitializeInterstitialAds(std::string adUnitId) {
                 _analytic->VideoAdsStarted(AdType::interstitial, _request->PlacementName,
                                            AdResult::start);
             }
+            // Nothing was shown: a rewarded request served by this interstitial earns nothing.
+            _request->NotWaited();
             _request->Close();
         });
     events.Hidden.AddListener(
@@ -267,8 +270,25 @@ void AppLovinStarter::Start() {
         GetLog().Error("AppLovinStarter: no AppLovinAdapter on " + GetGameObject().Name);
         return;
     }
+    // The network hears the consent the player gave in the consent window: it starts once the
+    // terms are accepted (at once for a player who accepted before).
+    if (auto* terms = GetGameObject().GetComponent<ITermsAndATT>()) {
+        terms->EventOnTermsAccepted().AddListener(*this, [this] { StartNetwork(true); });
+        terms->BeginPlay();
+        return;
+    }
+    GetLog().Warning("AppLovinStarter: no consent window: the ads start without consent");
+    StartNetwork(false);
+}
+
+void AppLovinStarter::StartNetwork(bool consent) {
+    auto* adapter = GetGameObject().GetComponent<AppLovinAdapter>();
     bl::AdNetwork& network = bl::AdNetwork::Get(GetEngine());
-    network.SetHasUserConsent(Consent);
+    if (!adapter || _started) {
+        return;
+    }
+    _started = true;
+    network.SetHasUserConsent(consent);
     network.SetSdkKey(adapter->c_sdk_key);
     network.InitializeSdk();
 }

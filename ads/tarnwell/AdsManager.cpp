@@ -181,6 +181,10 @@ void AppLovinComp::ToggleBanner(bool show, bl::BannerPosition position) {
     }
 }
 
+bool AppLovinComp::IsShowing() const {
+    return bInitialized && Network().IsShowing();
+}
+
 void AppLovinComp::ShowMediationDebugger() {
     Network().ShowMediationDebugger();
 }
@@ -213,6 +217,9 @@ void AdsManager::Start() {
     AppLovin = GetGameObject().GetComponent<AppLovinComp>();
     if (!AppLovin) {
         AppLovin = &GetGameObject().AddComponent<AppLovinComp>();
+    }
+    if (Announce) {
+        Announce(*this);
     }
     if (bInitializeOnStart) {
         InitApplovin();
@@ -252,7 +259,7 @@ void AdsManager::InitApplovinInternal() {
                                                   if (rewarded)
                                                       OnNewRewardedLoaded.Invoke();
                                               }),
-        AppLovin->onInterDismissedEvent.AddListener(*this, [this] { OnInterDismissed(); }),
+        AppLovin->onInterDismissedEvent.AddListener(*this, [this] { OnInterDismissed(true); }),
         AppLovin->onErrorEvent.AddListener(
             *this, [this](const bl::AdNetworkInfo& info, const bl::AdNetworkError& e,
                           EAdType type) { OnError(info, e, type); }),
@@ -273,6 +280,11 @@ void AdsManager::InitApplovinInternal() {
             }),
     };
     bReady = true;
+    // In the window the device's reachability comes from a real check, made once at start
+    // (and again whenever a rewarded video is asked for and none is ready).
+    if (FeedsDevice() && !_checking) {
+        StartCoroutine(CheckReachability());
+    }
     OnAdsManagerInitialized.Invoke();
 }
 
@@ -291,7 +303,10 @@ void AdsManager::OnDestroy() {
 }
 
 bool AdsManager::Pending() const {
-    return CurrentAdInfo.has_value() || static_cast<bool>(CallbackPending);
+    // A video still on screen (its end already reported) counts too: the network would refuse
+    // a second one, and the refusal must not end as a finished show.
+    return CurrentAdInfo.has_value() || static_cast<bool>(CallbackPending) ||
+           (AppLovin && AppLovin->IsShowing());
 }
 
 AdsManager::EResultCode AdsManager::ShowRewarded(bl::GameObject* objectRef,
@@ -395,7 +410,7 @@ void AdsManager::CommonShow(EAdType type, const std::string& placement) {
         if (type == EAdType::REWARDED) {
             OnFinishAds(false);
         } else {
-            OnInterDismissed();
+            OnInterDismissed(false);
         }
         return;
     }
@@ -433,13 +448,13 @@ void AdsManager::OnFinishAds(bool isFinished) {
     }
 }
 
-void AdsManager::OnInterDismissed() {
+void AdsManager::OnInterDismissed(bool shown) {
     if (AdsInstigatorObj) {
         AdsInstigatorObj.Reset();
         FinishCallback callback = std::move(CallbackPending);
         CallbackPending = nullptr;
         if (callback) {
-            callback(true);
+            callback(shown);
         }
     } else {
         CallbackPending = nullptr;
@@ -474,7 +489,7 @@ void AdsManager::OnError(const bl::AdNetworkInfo& adInfo, const bl::AdNetworkErr
             OnAdAvailable.Invoke(*CurrentAdInfo);
             AppLovin->ShowInter(CurrentAdInfo->Placement);
         } else {
-            OnInterDismissed();
+            OnInterDismissed(false);
         }
     }
 }
@@ -482,13 +497,13 @@ void AdsManager::OnError(const bl::AdNetworkInfo& adInfo, const bl::AdNetworkErr
 bl::Routine AdsManager::CheckReachability() {
     _checking = true;
     // A header-only request to the fixed address: the device counts as online unless it ended
-    // with a connection or protocol error (an unanswered one ends at the time-out).
+    // with a connection or protocol error (an unanswered one ends at the time-out). The
+    // routine's frame keeps the response alive; the condition only looks at it.
     std::shared_ptr<const bl::WebResponse> response =
         GetEngine().Services().Web().Head(ReachabilityUrl, c_reachability_timeout);
-    // The routine's frame keeps the response alive; the condition only looks at it.
     const bl::WebResponse* answer = response.get();
     co_await bl::WaitUntil{[answer] { return answer->Done(); }};
-    bool online = response->Result() == bl::WebResult::Success;
+    bool online = Reached(*response);
     if (!online) {
         GetLog().Warning("[Tarnwell] Some problem with connection.");
     }
@@ -498,7 +513,33 @@ bl::Routine AdsManager::CheckReachability() {
         OnAdAvailable.Invoke(*CurrentAdInfo);
     }
     bHasInternet = online;
+    // With the real network (the window) an offline device is asked again every little while
+    // until it is back, so loads and the video buttons come back by themselves.
+    while (!online && FeedsDevice()) {
+        co_await bl::WaitForSecondsRealtime{c_recheck_seconds};
+        response = GetEngine().Services().Web().Head(ReachabilityUrl, c_reachability_timeout);
+        answer = response.get();
+        co_await bl::WaitUntil{[answer] { return answer->Done(); }};
+        online = Reached(*response);
+        bHasInternet = online;
+    }
     _checking = false;
+}
+
+bool AdsManager::FeedsDevice() const {
+    const bl::WebRequests& web = GetEngine().Services().Web();
+    return web.UsesNetwork() && bl::WebRequests::CanSend();
+}
+
+bool AdsManager::Reached(const bl::WebResponse& response) {
+    bool online = response.Result() == bl::WebResult::Success;
+    if (FeedsDevice()) {
+        // The real answer is what the device's reachability says from now on: loads fail and
+        // the "connection" of every ad report is false while it is offline. Headless runs keep
+        // the scripted flag (their requests are answered from it).
+        GetEngine().Services().Device().SetReachable(online);
+    }
+    return online;
 }
 
 void AdsManager::ToggleBanner(bool bShow, bl::BannerPosition newPosition) {

@@ -29,7 +29,8 @@
 
 namespace bl {
 class Engine;
-}
+class WebResponse;
+}  // namespace bl
 
 enum class EAdType { REWARDED = 0, INTER = 1, BANNER = 2 };
 
@@ -79,6 +80,8 @@ public:
     void ShowInter(const std::string& placement);
     void ToggleBanner(bool show, bl::BannerPosition position);
     void ShowMediationDebugger();
+    // A full-screen ad is on screen (also after its end was reported, until it closes).
+    bool IsShowing() const;
 
 private:
     bl::AdNetwork& Network() const;
@@ -121,6 +124,9 @@ public:
     static AdsManager& Instance(bl::Engine& engine);
     static AdsManager* Current() { return _instance.Get(); }
     static void ResetInstance() { _instance.Reset(); }
+    // Called with the manager once it has become the one manager (before it starts the
+    // plugin), so that listeners made before it (the publisher's analytics) can subscribe.
+    static inline std::function<void(AdsManager&)> Announce;
 
     EResultCode ShowRewarded(bl::GameObject* objectRef, FinishCallback onFinishAds,
                              const std::string& placement);
@@ -141,6 +147,8 @@ public:
     // The reachability check's request: its address (data/ads.json) and time-out in seconds.
     std::string ReachabilityUrl = "https://www.google.com";
     static constexpr double c_reachability_timeout = 3;
+    // Seconds of real time between two checks while the real network is unreachable.
+    static constexpr double c_recheck_seconds = 10;
 
 protected:
     void Start() override;
@@ -154,9 +162,16 @@ private:
     void CommonShow(EAdType type, const std::string& placement);
     void RestartCooldown();
     void OnFinishAds(bool isFinished);
-    void OnInterDismissed();
+    // The interstitial is over: `shown` false when it never made it to the screen (the
+    // requester's callback hears false, so a rewarded request it served earns nothing).
+    void OnInterDismissed(bool shown);
     void OnError(const bl::AdNetworkInfo& adInfo, const bl::AdNetworkError& error, EAdType type);
     bl::Routine CheckReachability();
+    // Whether the check's answer says online; fed to the device when FeedsDevice.
+    bool Reached(const bl::WebResponse& response);
+    // The checks reach the real network (the window): their answers set the device's
+    // reachability.
+    bool FeedsDevice() const;
     double Now() const;
 
     static bl::Handle<AdsManager> _instance;

@@ -156,6 +156,8 @@ void TarnwellInterstitialAd::Init(RevenuePaidHandler onAdRevenuePaid,
     events.DisplayFailed.AddListener(
         *this, [this](const std::string&, const bl::AdNetworkError&, const bl::AdNetworkInfo&) {
             if (_request) {
+                // Nothing was shown: a rewarded request served by it earns nothing.
+                _request->NotWaited();
                 _request->Close();
             }
         });
@@ -193,10 +195,14 @@ bool TarnwellInterstitialAd::TryCallInterstitial(const AdRequestPtr& request) {
     return true;
 }
 
-void TarnwellInterstitialAd::OnADSFinished(bool /*success*/) {
+void TarnwellInterstitialAd::OnADSFinished(bool success) {
     AdRequestPtr request = _request;
     if (!request) {
         return;
+    }
+    if (!success) {
+        // The manager could not show it: a rewarded request served by it earns nothing.
+        request->NotWaited();
     }
     if (_analytic) {
         _analytic->VideoAdsWatch(AdType::interstitial, request->PlacementName, request->result,

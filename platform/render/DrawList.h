@@ -38,6 +38,10 @@ struct TextItem {
     TextAlign align = TextAlign::Center;
     bool bold = false;
     Color outline = Color::Clear();  // drawn around the glyphs when its alpha is above 0
+    // Above 0: the widest the text may be drawn (logical pixels); a wider text is drawn at a
+    // smaller size, down to minSize, so that it fits.
+    float fitWidth = 0;
+    float minSize = 0;
 };
 
 // Restricts the commands after it to a screen rectangle (a scrolling list's viewport), until

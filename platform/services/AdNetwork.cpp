@@ -279,8 +279,10 @@ void AdNetwork::ApplyShowOutcome(ShowOutcome outcome, int code) {
             _show->closeAsked = true;
             break;
         case ShowOutcome::FailDisplay:
+        case ShowOutcome::FailDisplayAdKept:
             if (!_show->displayed) {
                 _show->displayFail = code;
+                _show->keepAdAfterFail = outcome == ShowOutcome::FailDisplayAdKept;
             }
             break;
         case ShowOutcome::Click:
@@ -304,7 +306,8 @@ void AdNetwork::Update() {
     if (_initializing) {
         _initializing = false;
         _initialized = true;
-        GetLog().Info("AdNetwork: initialised");
+        GetLog().Info(std::string("AdNetwork: initialised, consent ") +
+                      (_consent ? "given" : "not given"));
         SdkInitialized.Invoke();
     }
     auto fails = std::move(_pendingDisplayFails);
@@ -353,6 +356,11 @@ void AdNetwork::RunShow() {
             AdNetworkError error{*_show->displayFail, "Display failed", "", 0};
             std::string unit = _show->unit;
             AdNetworkInfo info = _show->info;
+            if (_show->keepAdAfterFail) {
+                if (auto it = _units.find(unit); it != _units.end()) {
+                    it->second.ready = true;
+                }
+            }
             Hide();
             events.DisplayFailed.Invoke(unit, error, info);
             return;

@@ -140,7 +140,9 @@ public:
     // next load; a show outcome acts on the showing ad, or waits for the next one.
     void Fill(AdFormat format);
     void Fail(AdFormat format, int code = c_ad_error_no_fill);
-    enum class ShowOutcome { Watch, CloseEarly, Click, FailDisplay };
+    // FailDisplayAdKept: the display fails but the ad stays loaded, as a network's does when it
+    // could not put the ad on screen yet, so a second show of the same ad can follow.
+    enum class ShowOutcome { Watch, CloseEarly, Click, FailDisplay, FailDisplayAdKept };
     void Script(ShowOutcome outcome, int code = c_ad_error_display_failed);
     // The close button of the showing ad.
     void CloseAd();
@@ -167,6 +169,7 @@ private:
         AdNetworkInfo info;
         bool displayed = false, ended = false, closeAsked = false;
         std::optional<int> displayFail;
+        bool keepAdAfterFail = false;
         double startedAt = 0;
     };
     struct LoadOutcome {

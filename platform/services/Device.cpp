@@ -111,6 +111,41 @@ bool Device::OpenURL(std::string_view url) {
     return opened;
 }
 
+std::string Device::FileUrl(const std::filesystem::path& file) {
+    static constexpr char c_hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (char c : file.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' ||
+                           c == '~' || c == '/';
+        if (plain) {
+            url += c;
+        } else {
+            url += '%';
+            url += c_hex[byte >> 4];
+            url += c_hex[byte & 0x0f];
+        }
+    }
+    return url;
+}
+
+bool Device::OpenLocalPage(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    if (ec || !std::filesystem::is_regular_file(absolute, ec)) {
+        _log.Warning("OpenLocalPage refused \"" + Printable(file.string()) +
+                     "\": not a file shipped with the game");
+        return false;
+    }
+    const std::string address = FileUrl(absolute.lexically_normal());
+    const bool opened = _opener ? _opener(address) : OpenWithXdgOpen(address);
+    if (!opened) {
+        _log.Warning("OpenLocalPage could not open \"" + Printable(address) + "\"");
+    }
+    return opened;
+}
+
 void Device::SetOpener(Opener opener) {
     _opener = std::move(opener);
 }

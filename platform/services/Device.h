@@ -1,7 +1,9 @@
 #pragma once
 // The device queries of the game: the local date and time, network reachability, the
-// application version, and opening a web address in the user's browser.
+// application version, and opening a web address (or a page shipped with the game) in the
+// user's browser.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -54,6 +56,12 @@ public:
     bool OpenURL(std::string_view url);
     // Whether `url` is an address OpenURL accepts.
     static bool IsOpenableUrl(std::string_view url);
+    // Opens a page shipped with the game (an existing regular file) in the user's browser as a
+    // file:// address; anything else is refused with a warning (false).
+    bool OpenLocalPage(const std::filesystem::path& file);
+    // The file:// address of an absolute path, with every byte outside the unreserved set and
+    // "/" percent-encoded.
+    static std::string FileUrl(const std::filesystem::path& file);
     // Replaces the opener; an empty function restores the default (xdg-open, not waited for).
     void SetOpener(Opener opener);
     // The default opener: runs `xdg-open url` without a shell, without waiting for it.

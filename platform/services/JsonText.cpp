@@ -44,7 +44,8 @@ JsonParse ReadJsonFile(const std::string& path) {
     if (!read.Contents) {
         JsonParse result;
         result.Value = nlohmann::json(nlohmann::json::value_t::discarded);
-        result.Error = read.Missing ? std::string("no such file") : read.Error;
+        result.Error =
+            "cannot be read: " + (read.Missing ? std::string("no such file") : read.Error);
         return result;
     }
     return ParseJson(*read.Contents);

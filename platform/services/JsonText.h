@@ -22,8 +22,8 @@ struct JsonParse {
 
 // Parses `text`, refusing values nested deeper than c_max_json_depth.
 JsonParse ParseJson(std::string_view text);
-// Reads and parses a whole content file (a regular file of at most 16 MB); Error also says
-// when the file cannot be read.
+// Reads and parses a whole content file (a regular file of at most 16 MB); Error is
+// "cannot be read: …" when the file cannot be read.
 JsonParse ReadJsonFile(const std::string& path);
 
 // A short description of `value` for a message: a number, boolean or null as written, a text

@@ -5,11 +5,31 @@
 
 namespace bl {
 
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "error";
+}
+
+std::optional<LogLevel> ParseLogLevel(std::string_view name) {
+    for (LogLevel level : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+        if (name == LogLevelName(level)) {
+            return level;
+        }
+    }
+    return std::nullopt;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
     if (_echo && level >= _echoLevel) {
-        static constexpr const char* c_prefix[] = {"", "warning: ", "error: "};
-        std::fprintf(stderr, "%s%s\n", c_prefix[static_cast<int>(level)], line.text.c_str());
+        std::fprintf(stderr, "%s: %s\n", LogLevelName(level), line.text.c_str());
     }
     // A sink may remove itself while being called: walk a copy.
     auto sinks = _sinks;

@@ -1,8 +1,11 @@
 #pragma once
-// The debug log: plain lines at three levels. Lines go to standard error and to every
-// attached sink; tests attach a sink to read what was reported. No behaviour depends on it.
+// The debug log: plain lines at three levels. Every line goes to the attached sinks (tests
+// attach one to read what was reported); lines at the echo level and above are also printed to
+// standard error as "info: …", "warning: …" or "error: …". Standard output is kept for results.
+// No behaviour depends on the log.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +13,11 @@
 namespace bl {
 
 enum class LogLevel { Info, Warning, Error };
+
+// "info", "warning", "error".
+const char* LogLevelName(LogLevel level);
+// The level named by `name` (as LogLevelName writes it), or nothing.
+std::optional<LogLevel> ParseLogLevel(std::string_view name);
 
 struct LogLine {
     LogLevel level;
@@ -30,7 +38,7 @@ public:
     void RemoveSink(int id);
     // Whether lines are also printed to standard error (on by default; tests turn it off).
     void SetEcho(bool echo) { _echo = echo; }
-    // The least level that is printed to standard error.
+    // The least level that is printed to standard error: warnings unless raised.
     void SetEchoLevel(LogLevel level) { _echoLevel = level; }
 
 private:
@@ -41,7 +49,7 @@ private:
     std::vector<Entry> _sinks;
     int _nextId = 1;
     bool _echo = true;
-    LogLevel _echoLevel = LogLevel::Info;
+    LogLevel _echoLevel = LogLevel::Warning;
 };
 
 // A sink that keeps every line, for tests.

@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+
 namespace bl::ui {
 
 void Text::Populate(UiPaint& paint, const UiPlacement& placement) const {
@@ -15,7 +17,12 @@ void Text::Populate(UiPaint& paint, const UiPlacement& placement) const {
     float scale = placement.matrix.scale.y;
     bl::Color outline = Outline;
     outline.a *= StateTint().a;
-    paint.texts.push_back({String, at, FontSize * scale, color, Alignment, Bold, outline});
+    TextItem item{String, at, FontSize * scale, color, Alignment, Bold, outline};
+    if (BestFit) {
+        item.fitWidth = std::max(r.Size().x, 1.0f);
+        item.minSize = std::min(MinFontSize, FontSize) * scale;
+    }
+    paint.texts.push_back(std::move(item));
 }
 
 }  // namespace bl::ui

@@ -18,6 +18,10 @@ public:
     bool Bold = false;
     // Drawn around the glyphs when its alpha is above 0.
     bl::Color Outline = bl::Color::Clear();
+    // Best fit: a text wider than the rectangle is drawn smaller (not below MinFontSize) so
+    // that it stays inside; a text that fits keeps FontSize.
+    bool BestFit = false;
+    float MinFontSize = 9;
 
     void Populate(UiPaint& paint, const UiPlacement& at) const override;
 };

@@ -39,13 +39,6 @@ private:
     }
 };
 
-inline void ResetAdStatics() {
-    AdsWork::ResetManager();
-    AdsManager::ResetInstance();
-    TimeSinceLastAds::Reset();
-    AdAnalytics::Reset();
-}
-
 inline AdsSettings TestSettings(AdAdapterKind kind) {
     AdsSettings s;
     s.Adapter = kind;
@@ -65,7 +58,6 @@ class AdsWorld {
 public:
     explicit AdsWorld(AdAdapterKind kind, AdsSettings settings = {}, bool useKind = false)
         : _settings(useKind ? settings : TestSettings(kind)) {
-        ResetAdStatics();
         auto attach = [this](bl::GameObject& o) -> IAdAnalytic& {
             auto& sink = o.AddComponent<RecordingSink>();
             sink.Out = &Reports;
@@ -78,7 +70,6 @@ public:
         Facade = &CreateAds(World.GetEngine(), _settings, true);
         World.Step(3);
     }
-    ~AdsWorld() { ResetAdStatics(); }
 
     bl::Engine& Engine() { return World.GetEngine(); }
     bl::AdNetwork& Network() { return bl::AdNetwork::Get(World.GetEngine()); }

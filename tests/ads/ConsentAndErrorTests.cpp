@@ -21,7 +21,6 @@ public:
 }  // namespace
 
 TEST(AdConsent, PluginStartsOnlyOnceTheTermsAreAccepted) {
-    adtest::ResetAdStatics();
     bl::test::HeadlessWorld world;
     bl::GameObject& object = world.GetEngine().CreateObject("AdsManager");
     auto& terms = object.AddComponent<FakeTerms>();
@@ -43,7 +42,6 @@ TEST(AdConsent, PluginStartsOnlyOnceTheTermsAreAccepted) {
     EXPECT_TRUE(network.HasUserConsent());
     EXPECT_EQ(network.TargetingKeywords(), std::vector<std::string>{"tier:upper"});
     EXPECT_EQ(network.LoadsStarted(AdFormat::Rewarded), 1);
-    adtest::ResetAdStatics();
 }
 
 TEST(AdConsent, EmptySdkKeyNeverStartsThePlugin) {
@@ -66,7 +64,9 @@ TEST(AdDisplayError, FailedVideoEndsItsShowOnceAndFreesTheManager) {
          std::vector<Case>{{AdFormat::Rewarded, bl::c_ad_error_display_failed, false},
                            {AdFormat::Rewarded, -5602, false},
                            {AdFormat::Rewarded, bl::c_ad_error_already_showing, false},
-                           {AdFormat::Interstitial, bl::c_ad_error_display_failed, true}}) {
+                           // An interstitial that never showed ends with false too, so a
+                           // rewarded request it stood in for earns nothing.
+                           {AdFormat::Interstitial, bl::c_ad_error_display_failed, false}}) {
         SCOPED_TRACE(c.code);
         AdsWorld ads(AdAdapterKind::Publisher);
         AdsManager& manager = *ads.Manager();
@@ -115,4 +115,60 @@ TEST(AdDisplayError, ShowAskedWhileAnotherIsPendingKeepsThePendingCallback) {
     ads.World.Step(2);
     ads.Outcome(bl::AdNetwork::ShowOutcome::Watch);
     EXPECT_EQ(answers, std::vector<std::string>{"first yes"});
+}
+
+// A display failure that leaves the ad loaded is shown again once, as "waited", except for the
+// two codes that say a second try cannot help; a second failure ends the show.
+TEST(AdDisplayError, LoadedAdIsShownAgainOnceUnlessTheCodeForbidsIt) {
+    struct Case {
+        AdFormat format;
+        std::vector<int> failures;
+        std::vector<std::string> availability;  // OnAdAvailable, in order
+        std::vector<bool> answers;              // the requester's callback, after the failures
+        bool showingAgain;
+    };
+    const int failed = bl::c_ad_error_display_failed;
+    const int showing = bl::c_ad_error_already_showing;
+    const std::vector<Case> cases{
+        {AdFormat::Rewarded, {failed}, {"available", "waited"}, {}, true},
+        {AdFormat::Rewarded, {-5602}, {"available"}, {false}, false},
+        {AdFormat::Rewarded, {showing}, {"available"}, {false}, false},
+        {AdFormat::Rewarded, {failed, failed}, {"available", "waited"}, {false}, false},
+        {AdFormat::Interstitial, {failed}, {"available", "waited"}, {}, true},
+        {AdFormat::Interstitial, {-5602}, {"available"}, {false}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.format == AdFormat::Rewarded ? "rewarded" : "inter") << " failures "
+                     << c.failures.size() << " code " << c.failures[0]);
+        AdsWorld ads(AdAdapterKind::Publisher);
+        AdsManager& manager = *ads.Manager();
+        ads.Fill(c.format);
+        std::vector<std::string> availability;
+        manager.OnAdAvailable.AddListener(
+            [&](const AdInfo& info) { availability.push_back(info.Availability); });
+        int errors = 0;
+        manager.OnAdDisplayError.AddListener(
+            [&](const bl::AdNetworkInfo&, const bl::AdNetworkError&, const AdInfo&) { ++errors; });
+        for (int code : c.failures) {
+            ads.Network().Script(bl::AdNetwork::ShowOutcome::FailDisplayAdKept, code);
+        }
+        bl::GameObject& requester = ads.Engine().CreateObject("Requester");
+        std::vector<bool> answers;
+        auto finish = [&](bool ok) { answers.push_back(ok); };
+        ASSERT_EQ(c.format == AdFormat::Rewarded ? manager.ShowRewarded(&requester, finish, "p")
+                                                 : manager.ShowInterForced(&requester, finish, "p"),
+                  AdsManager::EResultCode::OK);
+        ads.World.Step(3 * static_cast<int>(c.failures.size()));
+        EXPECT_EQ(errors, static_cast<int>(c.failures.size()));
+        EXPECT_EQ(availability, c.availability);
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_EQ(ads.Network().IsShowing(), c.showingAgain);
+        if (c.showingAgain) {
+            ads.World.Step(2);
+            ads.Outcome(bl::AdNetwork::ShowOutcome::Watch);
+            EXPECT_EQ(answers, std::vector<bool>{true}) << "the second show ends the request once";
+            EXPECT_FALSE(manager.CurrentAdInfo.has_value());
+        }
+    }
 }

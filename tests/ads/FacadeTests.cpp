@@ -240,3 +240,48 @@ TEST(AdFacade, BannerStatusOnlyEverHidesAnOpenBanner) {
     ads.Facade->SetBannerStatus(true);
     EXPECT_FALSE(banner->IsOpen());
 }
+
+TEST(AdFacadeStart, LateStartWaitsTwoThirdsOfASecondOfGameTime) {
+    auto settings = adtest::TestSettings(AdAdapterKind::Direct);
+    settings.LateInit = true;
+    AdsWorld ads(AdAdapterKind::Direct, settings, true);
+    EXPECT_EQ(AdsWork::Manager(), nullptr);
+    // A stopped game clock holds the start back however long the player waits.
+    ads.Engine().Time().SetTimeScale(0);
+    ads.World.StepSeconds(2);
+    EXPECT_EQ(AdsWork::Manager(), nullptr);
+    ads.Engine().Time().SetTimeScale(1);
+    ads.World.StepSeconds(0.55);
+    EXPECT_EQ(AdsWork::Manager(), nullptr);
+    EXPECT_EQ(ads.Engine().FindObjectOfType<AppLovinRewardAd>(), nullptr)
+        << "the adapter is started only once the wait is over";
+    ads.World.StepSeconds(0.15);
+    EXPECT_EQ(AdsWork::Manager(), ads.Facade);
+    EXPECT_NE(ads.Engine().FindObjectOfType<AppLovinRewardAd>(), nullptr);
+}
+
+TEST(AdFacadeStart, SecondFacadeDestroysItselfAndTheFirstKeepsServing) {
+    for (AdAdapterKind kind : {AdAdapterKind::Direct, AdAdapterKind::Publisher}) {
+        SCOPED_TRACE(Name(kind));
+        AdsWorld ads(kind);
+        ASSERT_EQ(AdsWork::Manager(), ads.Facade);
+        AdsManager* firstManager = ads.Manager();
+        // The loading scene entered again builds another façade (and another ad manager).
+        AdsWork& second = CreateAds(ads.Engine(), adtest::TestSettings(kind), true);
+        bl::Handle<bl::GameObject> secondObject(second.GetGameObject());
+        ads.World.Step(3);
+        EXPECT_FALSE(secondObject) << "the second façade's object is gone";
+        EXPECT_EQ(AdsWork::Manager(), ads.Facade);
+        EXPECT_EQ(ads.Manager(), firstManager);
+        EXPECT_EQ(ads.Engine().FindObjectsOfType<AdsWork>().size(), 1u);
+        EXPECT_EQ(ads.Engine().FindObjectsOfType<IAdRewarded>().size(), 1u)
+            << "the second adapter never attached its ad objects";
+        EXPECT_EQ(ads.World.Logged().Count("[Tarnwell] Two AdsManagers at the same time!"),
+                  kind == AdAdapterKind::Publisher ? 1 : 0);
+        ads.Fill(AdFormat::Rewarded);
+        ads.Facade->CallReward(ads.Request("reward_bonus"));
+        ads.World.Step(2);
+        ads.Outcome(Outcome::Watch);
+        EXPECT_EQ(ads.Steps, (Steps{"display", "reward", "close"}));
+    }
+}

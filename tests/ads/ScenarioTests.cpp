@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/Application.h"
 #include "tests/ads/AdsFixture.h"
@@ -17,10 +18,12 @@ namespace fs = std::filesystem;
 struct ScriptRun {
     int code = 0;
     std::vector<std::string> callbacks;  // "placement callback", in trace order
+    std::vector<std::string> shown;      // placements of the videos put on screen
+    // AppMetrica's ad events, "name result" ("ad_display_error" with its code).
+    std::vector<std::string> appMetrica;
 };
 
 ScriptRun RunScript(const std::string& script) {
-    adtest::ResetAdStatics();
     fs::path dir = fs::temp_directory_path() / ("bloblands-ads-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -40,17 +43,31 @@ ScriptRun RunScript(const std::string& script) {
     }
     std::ifstream trace(dir / "trace.jsonl");
     for (std::string line; std::getline(trace, line);) {
-        if (line.find("\"ad_callback\"") == std::string::npos) {
-            continue;
-        }
         auto field = [&](const std::string& key) {
             auto at = line.find("\"" + key + "\":\"") + key.size() + 4;
             return line.substr(at, line.find('"', at) - at);
         };
-        run.callbacks.push_back(field("placement") + " " + field("callback"));
+        if (line.find("\"ad_callback\"") != std::string::npos) {
+            run.callbacks.push_back(field("placement") + " " + field("callback"));
+        } else if (line.find("\"ad_shown\"") != std::string::npos) {
+            run.shown.push_back(field("placement"));
+        }
+    }
+    std::ifstream metrica(dir / "data" / "appmetrica.jsonl");
+    for (std::string line; std::getline(metrica, line);) {
+        auto record = nlohmann::json::parse(line, nullptr, false);
+        if (record.is_discarded() || record.value("type", "") != "event") {
+            continue;
+        }
+        const std::string name = record.value("name", "");
+        const auto& p = record["parameters"];
+        if (name.starts_with("video_ads_")) {
+            run.appMetrica.push_back(name + " " + p.value("result", ""));
+        } else if (name == "ad_display_error") {
+            run.appMetrica.push_back(name + " " + p.value("error_code", ""));
+        }
     }
     fs::remove_all(dir);
-    adtest::ResetAdStatics();
     return run;
 }
 
@@ -90,10 +107,43 @@ TEST(AdScenario, ScriptedOutcomesReachTheRequestsCallbacks) {
     }
 }
 
+// The publisher's manager shows a video again after a display error while the ad is still
+// loaded; the script makes the network keep it.
+TEST(AdScenario, DisplayErrorWithTheAdKeptIsRetriedUnlessItsCodeForbids) {
+    struct Case {
+        std::string code;
+        std::vector<std::string> shown, callbacks, appMetrica;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"-4205",
+              {"p", "p"},
+              {"p display", "p reward", "p close"},
+              {"video_ads_available available", "video_ads_started available",
+               "ad_display_error AdDisplayFailedError", "video_ads_available waited",
+               "video_ads_watch watched"}},
+             {"-23",
+              {"p"},
+              {"p display", "p not_waited", "p close"},
+              {"video_ads_available available", "video_ads_started available",
+               "ad_display_error FullscreenAdAlreadyShowing", "video_ads_watch canceled"}},
+         }) {
+        SCOPED_TRACE(c.code);
+        ScriptRun run = RunScript(
+            "ads tarnwell\nframes 5\nad fill rewarded\nframes 2\n"
+            "ad display-fail " +
+            c.code + " kept\nad watch\nad request rewarded p\nframes 6\n");
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.shown, c.shown);
+        EXPECT_EQ(run.callbacks, c.callbacks);
+        EXPECT_EQ(run.appMetrica, c.appMetrica) << "the publisher's analytics see the retry";
+    }
+}
+
 TEST(AdScenario, UnknownAdCommandsFailTheRun) {
     for (const std::string script :
          {"ads other\n", "ads\nframes 3\nad fill video\n", "ad request rewarded\n",
-          "network maybe\n", "ads\nframes 3\nad dance\n"}) {
+          "network maybe\n", "ads\nframes 3\nad dance\n",
+          "ads\nframes 3\nad display-fail -4205 lost\n"}) {
         SCOPED_TRACE(script);
         EXPECT_EQ(RunScript(script).code, 1);
     }

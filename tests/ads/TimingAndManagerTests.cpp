@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ads/applovin/AppLovinAdapter.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiFactory.h"
 #include "tests/ads/AdsFixture.h"
+#include "tests/fixtures/LoopbackServer.h"
 
 using adtest::AdsWorld;
 using bl::AdFormat;
@@ -122,6 +126,46 @@ TEST(AdManager, RewardedSubstitutionShowsAnInterstitialUnderTheSuffixedPlacement
     EXPECT_EQ(finished, std::vector<bool>{true});
 }
 
+TEST(AdManager, InterstitialSubstitutionShowsARewardedVideoUnderTheSuffixedPlacement) {
+    struct Case {
+        const char* name;
+        double waitSeconds;  // game time before the ask; the first interstitial needs 60 s
+        bl::AdNetwork::ShowOutcome outcome;
+        bool shown;
+        std::vector<bool> finished;
+    };
+    using Outcome = bl::AdNetwork::ShowOutcome;
+    for (const auto& c : std::vector<Case>{
+             {"watched", 61, Outcome::Watch, true, {true}},
+             {"closed early", 61, Outcome::CloseEarly, true, {false}},
+             {"interstitials still cooling down", 0, Outcome::Watch, false, {}},
+         }) {
+        SCOPED_TRACE(c.name);
+        AdsWorld ads(AdAdapterKind::Publisher);
+        AdsManager& manager = *ads.Manager();
+        std::vector<std::string> available;
+        manager.OnAdAvailable.AddListener([&](const AdInfo& info) {
+            available.push_back(info.Placement +
+                                (info.AdType == EAdType::REWARDED ? " rewarded" : " inter"));
+        });
+        ads.Fail(AdFormat::Interstitial);
+        ads.Fill(AdFormat::Rewarded);
+        ads.World.StepSeconds(c.waitSeconds);
+        bl::GameObject& requester = ads.Engine().CreateObject("Requester");
+        std::vector<bool> finished;
+        EXPECT_EQ(
+            manager.ShowInterWithSubstitution(
+                &requester, [&](bool ok) { finished.push_back(ok); }, "end_level_interstitial"),
+            c.shown);
+        EXPECT_EQ(ads.Network().IsShowing(), c.shown);
+        EXPECT_EQ(available, c.shown ? std::vector<std::string>{"end_level_interstitial_r rewarded"}
+                                     : std::vector<std::string>{});
+        ads.World.Step(2);
+        ads.Outcome(c.outcome);
+        EXPECT_EQ(finished, c.finished);
+    }
+}
+
 TEST(AdManager, InterstitialSubstitutionRefusedWhileInterstitialsAreOff) {
     AdsWorld ads(AdAdapterKind::Publisher);
     AdsManager& manager = *ads.Manager();
@@ -149,6 +193,66 @@ TEST(AdManager, UnreadyRewardedStartsOneReachabilityCheck) {
     EXPECT_FALSE(manager.Checking());
     EXPECT_FALSE(manager.bHasInternet);
     EXPECT_EQ(ads.World.Logged().Count("[Tarnwell] Some problem with connection."), 1);
+}
+
+// With the real network (the window) the check's answer becomes the device's reachability:
+// an unreachable address makes loads fail for lack of network and every "connection" false;
+// the device is asked again while offline and comes back once the address answers. Headless
+// (no real network) the scripted flag stays as it is.
+TEST(AdManager, TheRealReachabilityCheckSetsTheDeviceInTheWindowOnly) {
+    if (!bl::WebRequests::CanSend()) {
+        GTEST_SKIP() << "built without libcurl";
+    }
+    bl::test::WithoutProxies();
+    auto ask = [](AdsWorld& ads) {
+        bl::GameObject& requester = ads.Engine().CreateObject("Requester");
+        return ads.Manager()->ShowRewarded(
+            &requester, [](bool) {}, "reward_bonus");
+    };
+    auto awaitDevice = [](AdsWorld& ads, bool reachable) {
+        for (int i = 0; i < 500; ++i) {
+            if (ads.Engine().Services().Device().Reachable() == reachable) {
+                return true;
+            }
+            ads.World.Step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    int refusedPort = 0;
+    {
+        bl::test::LoopbackServer gone("HTTP/1.1 200 OK\r\n\r\n");
+        refusedPort = std::stoi(gone.Url().substr(17));
+    }
+    const std::string refused = "http://127.0.0.1:" + std::to_string(refusedPort) + "/";
+    {
+        AdsWorld window(AdAdapterKind::Publisher);
+        window.Engine().Services().Web().UseNetwork(true);
+        window.Manager()->ReachabilityUrl = refused;
+        EXPECT_EQ(ask(window), Code::NOT_LOADED);
+        ASSERT_TRUE(awaitDevice(window, false));
+        EXPECT_FALSE(window.Manager()->bHasInternet);
+        int failedForNetwork = 0;
+        window.Network().Rewarded.LoadFailed.AddListener(
+            [&](const std::string&, const bl::AdNetworkError& e) {
+                failedForNetwork += e.Code == bl::c_ad_error_no_network;
+            });
+        window.Fill(AdFormat::Rewarded);
+        EXPECT_EQ(failedForNetwork, 1) << "a load meant to fill fails for lack of network";
+        EXPECT_FALSE(window.Network().IsRewardedAdReady("00000000000000e5"));
+        // The address answers again: the next check (within 10 s) brings the device back.
+        bl::test::LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+        window.Manager()->ReachabilityUrl = server.Url();
+        window.World.StepSeconds(AdsManager::c_recheck_seconds);
+        EXPECT_TRUE(awaitDevice(window, true));
+    }
+    {
+        AdsWorld headless(AdAdapterKind::Publisher);
+        headless.Manager()->ReachabilityUrl = refused;
+        EXPECT_EQ(ask(headless), Code::NOT_LOADED);
+        headless.World.StepSeconds(0.5);
+        EXPECT_TRUE(headless.Engine().Services().Device().Reachable());
+    }
 }
 
 TEST(AdManager, DestroyedRequesterGetsNoCallback) {

@@ -114,7 +114,6 @@ TEST(AdSettingsFile, ShippedSettingsLoadCleanAndKeysNeverReachTheLog) {
     EXPECT_EQ(settings.SdkKey.size(), 86u);
     EXPECT_EQ(settings.Custom.RewardedID.size(), 16u);
     // A whole show on the shipped settings: no line names a key or a unit.
-    adtest::ResetAdStatics();
     {
         AdsWorld ads(settings.Adapter, settings, true);
         ads.Fill(AdFormat::Rewarded);

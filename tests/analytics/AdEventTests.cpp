@@ -79,18 +79,28 @@ TEST(AdCounters, InterstitialViewsSendTheirMilestones) {
     }
 }
 
-TEST(AdCounters, AKeptCounterCountsFromItsCachedValue) {
+// Counter objects kept and made anew take turns: each counts from the stored count, so the
+// count only climbs and every milestone goes out once. The publisher sink's finish reports
+// add nothing (its videos are counted when the network hides them).
+TEST(AdCounters, CountersTakingTurnsNeverCountBackAndSendEachMilestoneOnce) {
     TempDir dir;
     AnalyticsWorld w(dir.Path(), At(2026, 12, 5));
     auto& sink = w.Engine().CreateObject("Ads").AddComponent<TarnwellAnalyticsEventSender>();
     AdRevenue none(0, "USD");
-    sink.VideoAdsWatch(AdType::rewarded, "reward_bonus", AdResult::watched, none);  // kept: 1
-    RewardedEvent(w.Engine()).ReportEvent();  // a new one reads 1 from the store: 2
-    sink.VideoAdsWatch(AdType::rewarded, "reward_bonus", AdResult::watched, none);  // kept: 2
-    sink.VideoAdsWatch(AdType::banner, "banner", AdResult::watched, none);
-    EXPECT_EQ(Keys::RewardedEventCount.Read(w.Engine()), 2);
+    RewardedEvent kept(w.Engine());
+    std::vector<int> stored;
+    for (int i = 0; i < 2; ++i) {
+        kept.ReportEvent();
+        stored.push_back(Keys::RewardedEventCount.Read(w.Engine()));
+        RewardedEvent(w.Engine()).ReportEvent();
+        stored.push_back(Keys::RewardedEventCount.Read(w.Engine()));
+        sink.VideoAdsWatch(AdType::rewarded, "reward_bonus", AdResult::watched, none);
+        sink.VideoAdsWatch(AdType::interstitial, "reward_bonus", AdResult::watched, none);
+    }
+    EXPECT_EQ(stored, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Keys::InterstitialEventCount.Read(w.Engine()), 0);
     EXPECT_EQ(Names(w.AppMetrica()), (Names_{"Rewarded_Video", "Rewarded_Video", "RV2", "RV2d0",
-                                             "Rewarded_Video", "RV2", "RV2d0"}));
+                                             "Rewarded_Video", "Rewarded_Video", "RV4", "RV4d0"}));
 }
 
 TEST(AdSinks, DirectSinkReportsEveryStepWithItsPlacementAndRevenue) {

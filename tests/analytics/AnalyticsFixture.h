@@ -42,13 +42,6 @@ inline bl::DateTime At(int year, int month, int day, int hour = 10, int minute =
     return *bl::DateTime::FromCivil({year, month, day, hour, minute, 0});
 }
 
-inline void ResetAnalyticsStatics() {
-    AnalyticsManager::ResetStatics();
-    TimeEventHelper::ResetStatics();
-    AnalyticEventDispatcher::ResetStatics();
-    AdAnalytics::Reset();
-}
-
 // One start of the game on `dir` at `now`.
 class AnalyticsWorld {
 public:
@@ -60,7 +53,7 @@ public:
 
     AnalyticsWorld(const fs::path& dir, bl::DateTime now) : AnalyticsWorld(dir, now, Options{}) {}
     AnalyticsWorld(const fs::path& dir, bl::DateTime now, Options options)
-        : _world((ResetAnalyticsStatics(), options.FrameSeconds), 1, dir) {
+        : _world(options.FrameSeconds, 1, dir) {
         if (options.ContentDir) {
             Engine().Services().Open(dir, *options.ContentDir);
         }

@@ -48,32 +48,44 @@ TEST(Publisher, LatenciesFallIntoTheirRanges) {
     }
 }
 
+// Whichever of the two managers is made first (the game makes the analytics one first), each
+// ad event reaches AppMetrica once.
 TEST(Publisher, AVideoShownThroughTheAdManagerIsReportedAvailableStartedWatched) {
-    TempDir dir;
-    AnalyticsWorld::Options bare;
-    bare.WithManager = false;
-    AnalyticsWorld w(dir.Path(), At(2026, 12, 5), bare);
-    InstallAdAnalyticsHooks(w.Engine());
-    auto& ads = w.Engine().CreateObject("AdsManager").AddComponent<AdsManager>();
-    ads.bInitializeOnStart = false;
-    w.World().Step(1);
-    AnalyticsManager::Create(w.Engine());
-    w.World().Step(1);
-    AdInfo info{"reward_bonus", EAdType::REWARDED, true, "available"};
-    ads.OnAdAvailable.Invoke(info);
-    ads.OnAdStarted.Invoke(info);
-    info.Availability = "watched";
-    ads.OnAdShown.Invoke(info);
-    ads.OnAdDisplayError.Invoke(bl::AdNetworkInfo{}, bl::AdNetworkError{},
-                                AdInfo{"end_stage", EAdType::INTER, false, "available"});
-    EXPECT_EQ(
-        Dump(w.AppMetrica()),
-        (Lines{
-            R"(event video_ads_available {"ad_type":"rewarded","placement":"reward_bonus","connection":true,"result":"available"})",
-            R"(event video_ads_started {"ad_type":"rewarded","placement":"reward_bonus","connection":true,"result":"available"})",
-            R"(event video_ads_watch {"ad_type":"rewarded","placement":"reward_bonus","connection":true,"result":"watched"})",
-            R"(event ad_display_error {"network":"unknown","error_message":"NULL","error_code":"Unspecified","ad_load_failure_info":"NULL","placement":"end_stage"})",
-        }));
+    for (const bool adsFirst : {true, false}) {
+        SCOPED_TRACE(adsFirst ? "ad manager first" : "analytics manager first");
+        TempDir dir;
+        AnalyticsWorld::Options bare;
+        bare.WithManager = false;
+        AnalyticsWorld w(dir.Path(), At(2026, 12, 5), bare);
+        InstallAdAnalyticsHooks(w.Engine());
+        auto makeAds = [&w]() -> AdsManager& {
+            auto& made = w.Engine().CreateObject("AdsManager").AddComponent<AdsManager>();
+            made.bInitializeOnStart = false;
+            w.World().Step(1);
+            return made;
+        };
+        AdsManager* ads = adsFirst ? &makeAds() : nullptr;
+        AnalyticsManager::Create(w.Engine());
+        w.World().Step(1);
+        if (!ads) {
+            ads = &makeAds();
+        }
+        AdInfo info{"reward_bonus", EAdType::REWARDED, true, "available"};
+        ads->OnAdAvailable.Invoke(info);
+        ads->OnAdStarted.Invoke(info);
+        info.Availability = "watched";
+        ads->OnAdShown.Invoke(info);
+        ads->OnAdDisplayError.Invoke(bl::AdNetworkInfo{}, bl::AdNetworkError{},
+                                     AdInfo{"end_stage", EAdType::INTER, false, "available"});
+        EXPECT_EQ(
+            Dump(w.AppMetrica()),
+            (Lines{
+                R"(event video_ads_available {"ad_type":"rewarded","placement":"reward_bonus","connection":true,"result":"available"})",
+                R"(event video_ads_started {"ad_type":"rewarded","placement":"reward_bonus","connection":true,"result":"available"})",
+                R"(event video_ads_watch {"ad_type":"rewarded","placement":"reward_bonus","connection":true,"result":"watched"})",
+                R"(event ad_display_error {"network":"unknown","error_message":"NULL","error_code":"Unspecified","ad_load_failure_info":"NULL","placement":"end_stage"})",
+            }));
+    }
 }
 
 TEST(Publisher, ADisplayErrorWithoutInformationReportsNull) {
@@ -189,7 +201,9 @@ TEST(Publisher, WithoutTheDeveloperKeyAttributionDoesNotStart) {
     AnalyticsWorld::Options o;
     o.ContentDir = content.Path();
     AnalyticsWorld w(dir.Path(), At(2026, 12, 5), o);
-    EXPECT_EQ(w.World().Logged().Count("appsflyer.dev_key must be text"), 1);
+    EXPECT_EQ(
+        w.World().Logged().Count("analytics.json: appsflyer.dev_key: must be a text; default kept"),
+        1);
     EXPECT_EQ(w.World().Logged().Count("AppsFlyer: no developer key"), 1);
     EXPECT_FALSE(w.Clients().AppsFlyer().IsStarted());
     EXPECT_TRUE(w.AppsFlyer().empty());

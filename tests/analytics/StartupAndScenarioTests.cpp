@@ -67,7 +67,6 @@ int RunGame(const fs::path& dataDir, const std::string& script, std::optional<in
     o.autoplay = autoplay;
     o.seedGiven = true;
     o.seed = 5;
-    ResetAnalyticsStatics();
     app::Application application(o);
     testing::internal::CaptureStdout();  // the bot's result lines
     int code = application.Run();

@@ -65,6 +65,60 @@ TEST(CommandLine, GoodArgumentsAreTakenAndTheDataDirectoryDefaultsToXdg) {
     EXPECT_EQ(DefaultDataDir(), "/tmp/home-test/.local/share/bloblands");
 }
 
+// Log lines are quiet by default (warnings and errors); --log-level, else BLOBLANDS_LOG, raises
+// or lowers that. An environment value that names no level is reported and the default kept.
+TEST(CommandLine, TheLogLevelComesFromTheOptionThenTheEnvironment) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* env;  // nullptr: unset
+        bl::LogLevel want;
+        bool complaint;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, nullptr, bl::LogLevel::Warning, false},
+             {{"--log-level", "info"}, nullptr, bl::LogLevel::Info, false},
+             {{"--log-level", "error"}, nullptr, bl::LogLevel::Error, false},
+             {{}, "info", bl::LogLevel::Info, false},
+             {{"--log-level", "error"}, "info", bl::LogLevel::Error, false},
+             {{}, "loud", bl::LogLevel::Warning, true},
+             {{}, "", bl::LogLevel::Warning, false},
+         }) {
+        if (c.env) {
+            setenv("BLOBLANDS_LOG", c.env, 1);
+        } else {
+            unsetenv("BLOBLANDS_LOG");
+        }
+        std::vector<const char*> args = c.args;
+        args.insert(args.end(), {"--data-dir", "/tmp/unused"});
+        testing::internal::CaptureStderr();
+        ParseResult r = Parse(args);
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(r.options) << (c.env ? c.env : "-");
+        EXPECT_EQ(r.options->logLevel, c.want) << (c.env ? c.env : "-");
+        EXPECT_EQ(err.find("BLOBLANDS_LOG='loud' is not a log level") != std::string::npos,
+                  c.complaint)
+            << err;
+    }
+    unsetenv("BLOBLANDS_LOG");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Parse({"--log-level", "loud"}).exitCode, 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("--log-level"), std::string::npos);
+}
+
+// The help names what each option takes once: "--frames N", not "--frames N:N".
+TEST(CommandLine, HelpShowsWhatEachOptionTakes) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Parse({"--help"}).exitCode, 0);
+    std::string help = testing::internal::GetCapturedStdout();
+    for (const char* shown : {"--seed N ", "--frames N ", "--autoplay N ", "--script FILE ",
+                              "--start SCENE ", "--log-level LEVEL "}) {
+        EXPECT_NE(help.find(shown), std::string::npos) << shown << " in\n" << help;
+    }
+    for (const char* doubled : {"N:N", "FILE:FILE", "SCENE:{", "LEVEL:{"}) {
+        EXPECT_EQ(help.find(doubled), std::string::npos) << doubled << " in\n" << help;
+    }
+}
+
 TEST(Scenario, ProblemsAreReportedWithFileAndLineBeforeAnythingRuns) {
     struct Case {
         const char* text;

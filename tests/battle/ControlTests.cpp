@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/BattleTemplates.h"
 #include "battle/ControlSystem.h"
 #include "battle/GameManager.h"
 #include "battle/Level.h"
@@ -13,6 +14,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/Services.h"
 #include "scenes/GameplayScene.h"
 #include "tests/fixtures/HeadlessWorld.h"
@@ -25,7 +27,6 @@ struct DragWorld {
     GameManager* manager = nullptr;
 
     DragWorld() {
-        GameManager::ResetStatics();
         bl::Engine& engine = world.GetEngine();
         Level::SetCurrent(engine, 1);  // no tutorial hand
         GameplayOptions options;
@@ -83,6 +84,71 @@ TEST(Control, ReleasingOverEmptyGroundOrPressingOnAForeignNodeSendsNothing) {
     w.Drag({3, 0});
     w.world.Step();
     EXPECT_EQ(w.Sent(), 0);
+}
+
+// The arrows shown by the arrow pool, with their first point's colour.
+std::vector<bl::LineRenderer*> ShownArrows(bl::Engine& engine) {
+    std::vector<bl::LineRenderer*> shown;
+    for (auto* line : engine.FindObjectsOfType<bl::LineRenderer>()) {
+        if (line->GetGameObject().ActiveInHierarchy()) {
+            shown.push_back(line);
+        }
+    }
+    return shown;
+}
+
+TEST(Control, ADragLetGoOverNothingAnswersWithItsArrowsShrinkingBackInRedAndASound) {
+    DragWorld w;
+    bl::Engine& engine = w.world.GetEngine();
+    auto misses = [&] {
+        int n = 0;
+        for (const auto& played : w.world.GetBackend().Recorded().History()) {
+            n += played.clip.find("miss") != std::string::npos;
+        }
+        return n;
+    };
+    w.world.PointerDown(w.Screen(0));
+    w.world.PointerMove(w.Screen(1));
+    w.world.PointerMove({270, 900});
+    w.world.PointerUp({270, 900});
+    EXPECT_EQ(w.Sent(), 0);
+    auto shown = ShownArrows(engine);
+    ASSERT_EQ(shown.size(), 2u) << "both arrows stay to answer";
+    float length = (shown[0]->Positions.back() - shown[0]->Positions.front()).xy().Magnitude();
+    EXPECT_GT(shown[0]->StartColor.r, 0.8f);
+    EXPECT_LT(shown[0]->StartColor.g, 0.4f) << "red";
+    EXPECT_EQ(misses(), 1);
+    w.world.Step(6);
+    shown = ShownArrows(engine);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_LT((shown[0]->Positions.back() - shown[0]->Positions.front()).xy().Magnitude(), length)
+        << "shrinking back to its source";
+    EXPECT_LT(shown[0]->StartColor.a, 0.95f) << "fading";
+
+    // A new drag right away works as ever and leaves the fading arrows alone.
+    w.Drag({2, 3});
+    w.world.Step();
+    EXPECT_EQ(w.Sent(), 1);
+    w.world.StepSeconds(MissedArrow::c_seconds);
+    EXPECT_TRUE(ShownArrows(engine).empty()) << "every arrow back in the pool";
+    for (auto* line : engine.FindObjectsOfType<bl::LineRenderer>(true)) {
+        EXPECT_EQ(line->StartColor.g, line->StartColor.r) << "the pool's lines are white again";
+    }
+    EXPECT_EQ(misses(), 1) << "a drag that lands sounds no miss";
+}
+
+TEST(Control, AnArrowStillAnsweringAMissIsLentAgainWhenTheRingComesRound) {
+    bl::test::HeadlessWorld world;
+    auto& pool = world.GetEngine().CreateObject("ArrowPool").AddComponent<ArrowPool>();
+    pool.LineTemplate = ArrowTemplate();
+    pool._arrowCount = 2;
+    bl::LineRenderer& first = pool.GetLocalLine();
+    MissedArrow::Play(first);
+    pool.GetLocalLine();
+    bl::LineRenderer& again = pool.GetLocalLine();
+    EXPECT_EQ(&again, &first);
+    EXPECT_TRUE(again.GetGameObject().ActiveSelf());
+    EXPECT_EQ(again.StartColor.g, again.StartColor.r) << "its own colours back";
 }
 
 TEST(Control, ANodeCapturedDuringTheDragLeavesTheSelection) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint64_t c_stored_hash = 0x49957be714c87492ull;
+constexpr std::uint64_t c_stored_hash = 0x09a9b731fbdbe515ull;
 
 std::uint64_t Fnv1a(std::uint64_t hash, const std::string& text) {
     for (unsigned char c : text) {

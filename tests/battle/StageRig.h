@@ -24,7 +24,6 @@ struct Battle {
     explicit Battle(int level, bool bot = false, std::filesystem::path dataDir = {},
                     const std::function<void(bl::Engine&)>& before = {})
         : world(1.0 / 60, 7, std::move(dataDir)) {
-        GameManager::ResetStatics();
         bl::Engine& engine = world.GetEngine();
         world.GetBackend().SetWantsFrames(false);
         Keys::Level.Write(engine, level);
@@ -44,7 +43,6 @@ struct Battle {
         manager = engine.FindObjectOfType<GameManager>();
         speed = engine.FindObjectOfType<GameSpeed>();
     }
-    ~Battle() { GameManager::ResetStatics(); }
 
     void Key(bl::Key key) {
         world.GetBackend().QueueKeyDown(key);

@@ -17,6 +17,9 @@
 #include "economy/Keys.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/Services.h"
+#include "platform/services/analytics/AnalyticsClients.h"
+#include "platform/services/analytics/AnalyticsLog.h"
+#include "platform/services/analytics/AppMetrica.h"
 #include "scenes/GameplayScene.h"
 #include "tests/fixtures/HeadlessWorld.h"
 
@@ -34,7 +37,6 @@ struct StageWorld {
     explicit StageWorld(std::filesystem::path stages = {}, int level = 0, bool bot = false,
                         std::uint64_t seed = 1, const std::function<void(bl::Engine&)>& before = {})
         : world(1.0 / 60, seed) {
-        GameManager::ResetStatics();
         bl::Engine& engine = world.GetEngine();
         Level::SetCurrent(engine, level);
         if (before) {
@@ -120,6 +122,7 @@ TEST(MapGeneration, TwoStartPositionsOnOneStatePutTheSecondFractionOnAnotherFree
 }
 
 TEST(FractionCounts, EveryStageRecountsEveryKeyAndKeepsKeysOfEarlierStages) {
+    FractionCountMap run;
     {
         StageWorld w(Stages("square"));
         auto& m = GameManager::FractionCount;
@@ -127,9 +130,12 @@ TEST(FractionCounts, EveryStageRecountsEveryKeyAndKeepsKeysOfEarlierStages) {
         EXPECT_EQ(m.Get(0), 1);
         EXPECT_EQ(m.Get(1), 1);
         EXPECT_EQ(m.Get(2), 1);
+        run = m;
     }
-    // A later stage with one enemy keeps key 2, with 0 (the map lives for the whole run).
+    // A later stage with one enemy keeps key 2, with 0 (the map lives for the whole run; a
+    // fresh headless world starts a fresh run, so the run's map is carried over by hand).
     bl::test::HeadlessWorld world;
+    GameManager::FractionCount = run;
     Level::SetCurrent(world.GetEngine(), 0);
     GameplayOptions options;
     options.StagesDir = Stages("line");
@@ -192,6 +198,39 @@ TEST(StageEnd, LosingTheLastPlayerNodeLosesAndKeepsTheLevel) {
     EXPECT_EQ(losses, 1);
     EXPECT_EQ(Level::Current(w.Engine()), 2);
     EXPECT_EQ(w.world.Logged().Count("Lose!"), 1);
+}
+
+// A loss reports "level_finish" after its half-second wait and after the defeat screen's event;
+// a win reports it at once, before the wait.
+TEST(StageEnd, ALossReportsTheLevelFinishAfterTheWaitAndTheLoseEventAWinBeforeTheWait) {
+    struct Case {
+        bool win;
+    };
+    for (auto c : std::vector<Case>{{false}, {true}}) {
+        SCOPED_TRACE(c.win);
+        StageWorld w(Stages("line"), 2);
+        auto finishes = [&] {
+            auto& appMetrica = bl::AnalyticsClients::Of(w.Engine()).AppMetrica();
+            appMetrica.SendEventsBuffer();
+            auto log = bl::ReadAnalyticsLog(w.world.DataDir() / bl::AppMetrica::c_file_name);
+            return std::count_if(log.Records.begin(), log.Records.end(),
+                                 [](const auto& r) { return r.Name == "level_finish"; });
+        };
+        std::vector<long> atEvent;
+        w.manager->OnLoseEvent.AddListener([&] { atEvent.push_back(finishes()); });
+        w.manager->OnWinEvent.AddListener([&] { atEvent.push_back(finishes()); });
+        if (c.win) {
+            w.manager->Nodes[2]->FractionChange(0);
+        } else {
+            w.manager->Nodes[0]->FractionChange(1);
+        }
+        EXPECT_EQ(finishes(), c.win ? 1 : 0);
+        w.world.StepSeconds(0.4);
+        EXPECT_EQ(finishes(), c.win ? 1 : 0) << "during the wait";
+        w.world.StepSeconds(0.2);
+        EXPECT_EQ(atEvent, std::vector<long>{c.win ? 1 : 0}) << "when the end screen's event runs";
+        EXPECT_EQ(finishes(), 1);
+    }
 }
 
 TEST(StageEnd, AnEnemyUnitStillFlyingDelaysTheWinUntilAReCheckFindsNone) {

@@ -22,18 +22,18 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/MenuGifts.h"
 #include "scenes/MenuScene.h"
 #include "tests/ads/AdsFixture.h"
+#include "tests/fixtures/RenderDiff.h"
 #include "tests/fixtures/UiDriver.h"
 
 namespace {
 
 using bl::AdFormat;
 using Outcome = bl::AdNetwork::ShowOutcome;
-
-constexpr std::int64_t c_hour = 3600;
 
 // A pop-up of the rotation that has nothing to offer.
 class Declining : public PopUpWindow {
@@ -164,6 +164,30 @@ TEST(MenuGifts, TheDailyBonusShowsItsNotice) {
     EXPECT_TRUE(g.Shown("DailyBonusNotice"));
     g.ads.World.StepSeconds(3);
     EXPECT_FALSE(g.Shown("DailyBonusNotice"));
+}
+
+// The notice's words never reach under its coin, whatever the amount: drawn with and without
+// the words (the coin hidden), the frames differ nowhere inside the coin's rectangle.
+TEST(MenuGifts, TheDailyBonusWordsStayClearOfItsCoinAtAnyAmount) {
+    Gifts g(0);
+    Keys::LastTimeUse(Keys::c_daily_bonus_timer).Write(g.e, "12/19/2026 10:00:00");
+    g.ads.World.Step(2);
+    ASSERT_TRUE(g.Shown("DailyBonusNotice"));
+    bl::GameObject* coin = g.e.Find("DailyBonusCoin");
+    bl::GameObject* words = g.e.Find("DailyBonusText");
+    ASSERT_TRUE(coin && words);
+    bl::ui::Rect box = bl::ui::EnsureRect(*coin).ScreenRect();
+    coin->SetActive(false);
+    auto& text = *words->GetComponent<bl::ui::Text>();
+    for (const char* shown : {"+4000 daily bonus", "+2147483647 daily bonus"}) {
+        text.String = "";
+        const bl::DrawList bare = g.e.DrawFrame();
+        text.String = shown;
+        bl::test::Changed changed = bl::test::CompareFrames(bare, g.e.DrawFrame(), box);
+        ASSERT_TRUE(changed.error.empty()) << changed.error;
+        EXPECT_GT(changed.outside, 300) << shown << ": the words are drawn";
+        EXPECT_EQ(changed.inside, 0) << shown;
+    }
 }
 
 TEST(MenuGiftsLook, PopUpsOverTheMenuToPng) {

@@ -382,6 +382,22 @@ TEST(ExtraMoney, NoVideoLeavesThePanelOpenAndPaysNothing) {
     }
 }
 
+// A video given up while it loads frees the button: the next try gets its video and pays.
+TEST(ExtraMoney, AVideoGivenUpWhileLoadingLetsThePlayerTryAgain) {
+    ExtraCoins x;
+    x.extra->TryOpen();
+    x.ads.Facade->AllowRewadedLongLoad = true;
+    x.extra->GetMoreMoney();
+    ASSERT_TRUE(x.ads.Facade->LoadingShown());
+    x.ads.Facade->CloseLoading();
+    x.ads.Facade->AllowRewadedLongLoad = false;
+    x.ads.Fill(AdFormat::Rewarded);
+    x.extra->GetMoreMoney();
+    x.ads.World.Step(2);
+    x.ads.Outcome(Outcome::Watch);
+    EXPECT_EQ(x.Balance(), 2200);
+}
+
 TEST(ExtraMoney, ARewardArrivingAfterTheWindowIsGonePaysTheOfferOnce) {
     ExtraCoins x;
     x.extra->TryOpen();

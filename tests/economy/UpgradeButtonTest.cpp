@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "economy/Keys.h"
 #include "economy/Money.h"
 #include "economy/MoneyDisplay.h"
@@ -12,8 +14,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "tests/ads/AdsFixture.h"
+#include "tests/fixtures/RenderDiff.h"
 #include "tests/fixtures/UiDriver.h"
 
 namespace {
@@ -128,6 +132,23 @@ TEST(UpgradeButton, ShortOfCoinsItSellsForAVideo) {
     }
 }
 
+// A video given up while it loads frees the button: another video can be asked and pays.
+TEST(UpgradeButton, AVideoGivenUpWhileLoadingFreesTheButton) {
+    Shop shop(50, true);
+    shop.ads.Facade->AllowRewadedLongLoad = true;
+    shop.button->TryBuyUpgrade();
+    ASSERT_TRUE(shop.ads.Facade->LoadingShown());
+    EXPECT_FALSE(shop.Usable());
+    shop.ads.Facade->CloseLoading();
+    EXPECT_FALSE(shop.button->VideoPending());
+    EXPECT_TRUE(shop.Usable());
+    shop.ads.Fill(AdFormat::Rewarded);
+    shop.button->TryBuyUpgrade();
+    shop.ads.World.Step(2);
+    shop.ads.Outcome(Outcome::Watch);
+    EXPECT_EQ(shop.Stored(), 1);
+}
+
 TEST(UpgradeButton, NoVideoWithoutANetworkOrAfterTheButtonIsGone) {
     {
         Shop shop(0, true);
@@ -184,4 +205,43 @@ TEST(MoneyDisplay, RewardTexts) {
     EXPECT_EQ(FormatReward(399.6), "+400");
     EXPECT_EQ(FormatReward(0), "+0");
     EXPECT_EQ(FormatReward(1e30), "+9200000000000000000");
+}
+
+// At the largest counts and balance a save can hold, a button of the menu's size (116 x 128)
+// shows its label and price short and draws every glyph inside their boxes.
+TEST(UpgradeButton, AtTheLargestCountsASaveCanHoldTheLabelAndPriceStayShortAndFitTheirBoxes) {
+    constexpr int c_max = std::numeric_limits<int>::max();
+    for (int count : {7, 100000, c_max}) {
+        SCOPED_TRACE(count);
+        adtest::AdsWorld ads{AdAdapterKind::Direct};
+        bl::Engine& e = ads.Engine();
+        Keys::Money.Write(e, c_max);
+        Keys::Upgrade("StartUnit").Write(e, count);
+        bl::GameObject& canvas = bl::ui::CreateCanvas(e, "Canvas").GetGameObject();
+        bl::GameObject& slot = bl::ui::CreateUiObject(canvas, "Slot");
+        bl::ui::EnsureRect(slot).Place({0.5f, 0.5f}, {116, 128});
+        auto& upgrade = e.CreateObject("Upgrades").AddComponent<StartUnitUpgrade>();
+        CreateUpgradeButton(slot, "StartButton", upgrade, true);
+        ads.World.Step(2);
+        std::string price = bl::test::FindText(ads.World, "StartButtonPrice");
+        std::string label = bl::test::FindText(ads.World, "StartButtonValue");
+        EXPECT_LE(price.size(), 5u) << price;
+        EXPECT_LE(label.size(), 11u) << label;
+        EXPECT_EQ(label.find_first_of("0123456789"), 0u) << label;
+        for (const char* name : {"StartButtonPrice", "StartButtonValue"}) {
+            auto* text = e.Find(name)->GetComponent<bl::ui::Text>();
+            // The outline may lie a pixel beyond the glyphs.
+            bl::ui::Rect box = bl::ui::EnsureRect(text->GetGameObject()).ScreenRect();
+            box.min = box.min - bl::Vec2{2, 2};
+            box.max = box.max + bl::Vec2{2, 2};
+            std::string shown = text->String;
+            text->String = "";
+            const bl::DrawList bare = e.DrawFrame();
+            text->String = shown;
+            bl::test::Changed changed = bl::test::CompareFrames(bare, e.DrawFrame(), box);
+            ASSERT_TRUE(changed.error.empty()) << changed.error;
+            EXPECT_GT(changed.inside, 20) << name << " is drawn";
+            EXPECT_EQ(changed.outside, 0) << name << " \"" << shown << "\" spills out of its box";
+        }
+    }
 }

@@ -208,3 +208,31 @@ TEST(FormatNumber, AtMostSevenSignificantDigitsAndNoTrailingZeros) {
         EXPECT_EQ(FormatNumber(c.value), c.want);
     }
 }
+
+TEST(ShortNumber, GrowingNumbersReadShortAndNeverMoreThanTheyAre) {
+    struct Case {
+        double value;
+        const char* want;
+    };
+    for (const Case& c : std::vector<Case>{{0, "0"},
+                                           {999, "999"},
+                                           {1.05, "1.05"},
+                                           {1000, "1K"},
+                                           {1099, "1K"},
+                                           {1250, "1.2K"},
+                                           {1300, "1.3K"},
+                                           {12345, "12.3K"},
+                                           {123456, "123K"},
+                                           {999999, "999K"},
+                                           {1000000, "1M"},
+                                           {3456789, "3.4M"},
+                                           {2147483647, "2.1B"},
+                                           {-2147483648.0, "-2.1B"},
+                                           {5e15, "5000T"}}) {
+        EXPECT_EQ(ShortNumber(c.value), c.want) << c.value;
+    }
+    EXPECT_EQ(ShortNumbersIn("1100 Coins/lvl"), "1.1K Coins/lvl");
+    EXPECT_EQ(ShortNumbersIn("1.05 Unit/sec"), "1.05 Unit/sec");
+    EXPECT_EQ(ShortNumbersIn("2147483657 Units"), "2.1B Units");
+    EXPECT_EQ(ShortNumbersIn("Level 12, 4000 coins"), "Level 12, 4K coins");
+}

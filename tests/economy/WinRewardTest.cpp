@@ -8,6 +8,7 @@
 #include "economy/Money.h"
 #include "economy/WinReward.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFactory.h"
 #include "tests/ads/AdsFixture.h"
@@ -121,6 +122,54 @@ TEST(WinReward, AVideoPaysTheMultipliedIncomeAndRestartsTheLine) {
         win.window->SkipBonus();
         EXPECT_EQ(Money::MoneyCount(win.e), c.balance);
     }
+}
+
+// A video given up while it loads (the loading screen closed) ends the request without a
+// reward or a close: the window stays open, and both of its buttons work again.
+TEST(WinReward, AVideoGivenUpWhileLoadingLeavesBothButtonsWorking) {
+    struct Case {
+        const char* name;
+        bool tryVideoAgain;
+        int balance;
+    };
+    for (const auto& c : std::vector<Case>{{"the video again", true, 1000 + 3 * 400},
+                                           {"the plain take", false, 1000 + 400}}) {
+        SCOPED_TRACE(c.name);
+        Win win;
+        win.ads.Facade->AllowRewadedLongLoad = true;
+        ASSERT_TRUE(bl::test::ClickButton(win.ads.World, "WinRewardBonusButton"));
+        ASSERT_TRUE(win.ads.Facade->LoadingShown());
+        ASSERT_TRUE(bl::test::ClickButton(win.ads.World, "AdLoadingClose"));
+        EXPECT_TRUE(win.steps.empty()) << "the window is not done";
+        if (c.tryVideoAgain) {
+            win.ads.Facade->AllowRewadedLongLoad = false;
+            win.ads.Fill(AdFormat::Rewarded);
+            ASSERT_TRUE(bl::test::ClickButton(win.ads.World, "WinRewardBonusButton"));
+            win.ads.World.Step(2);
+            win.ads.Outcome(Outcome::Watch);
+        } else {
+            win.ads.World.StepSeconds(3);
+            ASSERT_TRUE(bl::test::ClickButton(win.ads.World, "WinRewardNextButton"));
+        }
+        EXPECT_EQ(Money::MoneyCount(win.e), c.balance);
+        EXPECT_EQ(win.steps, std::vector<std::string>{"done " + std::to_string(c.balance)});
+    }
+}
+
+// Before a press the window tells whether a video is ready: the note under the video button
+// shows, and the button dims, until one has loaded.
+TEST(WinReward, TheVideoButtonDimsAndANoteShowsWhileNoVideoIsReady) {
+    Win win;
+    auto* button = win.window->_bonusButton.Get();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(win.window->_noVideoNote->ActiveSelf());
+    EXPECT_LT(button->NormalColor.a, 1.0f);
+    win.ads.Fill(AdFormat::Rewarded);
+    EXPECT_FALSE(win.window->_noVideoNote->ActiveSelf());
+    EXPECT_EQ(button->NormalColor.a, 1.0f);
+    // With rewarded videos switched off a press pays at once: nothing to warn about.
+    Win off(0, false);
+    EXPECT_FALSE(off.window->_noVideoNote->ActiveSelf());
 }
 
 TEST(WinReward, RewardedVideosSwitchedOffEndTheWindowThenPay) {

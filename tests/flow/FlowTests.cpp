@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -22,6 +24,8 @@
 #include "platform/render/Animator.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/Services.h"
+#include "platform/services/analytics/AnalyticsClients.h"
+#include "platform/services/analytics/FirebaseAnalytics.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -40,22 +44,15 @@ namespace {
 using bl::test::ClickButton;
 using bl::test::FindText;
 
-void ResetStatics() {
-    AdsWork::ResetManager();
-    AdsManager::ResetInstance();
-    TimeSinceLastAds::Reset();
-    AdAnalytics::Reset();
-    AnalyticsManager::ResetStatics();
-    FancyLoad::Reset();
-}
-
 // A start of the game at the loading scene, with its stores in `dataDir` (a fresh folder when
 // empty), and the web addresses it opened.
 struct Game {
     explicit Game(std::filesystem::path dataDir = {}) {
-        ResetStatics();
         World = std::make_unique<bl::test::HeadlessWorld>(1.0 / 60, 7, std::move(dataDir));
         bl::Engine& engine = World->GetEngine();
+        // As in a headless run of the game: the analytics dependency check is waited for, so a
+        // loaded machine that is slow to run its thread cannot hold the boot a few frames more.
+        bl::AnalyticsClients::Of(engine).Firebase().SetWaitForChecks(true);
         engine.Services().Device().SetOpener([this](const std::string& url) {
             Opened.push_back(url);
             return true;
@@ -68,10 +65,7 @@ struct Game {
         engine.Scenes().LoadScene(c_loading_scene);
         World->Step(3);
     }
-    ~Game() {
-        World.reset();
-        ResetStatics();
-    }
+    ~Game() { World.reset(); }
     bl::Engine& Engine() { return World->GetEngine(); }
     std::string Scene() { return Engine().Scenes().ActiveSceneName(); }
     // Steps until the active scene is `name`, at most `seconds` of game time.
@@ -131,7 +125,12 @@ TEST(FlowBoot, FirstStartWaitsForConsentThenLoadsTheMenu) {
     EXPECT_FALSE(bl::AdNetwork::Get(game.Engine()).IsInitialized());
 
     ASSERT_TRUE(ClickButton(*game.World, "PrivacyButton"));
-    EXPECT_EQ(game.Opened, std::vector<std::string>{"https://bloblands.example.com/privacy"});
+    // The privacy policy is the page shipped with the game, opened in the browser.
+    const std::filesystem::path policy =
+        std::filesystem::absolute(std::filesystem::path(BLOBLANDS_DATA) / "privacy.html");
+    ASSERT_TRUE(std::filesystem::is_regular_file(policy));
+    EXPECT_EQ(game.Opened,
+              std::vector<std::string>{bl::Device::FileUrl(policy.lexically_normal())});
     EXPECT_EQ(game.Scene(), c_loading_scene);
 
     ASSERT_TRUE(ClickButton(*game.World, "AcceptButton"));
@@ -235,6 +234,77 @@ TEST(FlowMenu, SettingsPersistAcrossARestart) {
     EXPECT_EQ(restarted.ImageColor("SoundToggle"), silenced);
 }
 
+// Every toggle shows what the player hears or feels or sees, whatever its stored meaning: music
+// and ball sounds store 1 for silenced, vibration and the coloured map 1 for on. On is green
+// with "On" under the name, off grey with "Off"; the map toggle also swaps the menu's map.
+TEST(FlowMenu, EveryToggleLooksOnWhenItsSettingIsOnAndOffWhenItIsOff) {
+    struct Case {
+        const char* toggle;
+        const Keys::PrefsKey<int>* key;
+        int storedWhenOn;
+    };
+    Game game;
+    BootToMenu(game);
+    auto* menu = game.Engine().FindObjectOfType<MenuUI>();
+    ASSERT_NE(menu, nullptr);
+    for (const Case& c : std::vector<Case>{{"MusicToggle", &Keys::Music, 0},
+                                           {"SoundToggle", &Keys::Voices, 0},
+                                           {"VibrationToggle", &Keys::Vibro, 1},
+                                           {"MapToggle", &Keys::ColoredMap, 1}}) {
+        SCOPED_TRACE(c.toggle);
+        for (int press = 0; press < 3; ++press) {
+            bool on = c.key->Read(game.Engine()) == c.storedWhenOn;
+            EXPECT_EQ(game.ImageColor(c.toggle), menu->ActiveColor[on ? 1 : 0]) << press;
+            EXPECT_EQ(FindText(*game.World, std::string(c.toggle) + "State"), on ? "On" : "Off")
+                << press;
+            if (c.key == &Keys::ColoredMap) {
+                bl::GameObject* coloured = game.Engine().Find("MapColored");
+                bl::GameObject* plain = game.Engine().Find("MapPlain");
+                EXPECT_EQ(coloured != nullptr, on) << press;
+                EXPECT_EQ(plain != nullptr, !on) << press;
+            }
+            ASSERT_TRUE(ClickButton(*game.World, c.toggle));
+        }
+    }
+}
+
+// A tap on "Reset progress" only asks; Cancel (the green button), Escape and Return all keep
+// everything.
+TEST(FlowMenu, ResetProgressAsksFirstAndEveryWayOutButResetKeepsTheProgress) {
+    enum class Answer { Cancel, Escape, Return };
+    for (Answer answer : {Answer::Cancel, Answer::Escape, Answer::Return}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        Game game;
+        BootToMenu(game);
+        Level::SetCurrent(game.Engine(), 4);
+        Keys::Money.Write(game.Engine(), 999);
+        ASSERT_TRUE(ClickButton(*game.World, "ResetProgressButton"));
+        game.World->Step(2);
+        ASSERT_NE(game.Engine().Find("ResetConfirm"), nullptr) << "the question is shown";
+        EXPECT_EQ(FindText(*game.World, "Question"), "Reset all progress?");
+        EXPECT_EQ(FindText(*game.World, "Detail"), "Your level, coins and outfits will be lost.");
+        EXPECT_EQ(Level::Current(game.Engine()), 4) << "nothing is lost by asking";
+        switch (answer) {
+            case Answer::Cancel:
+                ASSERT_TRUE(ClickButton(*game.World, "ResetConfirmCancelButton"));
+                break;
+            case Answer::Escape:
+            case Answer::Return:
+                game.World->GetBackend().QueueKeyDown(answer == Answer::Escape ? bl::Key::Escape
+                                                                               : bl::Key::Return);
+                game.World->Step(1);
+                game.World->GetBackend().QueueKeyUp(answer == Answer::Escape ? bl::Key::Escape
+                                                                             : bl::Key::Return);
+                break;
+        }
+        game.World->Step(3);
+        EXPECT_EQ(game.Engine().Find("ResetConfirm"), nullptr) << "the question is closed";
+        EXPECT_EQ(game.Scene(), c_menu_scene);
+        EXPECT_EQ(Level::Current(game.Engine()), 4);
+        EXPECT_EQ(Keys::Money.Read(game.Engine()), 999);
+    }
+}
+
 TEST(FlowMenu, ResetProgressForgetsEverythingAndRestartsTheMenu) {
     Game game;
     BootToMenu(game);
@@ -285,27 +355,45 @@ TEST(FlowStage, TheEndOfAStageDropsDoubleSpeedAndTheSpeedButton) {
     EXPECT_NE(game.Engine().Find("WinReward"), nullptr);
 }
 
-TEST(FlowMenu, LinksInTheSettingsFileAreOnlyWebAddresses) {
+// The privacy policy is a web address or a page in the content folder, nothing else: no other
+// scheme, no path out of the folder, no file that is not there.
+TEST(FlowMenu, ThePrivacyLinkIsAWebAddressOrAPageShippedInTheContentFolder) {
     struct Case {
         const char* link;
-        bool kept;
+        std::string kept;  // empty: refused with one error line
     };
     DataDir dir;
-    for (auto c : std::vector<Case>{{"https://example.com/privacy", true},
-                                    {"http://example.com/p", true},
-                                    {"file:///etc/passwd", false},
-                                    {"javascript:alert(1)", false},
-                                    {"xdg-open; rm -rf ~", false},
-                                    {"", false}}) {
+    const std::filesystem::path content = dir.Path / "content";
+    std::filesystem::create_directories(content / "pages");
+    std::ofstream(content / "privacy.html") << "<p>policy</p>";
+    std::ofstream(content / "pages" / "terms.html") << "<p>terms</p>";
+    std::ofstream(dir.Path / "outside.html") << "<p>not ours</p>";
+    const std::string page =
+        std::filesystem::absolute(content / "privacy.html").lexically_normal().string();
+    const std::string nested =
+        std::filesystem::absolute(content / "pages" / "terms.html").lexically_normal().string();
+    for (const auto& c :
+         std::vector<Case>{{"https://example.com/privacy", "https://example.com/privacy"},
+                           {"http://example.com/p", "http://example.com/p"},
+                           {"privacy.html", page},
+                           {"pages/terms.html", nested},
+                           {"missing.html", ""},
+                           {"../outside.html", ""},
+                           {"pages/../../outside.html", ""},
+                           {"/etc/passwd", ""},
+                           {"pages", ""},
+                           {"file:///etc/passwd", ""},
+                           {"javascript:alert(1)", ""},
+                           {"xdg-open; rm -rf ~", ""},
+                           {"", ""}}) {
         SCOPED_TRACE(c.link);
-        std::filesystem::path file = dir.Path / "menu.json";
-        std::ofstream(file) << nlohmann::json{{"privacy_link", c.link}, {"store_page", c.link}};
+        std::filesystem::path file = content / "menu.json";
+        std::ofstream(file) << nlohmann::json{{"privacy_link", c.link}};
         bl::Log log;
         bl::LogCapture capture(log);
         MenuSettings s = MenuSettings::Load(file, log);
-        EXPECT_EQ(s.PrivacyLink, c.kept ? c.link : "");
-        EXPECT_EQ(s.StorePage, c.kept ? c.link : "");
-        EXPECT_EQ(capture.Count(bl::LogLevel::Error), c.kept ? 0 : 2);
+        EXPECT_EQ(s.PrivacyLink, c.kept);
+        EXPECT_EQ(capture.Count(bl::LogLevel::Error), c.kept.empty() ? 1 : 0);
     }
 }
 
@@ -346,4 +434,63 @@ TEST(FlowMenu, TheColourBlindToggleKeepsItsChoiceAndShowsIt) {
     ASSERT_TRUE(ClickButton(*again.World, "ColorBlindToggle"));
     EXPECT_EQ(Keys::ColorBlind.Read(again.Engine()), 0);
     EXPECT_EQ(toggle->GetComponent<bl::ui::Image>()->Color, menu->ActiveColor[0]) << "shown off";
+}
+
+namespace {
+// The texts drawn in the last presented frame.
+std::vector<std::string> DrawnTexts(bl::test::HeadlessWorld& world) {
+    std::vector<std::string> texts;
+    for (const bl::DrawCommand& command : world.GetBackend().LastFrame().commands) {
+        if (const auto* text = std::get_if<bl::TextItem>(&command)) {
+            texts.push_back(text->text);
+        }
+    }
+    return texts;
+}
+}  // namespace
+
+// A window is built whole before it is first drawn: no frame of empty boxes without numbers.
+TEST(FlowFirstFrame, TheMenuAfterLoadingAndTheWinRewardShowTheirNumbersInTheirFirstFrame) {
+    Game game;
+    if (game.Engine().Find("AcceptButton")) {
+        ASSERT_TRUE(ClickButton(*game.World, "AcceptButton"));
+    }
+    ASSERT_TRUE(game.ReachScene(c_menu_scene));
+    game.World->Step(1);
+    std::vector<std::string> first = DrawnTexts(*game.World);
+    std::size_t firstCommands = game.World->GetBackend().LastFrame().commands.size();
+    game.World->Step(1);
+    std::vector<std::string> second = DrawnTexts(*game.World);
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    EXPECT_EQ(first, second) << "the menu's first frame against its second";
+    EXPECT_EQ(firstCommands, game.World->GetBackend().LastFrame().commands.size());
+    for (const char* want : {"LEVEL 1", "100", "+300"}) {
+        EXPECT_NE(std::find(first.begin(), first.end(), want), first.end()) << want;
+    }
+
+    if (bl::GameObject* consent = game.Engine().Find("GDRPPanel");
+        consent && consent->ActiveInHierarchy()) {
+        ASSERT_TRUE(ClickButton(*game.World, "GDRPAcceptButton"));
+    }
+    ASSERT_TRUE(ClickButton(*game.World, "PlayButton"));
+    ASSERT_TRUE(game.ReachScene(c_gameplay_scene, 1));
+    game.World->Step(2);
+    GameManager* manager = game.Engine().FindObjectOfType<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    for (Node* node : manager->Nodes) {
+        node->FractionChange(c_player_fraction);
+    }
+    for (int i = 0; i < 120 && !game.Engine().Find("WinReward"); ++i) {
+        game.World->Step(1);
+    }
+    ASSERT_NE(game.Engine().Find("WinReward"), nullptr);
+    std::vector<std::string> win = DrawnTexts(*game.World);
+    auto shows = [&win](char lead) {
+        return std::count_if(win.begin(), win.end(), [lead](const std::string& t) {
+            return t.size() > 1 && t[0] == lead && std::isdigit(static_cast<unsigned char>(t[1]));
+        });
+    };
+    EXPECT_EQ(shows('+'), 2) << "the plain reward and the video's";
+    EXPECT_EQ(shows('x'), 1) << "the multiplier";
 }

@@ -16,7 +16,6 @@ namespace flowtest {
 class FlowWorld : public adtest::AdsWorld {
 public:
     FlowWorld() : adtest::AdsWorld(AdAdapterKind::Direct) {
-        bl::DebugConsole::Reset();
         for (const char* name : {"Menu", "Gameplay"}) {
             Engine().Scenes().Register(name, [this, name](bl::Engine& engine) {
                 Built.push_back(name);
@@ -28,7 +27,6 @@ public:
             return true;
         });
     }
-    ~FlowWorld() { bl::DebugConsole::Reset(); }
 
     const std::string& Scene() { return Engine().Scenes().ActiveSceneName(); }
 

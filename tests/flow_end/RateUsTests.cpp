@@ -2,12 +2,18 @@
 
 #include <fstream>
 
+#include "battle/GameManager.h"
 #include "battle/Level.h"
+#include "battle/Node.h"
 #include "economy/Keys.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/GameplayScene.h"
 #include "scenes/RateUs.h"
+#include "tests/fixtures/UiDriver.h"
 #include "tests/flow_end/FlowEndFixture.h"
 
 namespace {
@@ -19,6 +25,8 @@ struct FakeReviewLog {
     // How the next steps answer: "ok", "error", or "wait" (left pending for the test).
     std::vector<std::string> Script;
     std::vector<bool> LaunchedWithInfo;
+    // Runs at every launch, before it answers.
+    std::function<void()> OnLaunch;
 };
 
 class FakeReviewManager : public bl::ReviewManager {
@@ -31,6 +39,9 @@ public:
     bl::ReviewOperationPtr LaunchReviewFlow(const std::optional<bl::ReviewInfo>& info) override {
         ++_log.Launches;
         _log.LaunchedWithInfo.push_back(info.has_value());
+        if (_log.OnLaunch) {
+            _log.OnLaunch();
+        }
         return Answer({});
     }
 
@@ -75,6 +86,15 @@ struct RateUsWorld : flowtest::FlowWorld {
 
 const std::string c_page = "https://play.google.com/store/apps/details?id=com.bloblands.game";
 
+int CountInLog(const std::filesystem::path& file, const std::string& text) {
+    std::ifstream in(file);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
 }  // namespace
 
 // The win routine raises the level first: only the stored index 2 (the second level won)
@@ -89,6 +109,38 @@ TEST(RateUs, OnlyTheSecondWinStartsTheReview) {
         EXPECT_EQ(w.Fake.Launches, storedAfterWin == 2 ? 1 : 0);
         EXPECT_TRUE(w.Opened.empty());
     }
+}
+
+// In the running stage: winning the second level asks for the review after the half-second
+// wait and before the win screens open (they listen to OnWinEvent).
+TEST(RateUs, TheSecondWinAsksForTheReviewBeforeTheWinWindowOpens) {
+    GameManager::ResetStatics();
+    flowtest::FlowWorld w;
+    FakeReviewLog fake;
+    RateUsWindow::ResetInstance();
+    RateUsWindow::MakeReviewManager = [&fake] { return std::make_unique<FakeReviewManager>(fake); };
+    bl::Engine& engine = w.Engine();
+    std::vector<bool> windowOpenAtLaunch;
+    fake.OnLaunch = [&] { windowOpenAtLaunch.push_back(engine.Find("WinReward") != nullptr); };
+    Level::SetCurrent(engine, 1);
+    GameplayOptions options;
+    options.StagesDir = std::filesystem::path(BLOBLANDS_TEST_FIXTURES) / "battle" / "line";
+    BuildGameplayScene(engine, options);
+    w.World.Step(3);
+    auto* manager = engine.FindObjectOfType<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    int wins = 0;
+    manager->OnWinEvent.AddListener([&] { ++wins; });
+    manager->Nodes[2]->FractionChange(0);
+    w.World.StepSeconds(0.4);
+    EXPECT_EQ(fake.Launches, 0) << "not during the wait";
+    w.World.StepSeconds(0.2);
+    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(windowOpenAtLaunch, std::vector<bool>{false});
+    EXPECT_NE(engine.Find("WinReward"), nullptr);
+    RateUsWindow::MakeReviewManager = nullptr;
+    RateUsWindow::ResetInstance();
+    GameManager::ResetStatics();
 }
 
 TEST(RateUs, PreparedReviewLaunchesWithoutPreparingAgainAndEachReviewPreparesAnew) {
@@ -108,45 +160,70 @@ TEST(RateUs, PreparedReviewLaunchesWithoutPreparingAgainAndEachReviewPreparesAne
 }
 
 // A review asked while the first preparation still waits stops it and prepares again with
-// force: a failure of that one opens the store page; the launch failing after it does not open
-// it a second time.
-TEST(RateUs, ReviewDuringPendingPreparationPreparesAgainAndFallsBackToTheStorePage) {
+// force: a failure of that one shows the rate-us window; the launch failing after it does not
+// show it a second time, and no page opens without the player asking.
+TEST(RateUs, ReviewDuringPendingPreparationPreparesAgainAndFallsBackToTheWindow) {
     RateUsWorld w({"wait", "error", "error"});
     ASSERT_EQ(w.Fake.Pending.size(), 1u);
     RateUsWindow::ActiveWindow(true);
     w.World.Step(4);
     EXPECT_EQ(w.Fake.Prepares, 2);
     EXPECT_EQ(w.Fake.LaunchedWithInfo, std::vector<bool>{false});
-    EXPECT_EQ(w.Opened, std::vector<std::string>{c_page});
+    EXPECT_TRUE(w.Window->WindowShown());
+    EXPECT_TRUE(w.Opened.empty());
     // The stopped preparation answering late changes nothing.
     w.Fake.Pending[0]->Succeed(bl::ReviewInfo{"late"});
     w.World.Step(3);
     EXPECT_FALSE(w.Window->HasPreparedReview());
 }
 
-TEST(RateUs, SilentFirstPreparationFailureThenLaunchFailureOpensTheStoreOnce) {
+TEST(RateUs, SilentFirstPreparationFailureThenLaunchFailureShowsTheWindow) {
     RateUsWorld w({"error", "ok", "error"});
-    EXPECT_TRUE(w.Opened.empty());
+    EXPECT_FALSE(w.Window->WindowShown());
     RateUsWindow::ActiveWindow(true);
     w.World.Step(4);
     EXPECT_EQ(w.Fake.Prepares, 2);
-    EXPECT_EQ(w.Opened, std::vector<std::string>{c_page});
+    EXPECT_TRUE(w.Window->WindowShown());
+    EXPECT_TRUE(w.Opened.empty());
 }
 
-TEST(RateUs, DesktopReviewFallsBackToTheStorePage) {
-    flowtest::FlowWorld w;
-    RateUsWindow::ResetInstance();
-    auto& canvas = bl::ui::CreateCanvas(w.Engine(), "RateUsCanvas");
-    BuildRateUsWindow(canvas.GetGameObject());
-    w.World.Step(2);
-    RateUsWindow::ActiveWindow(true);
-    w.World.Step(4);
-    EXPECT_EQ(w.Opened, std::vector<std::string>{c_page});
-    // A second review falls back again, once.
-    RateUsWindow::ActiveWindow(true);
-    w.World.Step(4);
-    EXPECT_EQ(w.Opened, (std::vector<std::string>{c_page, c_page}));
-    RateUsWindow::ResetInstance();
+// The desktop has no review in place: each review shows the game's own window, over a window
+// made after it; the store page opens only from its button, and each button closes it.
+TEST(RateUs, DesktopReviewShowsTheWindowWhoseButtonsOpenTheStoreOnlyWhenPressed) {
+    struct Case {
+        const char* button;
+        std::vector<std::string> opened;
+        int rated;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"RateUsStore", {c_page}, 0}, {"RateUsFive", {}, 1}, {"RateUsLater", {}, 0}}) {
+        SCOPED_TRACE(c.button);
+        flowtest::FlowWorld w;
+        RateUsWindow::ResetInstance();
+        auto& canvas = bl::ui::CreateCanvas(w.Engine(), "RateUsCanvas");
+        bl::ui::CreateEventSystem(w.Engine());
+        RateUsWindow& window = BuildRateUsWindow(canvas.GetGameObject());
+        // A window made later, as the win window is: the rate-us window must come over it.
+        auto& later = bl::ui::CreateImage(canvas.GetGameObject(), "LaterWindow", {0, 0, 0, 1});
+        bl::ui::EnsureRect(later.GetGameObject()).Stretch();
+        w.World.Step(2);
+        RateUsWindow::ActiveWindow(true);
+        w.World.Step(4);
+        EXPECT_TRUE(window.WindowShown());
+        EXPECT_TRUE(w.Opened.empty()) << "nothing opens by itself";
+        ASSERT_TRUE(bl::test::ClickButton(w.World, c.button));
+        EXPECT_FALSE(window.WindowShown());
+        EXPECT_EQ(w.Opened, c.opened);
+        auto& metrica = bl::AnalyticsClients::Of(w.Engine()).AppMetrica();
+        metrica.SendEventsBuffer();
+        EXPECT_EQ(CountInLog(metrica.Path(), "rate_us"), c.rated);
+        // A second review shows the window again.
+        RateUsWindow::ActiveWindow(true);
+        w.World.Step(4);
+        EXPECT_TRUE(window.WindowShown());
+        EXPECT_EQ(w.Opened, c.opened);
+        RateUsWindow::ResetInstance();
+    }
 }
 
 // The score goes to AppMetrica as "rate_us"; the store button sends the buffer at once.

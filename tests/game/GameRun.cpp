@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/services/Log.h"
 #include "platform/store/PlayerPrefs.h"
@@ -60,16 +63,19 @@ GameRun RunGame(const fs::path& dataDir, const std::string& script, const RunOpt
     }
     argv.push_back(nullptr);
 
-    // The environment as it is, with the content folder replaced when asked.
+    // The environment as it is, with the content folder and the log level replaced when asked.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string_view entry(*e);
-        if (!entry.starts_with("BLOBLANDS_CONTENT=")) {
+        if (!entry.starts_with("BLOBLANDS_CONTENT=") && !entry.starts_with("BLOBLANDS_LOG=")) {
             env.emplace_back(entry);
         }
     }
     if (!options.Content.empty()) {
         env.push_back("BLOBLANDS_CONTENT=" + options.Content.string());
+    }
+    if (!options.LogLevel.empty()) {
+        env.push_back("BLOBLANDS_LOG=" + options.LogLevel);
     }
     std::vector<char*> envp;
     for (auto& e : env) {
@@ -85,13 +91,36 @@ GameRun RunGame(const fs::path& dataDir, const std::string& script, const RunOpt
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     GameRun run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+    const bool spawned =
+        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned) {
         int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-            run.Code = WEXITSTATUS(status);
+        bool ended = false;
+        if (options.Signal != 0) {
+            // Polls the trace until the awaited line shows (or the run ends), then signals.
+            auto traced = [&] {
+                std::ifstream in(traceFile);
+                for (std::string line; std::getline(in, line);) {
+                    if (line.find(options.SignalOnTrace) != std::string::npos) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            for (int i = 0; i < 3000 && !ended; ++i) {
+                if (traced()) {
+                    kill(pid, options.Signal);
+                    break;
+                }
+                ended = waitpid(pid, &status, WNOHANG) == pid;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (ended || waitpid(pid, &status, 0) == pid) {
+            run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
     }
-    posix_spawn_file_actions_destroy(&actions);
 
     auto read = [](const fs::path& file) {
         std::ifstream in(file);
@@ -109,6 +138,28 @@ GameRun RunGame(const fs::path& dataDir, const std::string& script, const RunOpt
         }
     }
     return run;
+}
+
+std::vector<nlohmann::json> LogRecords(const fs::path& dataDir, const std::string& file) {
+    std::vector<nlohmann::json> records;
+    std::ifstream in(dataDir / file);
+    for (std::string line; std::getline(in, line);) {
+        auto json = nlohmann::json::parse(line, nullptr, false);
+        if (!json.is_discarded()) {
+            records.push_back(std::move(json));
+        }
+    }
+    return records;
+}
+
+fs::path ContentWithAds(const fs::path& dir, const std::function<void(nlohmann::json&)>& edit) {
+    fs::path content = dir / "ads_content";
+    fs::copy(BLOBLANDS_DATA, content, fs::copy_options::recursive);
+    std::ifstream in(content / "ads.json");
+    nlohmann::json ads = nlohmann::json::parse(in);
+    edit(ads);
+    std::ofstream(content / "ads.json") << ads.dump(1);
+    return content;
 }
 
 int StoredInt(const fs::path& dataDir, const std::string& key, int absent) {

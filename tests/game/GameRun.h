@@ -4,12 +4,21 @@
 // and the stores in its data folder.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace gametest {
+
+// The script of a first start: the consent window, the menu's data consent, then the menu.
+inline constexpr const char* c_first_start = R"(wait AcceptButton
+press AcceptButton
+wait GDRPAcceptButton
+press GDRPAcceptButton
+wait PlayButton
+)";
 
 struct GameRun {
     int Code = -1;
@@ -27,12 +36,26 @@ struct RunOptions {
     std::vector<std::string> Args;  // more command-line arguments (--dev)
     std::filesystem::path Content;  // another content folder; empty: the shipped one
     unsigned Seed = 3;
+    // The run's BLOBLANDS_LOG: tests read the info lines too. Empty: unset, so the game's own
+    // default (warnings and errors) holds.
+    std::string LogLevel = "info";
+    // Sends `Signal` to the run once its trace holds a line with `SignalOnTrace` (0: none).
+    int Signal = 0;
+    std::string SignalOnTrace;
 };
 
 // Runs `bloblands --headless --seed S --data-dir DIR --script (the script) --trace (a file)`
 // and waits for it to exit. An empty script passes no --script (for --autoplay).
 GameRun RunGame(const std::filesystem::path& dataDir, const std::string& script,
                 const RunOptions& options = {});
+
+// The records of an analytics log the run wrote ("appmetrica.jsonl" …), one object a line.
+std::vector<nlohmann::json> LogRecords(const std::filesystem::path& dataDir,
+                                       const std::string& file);
+
+// A copy of the shipped content under `dir` whose data/ads.json is changed by `edit`.
+std::filesystem::path ContentWithAds(const std::filesystem::path& dir,
+                                     const std::function<void(nlohmann::json&)>& edit);
 
 // A preferences value the run stored (an int), or `absent`.
 int StoredInt(const std::filesystem::path& dataDir, const std::string& key, int absent);

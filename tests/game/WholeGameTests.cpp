@@ -5,20 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "tests/game/GameRun.h"
 
 namespace gametest {
 namespace {
-
-// A first start: the consent window, then the menu.
-const char* c_first_start = R"(wait AcceptButton
-press AcceptButton
-wait GDRPAcceptButton
-press GDRPAcceptButton
-wait PlayButton
-)";
 
 RunOptions Developer() {
     RunOptions options;
@@ -64,8 +57,9 @@ TEST(WholeGame, FirstStartAsksForConsentOnceAndGoesOnToTheMenu) {
 // Two won stages: the plain income, then the income times the multiplier after a watched video
 // (the multiplier climbed to x5 with the plain take). The first stage ran past 40 s of real
 // time, so the way back to the menu asks for an interstitial; the second ran at triple speed,
-// under 40 s, so it goes back without one. The second win asks for a review, which on the desktop
-// falls back to the store page, once.
+// under 40 s, so it goes back without one. The second win asks for a review, which the desktop
+// cannot do in place: the rate-us window shows over the win window, and the store page opens
+// once, when the player presses its button.
 TEST(WholeGame, WonStagesPayTheIncomeThenTheVideoMultipliedIncomeThroughTheAdGate) {
     TempDir dir;
     GameRun run = RunGame(dir.Path(), std::string(c_first_start) + R"(press PlayButton
@@ -79,6 +73,8 @@ seconds 1
 bot
 timescale 3
 wait WinRewardBonusButton 300
+wait RateUsPanel 5
+press RateUsStore
 ad fill rewarded
 ad watch
 press WinRewardBonusButton
@@ -242,6 +238,33 @@ TEST(WholeGame, AutoplayGoesThroughTheMenuAndTheRewardBetweenStages) {
     EXPECT_TRUE(lines[0].starts_with("level 1  stage 1  win")) << lines[0];
     GameRun again = RunGame(dir.Path() / "b", "", autoplay);
     EXPECT_EQ(again.Output, first.Output);
+}
+
+// Standard output holds only results; log lines go to standard error with their level, and by
+// default only warnings and errors do.
+TEST(WholeGame, ResultsGoToStandardOutputAndTheLogIsQuietUnlessRaised) {
+    TempDir dir;
+    RunOptions quiet;
+    quiet.Args = {"--autoplay", "1"};
+    quiet.LogLevel = "";
+    GameRun plain = RunGame(dir.Path() / "quiet", "", quiet);
+    ASSERT_EQ(plain.Code, 0) << plain.Log;
+    EXPECT_TRUE(plain.Output.starts_with("level 1  stage 1  win")) << plain.Output;
+    EXPECT_EQ(std::count(plain.Output.begin(), plain.Output.end(), '\n'), 1) << plain.Output;
+    EXPECT_EQ(plain.Log, "");
+
+    RunOptions loud = quiet;
+    loud.Args.insert(loud.Args.end(), {"--log-level", "info"});
+    GameRun told = RunGame(dir.Path() / "loud", "", loud);
+    ASSERT_EQ(told.Code, 0) << told.Log;
+    EXPECT_EQ(told.Output, plain.Output);
+    EXPECT_NE(told.Log.find("info: Win!\n"), std::string::npos) << told.Log;
+    std::istringstream log(told.Log);
+    for (std::string line; std::getline(log, line);) {
+        EXPECT_TRUE(line.starts_with("info: ") || line.starts_with("warning: ") ||
+                    line.starts_with("error: "))
+            << line;
+    }
 }
 
 // The gift track over several visits: the first gift at level index 3 is the skin pack; once

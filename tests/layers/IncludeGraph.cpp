@@ -4,7 +4,8 @@
 #include <array>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace bl::test {
@@ -212,10 +213,40 @@ std::set<SubsystemPair> Normalised(const std::set<SubsystemPair>& pairs) {
     return ordered;
 }
 
+// The path named by a line "#include <x>" or "#include "x"" (spaces allowed around the '#').
+std::optional<std::string> IncludedPath(std::string_view line) {
+    auto skipSpace = [&line] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+            line.remove_prefix(1);
+        }
+    };
+    skipSpace();
+    if (line.empty() || line.front() != '#') {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    skipSpace();
+    constexpr std::string_view c_directive = "include";
+    if (!line.starts_with(c_directive)) {
+        return std::nullopt;
+    }
+    line.remove_prefix(c_directive.size());
+    skipSpace();
+    if (line.empty() || (line.front() != '<' && line.front() != '"')) {
+        return std::nullopt;
+    }
+    const char close = line.front() == '<' ? '>' : '"';
+    line.remove_prefix(1);
+    const auto end = line.find(close);
+    if (end == std::string_view::npos || end == 0) {
+        return std::nullopt;
+    }
+    return std::string(line.substr(0, end));
+}
+
 }  // namespace
 
 std::vector<SourceFile> ReadSourceTree(const std::filesystem::path& root) {
-    static const std::regex c_include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
     std::vector<SourceFile> files;
     for (std::string_view dir : c_scanned) {
         std::filesystem::path top = root / dir;
@@ -229,10 +260,9 @@ std::vector<SourceFile> ReadSourceTree(const std::filesystem::path& root) {
             }
             SourceFile file{std::filesystem::relative(entry.path(), root).generic_string(), {}};
             std::ifstream in(entry.path());
-            std::smatch match;
             for (std::string line; std::getline(in, line);) {
-                if (std::regex_search(line, match, c_include)) {
-                    file.includes.push_back(match[1]);
+                if (auto target = IncludedPath(line)) {
+                    file.includes.push_back(std::move(*target));
                 }
             }
             files.push_back(std::move(file));

@@ -3,12 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -17,69 +11,13 @@
 #include "platform/services/Device.h"
 #include "platform/services/Log.h"
 #include "platform/services/WebRequest.h"
+#include "tests/fixtures/LoopbackServer.h"
 
 namespace bl {
 namespace {
 
-// A server on 127.0.0.1 that answers every connection with `reply` (or, when empty, reads the
-// request and never answers), until it is destroyed.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::string reply) : _reply(std::move(reply)) {
-        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(_socket, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
-        _thread = std::thread([this] { Serve(); });
-    }
-    ~LoopbackServer() {
-        _stop = true;
-        ::shutdown(_socket, SHUT_RDWR);
-        ::close(_socket);
-        _thread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
-
-private:
-    void Serve() {
-        while (!_stop) {
-            int client = ::accept(_socket, nullptr, nullptr);
-            if (client < 0) {
-                return;
-            }
-            char buffer[2048];
-            (void)::recv(client, buffer, sizeof buffer, 0);
-            if (_reply.empty()) {
-                // Hold the connection without answering until the client gives up.
-                while (!_stop && ::recv(client, buffer, sizeof buffer, 0) > 0) {
-                }
-            } else {
-                (void)::send(client, _reply.data(), _reply.size(), MSG_NOSIGNAL);
-            }
-            ::close(client);
-        }
-    }
-
-    std::string _reply;
-    int _socket = -1;
-    int _port = 0;
-    std::atomic<bool> _stop{false};
-    std::thread _thread;
-};
-
-// The loopback requests go straight to the test's server, whatever proxy the machine sets.
-void WithoutProxies() {
-    for (const char* name :
-         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-        ::unsetenv(name);
-    }
-}
+using bl::test::LoopbackServer;
+using bl::test::WithoutProxies;
 
 // Waits (up to 10 s) for the response.
 void AwaitAnswer(const WebResponse& response) {

@@ -123,6 +123,41 @@ TEST(RenderDrawList, CircleEdgesFadeAndTextIsDrawnAtItsAnchor) {
     EXPECT_EQ(litPixels(0, 840, 18, 880, yellow), 0);
 }
 
+TEST(RenderDrawList, ABestFitTextShrinksIntoItsWidthAndOneThatFitsKeepsItsSize) {
+    auto lit = [](const std::string& text, float fitWidth, int& left, int& right) {
+        DrawList list;
+        list.clear = Color::Black();
+        TextItem item{text, {270, 480},    24, Color::White(), TextAlign::Center,
+                      true, Color::Clear()};
+        item.fitWidth = fitWidth;
+        item.minSize = 6;
+        list.commands.push_back(item);
+        Image image;
+        std::string error;
+        EXPECT_TRUE(RenderDrawList(list, 540, 960, image, error)) << error;
+        left = 540, right = -1;
+        int n = 0;
+        for (int y = 440; y < 520; ++y) {
+            for (int x = 0; x < 540; ++x) {
+                if (Red(image.At(x, y)) > 60) {
+                    left = std::min(left, x), right = std::max(right, x), ++n;
+                }
+            }
+        }
+        return n;
+    };
+    int left, right;
+    int free = lit("2147483647 Coins/lvl", 0, left, right);
+    EXPECT_GT(right - left, 200) << "drawn at its size, the label is wide";
+    lit("2147483647 Coins/lvl", 100, left, right);
+    EXPECT_GE(left, 270 - 50);
+    EXPECT_LE(right, 270 + 50);
+    EXPECT_GT(right - left, 80) << "shrunk only as far as it must";
+    int small = lit("AD", 100, left, right);
+    EXPECT_EQ(small, lit("AD", 0, left, right)) << "a text that fits is not touched";
+    EXPECT_GT(free, 0);
+}
+
 TEST(RenderDrawList, BatchWithIndexOutOfRangeIsSkippedAndReported) {
     DrawList list;
     GeometryBatch bad = Rect({0, 0}, {540, 960}, Color::White());

@@ -19,6 +19,7 @@
 #include "skins/PreviewBall.h"
 #include "skins/SkinPackShop.h"
 #include "skins/SkinShop.h"
+#include "tests/fixtures/RenderDiff.h"
 #include "tests/fixtures/UiDriver.h"
 #include "tests/skins/MenuRig.h"
 
@@ -28,8 +29,6 @@ using bl::test::ClickButton;
 
 struct Menu {
     explicit Menu(int coins) {
-        SkinState::Reset();
-        AdsWork::ResetManager();
         Keys::Money.Write(e, coins);
         Keys::Music.Write(e, 1);
         Keys::Gdrp.Write(e, 1);
@@ -37,7 +36,6 @@ struct Menu {
         e.Scenes().LoadScene(c_menu_scene);
         world.Step(3);
     }
-    ~Menu() { SkinState::Reset(); }
     bool Shown(const char* name) {
         bl::GameObject* o = e.Find(name);
         return o != nullptr && o->ActiveInHierarchy();
@@ -159,4 +157,29 @@ TEST(MenuSkins, ThePackWindowOpensForTheGiftTrackAndItsCloseButtonHidesIt) {
     auto* flags = m.e.FindObjectOfType<FlagComplectPanel>(/*includeInactive=*/true);
     ASSERT_NE(flags, nullptr);
     EXPECT_FALSE(flags->TryOpen());
+}
+
+// However tall the hat (the party hat, the viking horns, the wizard hat), the ball's outfit
+// stays under the "LEVEL n" label: drawn with each hat, the menu differs from the menu without
+// the ball only outside the label's rectangle.
+TEST(MenuSkins, NoHatIsDrawnOverTheLevelLabel) {
+    Menu m(100);
+    auto* ball = m.e.Find("PreviewBall")->GetComponent<PreviewBall>();
+    bl::GameObject* label = m.e.Find("LevelText");
+    ASSERT_TRUE(ball && label);
+    bl::ui::Rect box = bl::ui::EnsureRect(*label).ScreenRect();
+    ball->GetGameObject().SetActive(false);
+    m.world.Step();
+    const bl::DrawList bare = m.world.GetBackend().LastFrame();
+    ball->GetGameObject().SetActive(true);
+    ASSERT_GE(SkinArray::AllHats().size(), 10u);
+    for (std::size_t i = 0; i < SkinArray::AllHats().size(); ++i) {
+        ball->SetHat(SkinArray::Hat(static_cast<int>(i))->Hat);
+        m.world.Step();
+        bl::test::Changed changed =
+            bl::test::CompareFrames(bare, m.world.GetBackend().LastFrame(), box);
+        ASSERT_TRUE(changed.error.empty()) << changed.error;
+        EXPECT_GT(changed.outside, 1000) << "hat " << i << ": the ball is drawn";
+        EXPECT_EQ(changed.inside, 0) << "hat " << i << " covers the level label";
+    }
 }

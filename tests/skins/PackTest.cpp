@@ -140,7 +140,6 @@ using Outcome = bl::AdNetwork::ShowOutcome;
 // The pack window on the shipped skins, with the ad objects on the scripted network.
 struct PackAds {
     PackAds() {
-        SkinState::Reset();
         bl::Engine& e = ads.Engine();
         Keys::UnlockedPacks.Write(e, std::vector<int>{0, 1, 2});  // pack 3 is on offer
         e.CreateObject("SkinArray").AddComponent<SkinArray>();
@@ -155,7 +154,6 @@ struct PackAds {
         EXPECT_TRUE(shop->TryOpen());
         EXPECT_EQ(shop->CurrentPackId, 3);
     }
-    ~PackAds() { SkinState::Reset(); }
     int Asked() {
         int n = 0;
         for (const auto& r : ads.Reports) {
@@ -197,6 +195,26 @@ TEST(SkinPackShop, AWatchedVideoPaysThePackOnceAndAnEarlyCloseNothing) {
         p.shop->BuyPack();
         EXPECT_EQ(p.Asked(), c.paid ? 1 : 2);
     }
+}
+
+// A video given up while it loads frees the button: the next try gets its video and pays.
+TEST(SkinPackShop, AVideoGivenUpWhileLoadingLetsThePlayerTryAgain) {
+    PackAds p;
+    // The loaded video goes to another request first, so the pack's has to wait for one.
+    p.ads.Facade->CallReward(p.ads.Request("other"));
+    p.ads.World.Step(2);
+    p.ads.Outcome(Outcome::Watch);
+    p.ads.Facade->AllowRewadedLongLoad = true;
+    p.shop->BuyPack();
+    ASSERT_TRUE(p.ads.Facade->LoadingShown());
+    p.ads.Facade->CloseLoading();
+    p.ads.Facade->AllowRewadedLongLoad = false;
+    p.ads.Fill(bl::AdFormat::Rewarded);
+    p.shop->BuyPack();
+    EXPECT_EQ(p.Asked(), 1);
+    p.ads.World.Step(2);
+    p.ads.Outcome(Outcome::Watch);
+    EXPECT_EQ(p.Earned(), (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST(SkinPackShop, ARewardArrivingAfterTheWindowClosedPaysNothing) {

@@ -54,15 +54,12 @@ public:
     explicit SkinWorld(std::optional<Catalog> catalog = std::nullopt,
                        std::filesystem::path dataDir = {}, std::uint64_t seed = 1)
         : _world(1.0 / 60, seed, std::move(dataDir)) {
-        SkinState::Reset();
         if (catalog) {
             _content = _world.DataDir() / "content";
             WriteCatalog(*catalog, _content / "Resources" / "Skins");
             GetEngine().Services().Open(_world.DataDir(), _content);
         }
     }
-    ~SkinWorld() { SkinState::Reset(); }
-
     bl::Engine& GetEngine() { return _world.GetEngine(); }
     bl::test::HeadlessWorld& World() { return _world; }
     bl::LogCapture& Logged() { return _world.Logged(); }

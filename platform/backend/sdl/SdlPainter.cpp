@@ -230,6 +230,20 @@ void SdlPainter::DrawText(const TextItem& item) {
         return;
     int pixelSize = std::clamp(static_cast<int>(std::lround(item.size * _box.scale)), 1, 1000);
     const TextEntry* entry = Text(item, pixelSize);
+    if (entry && item.fitWidth > 0) {
+        // Best fit: shrink in proportion to the overflow; hinting may leave it a pixel wide,
+        // so measure again a few times.
+        int limit = std::max(1, static_cast<int>(std::floor(item.fitWidth * _box.scale)));
+        int least =
+            std::clamp(static_cast<int>(std::lround(item.minSize * _box.scale)), 1, pixelSize);
+        for (int tries = 0; tries < 4 && entry && entry->width > limit && pixelSize > least;
+             ++tries) {
+            float ratio = static_cast<float>(limit) / static_cast<float>(entry->width);
+            int smaller = static_cast<int>(std::floor(static_cast<float>(pixelSize) * ratio));
+            pixelSize = std::clamp(std::min(smaller, pixelSize - 1), least, pixelSize);
+            entry = Text(item, pixelSize);
+        }
+    }
     if (!entry)
         return;
     Vec2 anchor = _box.ToPixels(item.position);

@@ -31,6 +31,7 @@ protected:
 private:
     void Open();
 
+    friend struct PlatformState;
     static inline Handle<AnalyticsClients> s_live;
     AnalyticsSettings _settings;
     std::unique_ptr<bl::AppMetrica> _appMetrica;

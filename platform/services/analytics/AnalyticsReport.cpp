@@ -27,7 +27,9 @@ std::string AnalyticsReportTable(const std::filesystem::path& dataDir) {
     };
     std::vector<Row> rows;
     std::ostringstream notes;
-    for (auto [service, file] : logs) {
+    for (auto [name, file] : logs) {
+        // A plain variable: the lambda below captures it (Clang 14 cannot capture a binding).
+        const auto service = name;
         AnalyticsLogRead read = ReadAnalyticsLog(dataDir / file);
         if (!read.Error.empty()) {
             notes << service << ": " << read.Error << "\n";

@@ -1,106 +1,35 @@
 #include "platform/services/analytics/AnalyticsSettings.h"
 
-#include <fstream>
-#include <limits>
-
-#include <nlohmann/json.hpp>
+#include "platform/store/DataFile.h"
 
 namespace bl {
-
-namespace {
-class Reader {
-public:
-    Reader(std::string file, Log& log) : _file(std::move(file)), _log(log) {}
-
-    const nlohmann::json* Section(const nlohmann::json& root, const char* name) {
-        auto it = root.find(name);
-        if (it == root.end()) {
-            return nullptr;
-        }
-        if (!it->is_object()) {
-            Bad(name, "an object");
-            return nullptr;
-        }
-        return &*it;
-    }
-    void Text(const nlohmann::json* section, const char* sectionName, const char* field,
-              std::string& out) {
-        if (!section || !section->contains(field)) {
-            return;
-        }
-        const auto& v = (*section)[field];
-        if (v.is_string()) {
-            out = v.get<std::string>();
-        } else {
-            Bad(std::string(sectionName) + "." + field, "text");
-        }
-    }
-    void Flag(const nlohmann::json* section, const char* sectionName, const char* field,
-              bool& out) {
-        if (!section || !section->contains(field)) {
-            return;
-        }
-        const auto& v = (*section)[field];
-        if (v.is_boolean()) {
-            out = v.get<bool>();
-        } else {
-            Bad(std::string(sectionName) + "." + field, "true or false");
-        }
-    }
-    void Count(const nlohmann::json* section, const char* sectionName, const char* field,
-               int& out) {
-        if (!section || !section->contains(field)) {
-            return;
-        }
-        const auto& v = (*section)[field];
-        if (v.is_number_integer() && v.get<long long>() >= 1 &&
-            v.get<long long>() <= std::numeric_limits<int>::max()) {
-            out = static_cast<int>(v.get<long long>());
-        } else {
-            Bad(std::string(sectionName) + "." + field, "a whole number of 1 or more");
-        }
-    }
-    void Bad(const std::string& field, const char* want) {
-        _log.Warning(_file + ": " + field + " must be " + want + "; using the default");
-    }
-
-private:
-    std::string _file;
-    Log& _log;
-};
-}  // namespace
 
 AnalyticsSettings LoadAnalyticsSettings(const std::filesystem::path& contentDir, Log& log) {
     AnalyticsSettings settings;
     auto path = contentDir / AnalyticsSettings::c_file_name;
-    std::ifstream in(path);
-    if (!in) {
+    auto f = DataFile::Read(path, "analytics.schema.json", log, path.string());
+    if (f.GetStatus() == DataFile::Status::Unreadable) {
         log.Warning(path.string() + ": missing; the analytics services run without keys");
         return settings;
     }
-    nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    if (!f.Checked()) {
         log.Warning(path.string() + ": not a JSON object; the analytics services run without keys");
         return settings;
     }
-    Reader r(path.string(), log);
-    auto* metrica = r.Section(root, "appmetrica");
-    r.Text(metrica, "appmetrica", "api_key", settings.AppMetrica.ApiKey);
-    r.Count(metrica, "appmetrica", "max_buffered_events", settings.AppMetrica.MaxBufferedEvents);
-    r.Flag(metrica, "appmetrica", "send_ad_revenue", settings.AppMetrica.SendAdRevenue);
-    r.Flag(metrica, "appmetrica", "send_latency_events", settings.AppMetrica.SendLatencyEvents);
-    r.Flag(metrica, "appmetrica", "log_events_on_device", settings.AppMetrica.LogEventsOnDevice);
-    auto* firebase = r.Section(root, "firebase");
-    r.Text(firebase, "firebase", "app_id", settings.Firebase.AppId);
-    r.Text(firebase, "firebase", "api_key", settings.Firebase.ApiKey);
-    r.Text(firebase, "firebase", "project_id", settings.Firebase.ProjectId);
-    auto* flyer = r.Section(root, "appsflyer");
-    r.Text(flyer, "appsflyer", "dev_key", settings.AppsFlyer.DevKey);
-    r.Text(flyer, "appsflyer", "app_id_ios", settings.AppsFlyer.AppIdIos);
-    r.Flag(flyer, "appsflyer", "is_debug", settings.AppsFlyer.IsDebug);
-    auto* manager = r.Section(root, "manager");
-    r.Flag(manager, "manager", "start_on_creation", settings.Manager.StartOnCreation);
-    r.Flag(manager, "manager", "subscribe_on_start", settings.Manager.SubscribeOnStart);
+    auto& metrica = settings.AppMetrica;
+    f.Take("/appmetrica/api_key", metrica.ApiKey);
+    f.Take("/appmetrica/max_buffered_events", metrica.MaxBufferedEvents);
+    f.Take("/appmetrica/send_ad_revenue", metrica.SendAdRevenue);
+    f.Take("/appmetrica/send_latency_events", metrica.SendLatencyEvents);
+    f.Take("/appmetrica/log_events_on_device", metrica.LogEventsOnDevice);
+    f.Take("/firebase/app_id", settings.Firebase.AppId);
+    f.Take("/firebase/api_key", settings.Firebase.ApiKey);
+    f.Take("/firebase/project_id", settings.Firebase.ProjectId);
+    f.Take("/appsflyer/dev_key", settings.AppsFlyer.DevKey);
+    f.Take("/appsflyer/app_id_ios", settings.AppsFlyer.AppIdIos);
+    f.Take("/appsflyer/is_debug", settings.AppsFlyer.IsDebug);
+    f.Take("/manager/start_on_creation", settings.Manager.StartOnCreation);
+    f.Take("/manager/subscribe_on_start", settings.Manager.SubscribeOnStart);
     return settings;
 }
 

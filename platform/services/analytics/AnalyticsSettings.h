@@ -41,7 +41,8 @@ struct AnalyticsSettings {
     } Manager;
 };
 
-// Reads `contentDir`/analytics.json; problems go to `log` as warnings.
+// Reads `contentDir`/analytics.json; a missing or unparsable file is a warning, a bad field
+// an error naming it.
 AnalyticsSettings LoadAnalyticsSettings(const std::filesystem::path& contentDir, Log& log);
 
 }  // namespace bl

@@ -1,0 +1,14 @@
+#include "platform/services/PlatformState.h"
+
+#include "platform/services/DebugConsole.h"
+#include "platform/services/analytics/AnalyticsClients.h"
+
+namespace bl {
+
+void PlatformState::Reset() {
+    DebugConsole::Reset();
+    DebugConsoleWindow::DeveloperMode = false;
+    AnalyticsClients::s_live.Reset();
+}
+
+}  // namespace bl

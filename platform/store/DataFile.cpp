@@ -1,0 +1,315 @@
+#include "platform/store/DataFile.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+// A broken built-in schema is a fault of the program: throw rather than abort.
+#define VALIJSON_USE_EXCEPTIONS 1
+#include <valijson/adapters/nlohmann_json_adapter.hpp>
+#include <valijson/schema.hpp>
+#include <valijson/schema_parser.hpp>
+#include <valijson/validation_results.hpp>
+#include <valijson/validator.hpp>
+
+#include "platform/services/JsonText.h"
+#include "platform/services/Log.h"
+
+namespace bl {
+
+// Written by the build from data/schemas/*.schema.json.
+struct BuiltInSchema {
+    const char* Name;
+    std::string_view Text;
+};
+extern const BuiltInSchema c_built_in_schemas[];
+extern const std::size_t c_built_in_schema_count;
+
+namespace {
+
+using nlohmann::json;
+
+// One step of a path into a document: a member name or an array index.
+struct Step {
+    std::string key;
+    bool index = false;
+    std::size_t at = 0;
+};
+using Path = std::vector<Step>;
+
+std::string Dotted(const Path& path) {
+    std::string out;
+    for (const Step& s : path) {
+        if (s.index) {
+            out += "[" + std::to_string(s.at) + "]";
+        } else {
+            out += (out.empty() ? "" : ".") + s.key;
+        }
+    }
+    return out;
+}
+
+// valijson names the failing value by a context of "<root>", "[member]" and "[index]" entries;
+// the document tells a member called "0" from an index.
+Path ToPath(const std::vector<std::string>& context, const json& root) {
+    Path path;
+    const json* at = &root;
+    for (std::size_t i = 1; i < context.size(); ++i) {
+        const std::string& c = context[i];
+        std::string inner = c.size() >= 2 ? c.substr(1, c.size() - 2) : c;
+        Step step{inner};
+        if (at && at->is_array()) {
+            step.index = true;
+            step.at = static_cast<std::size_t>(std::stoul(inner));
+            at = step.at < at->size() ? &(*at)[step.at] : nullptr;
+        } else {
+            at = at && at->is_object() && at->contains(inner) ? &(*at)[inner] : nullptr;
+        }
+        path.push_back(std::move(step));
+    }
+    return path;
+}
+
+bool IsPrefix(const Path& a, const Path& b) {
+    if (a.size() >= b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].key != b[i].key || a[i].index != b[i].index) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const json* ParsedSchema(std::string_view name);
+
+// The schema node that describes `path`, following local and built-in references, or null.
+const json* SchemaAt(const json* schema, const json& top, const Path& path) {
+    auto resolve = [](const json* node, const json* base) -> std::pair<const json*, const json*> {
+        for (int hops = 0; node && node->is_object() && node->contains("$ref") && hops < 8;
+             ++hops) {
+            std::string ref = (*node)["$ref"].get<std::string>();
+            auto hash = ref.find('#');
+            std::string file = ref.substr(0, hash);
+            std::string pointer = hash == std::string::npos ? "" : ref.substr(hash + 1);
+            if (!file.empty()) {
+                file = std::filesystem::path(file).filename().string();
+                base = ParsedSchema(file);
+                if (!base) {
+                    return {nullptr, nullptr};
+                }
+            }
+            json::json_pointer p(pointer);
+            node = base->contains(p) ? &base->at(p) : nullptr;
+        }
+        return {node, base};
+    };
+    const json* base = &top;
+    std::tie(schema, base) = resolve(schema, base);
+    for (const Step& s : path) {
+        if (!schema || !schema->is_object()) {
+            return nullptr;
+        }
+        const json* next = nullptr;
+        if (s.index) {
+            if (auto it = schema->find("items"); it != schema->end()) {
+                next = it->is_array() ? (s.at < it->size() ? &(*it)[s.at] : nullptr) : &*it;
+            }
+        } else if (auto props = schema->find("properties");
+                   props != schema->end() && props->contains(s.key)) {
+            next = &(*props)[s.key];
+        } else if (auto extra = schema->find("additionalProperties");
+                   extra != schema->end() && extra->is_object()) {
+            next = &*extra;
+        }
+        std::tie(schema, base) = resolve(next, base);
+    }
+    return schema;
+}
+
+struct Compiled {
+    json document;
+    valijson::Schema schema;
+};
+
+std::mutex g_schemaMutex;
+
+// Parsed built-in schemas, kept for the life of the program: they never change while it runs.
+std::map<std::string, std::unique_ptr<Compiled>, std::less<>>& Cache() {
+    static std::map<std::string, std::unique_ptr<Compiled>, std::less<>> cache;
+    return cache;
+}
+
+const Compiled* CompiledSchema(std::string_view name);
+
+const json* ParsedSchema(std::string_view name) {
+    const Compiled* c = CompiledSchema(name);
+    return c ? &c->document : nullptr;
+}
+
+// Called with g_schemaMutex held.
+const Compiled* CompiledSchemaLocked(std::string_view name) {
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) {
+        return it->second.get();
+    }
+    std::string_view text = DataFile::SchemaText(name);
+    if (text.empty()) {
+        return nullptr;
+    }
+    auto compiled = std::make_unique<Compiled>();
+    compiled->document = json::parse(text);
+    valijson::SchemaParser parser(valijson::SchemaParser::kDraft7);
+    valijson::adapters::NlohmannJsonAdapter adapter(compiled->document);
+    auto fetch = [](const std::string& uri) -> const json* {
+        std::string file = std::filesystem::path(uri.substr(0, uri.find('#'))).filename().string();
+        std::string_view other = DataFile::SchemaText(file);
+        if (other.empty()) {
+            throw std::runtime_error("no built-in schema " + file);
+        }
+        return new json(json::parse(other));
+    };
+    auto release = [](const json* doc) { delete doc; };
+    parser.populateSchema(adapter, compiled->schema, fetch, release);
+    const Compiled* out = compiled.get();
+    cache.emplace(std::string(name), std::move(compiled));
+    return out;
+}
+
+const Compiled* CompiledSchema(std::string_view name) {
+    std::lock_guard lock(g_schemaMutex);
+    return CompiledSchemaLocked(name);
+}
+
+// Takes the value at `path` out of `root`.
+void Remove(json& root, const Path& path) {
+    json* parent = &root;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const Step& s = path[i];
+        if (s.index ? !parent->is_array() || s.at >= parent->size()
+                    : !parent->is_object() || !parent->contains(s.key)) {
+            return;
+        }
+        parent = s.index ? &(*parent)[s.at] : &(*parent)[s.key];
+    }
+    const Step& last = path.back();
+    if (last.index && parent->is_array() && last.at < parent->size()) {
+        parent->erase(last.at);
+    } else if (!last.index && parent->is_object()) {
+        parent->erase(last.key);
+    }
+}
+
+}  // namespace
+
+std::string_view DataFile::SchemaText(std::string_view schema) {
+    for (std::size_t i = 0; i < c_built_in_schema_count; ++i) {
+        if (schema == c_built_in_schemas[i].Name) {
+            return c_built_in_schemas[i].Text;
+        }
+    }
+    return {};
+}
+
+DataFile DataFile::Read(const std::filesystem::path& path, std::string_view schema, Log& log,
+                        std::string name) {
+    JsonParse parsed = ReadJsonFile(path.string());
+    if (!parsed) {
+        const bool unreadable = parsed.Error.starts_with("cannot be read");
+        DataFile file(unreadable ? Status::Unreadable : Status::NotAnObject, json::object(),
+                      std::move(name), log);
+        file._error = parsed.Error;
+        return file;
+    }
+    return Check(std::move(parsed.Value), schema, log, std::move(name));
+}
+
+DataFile DataFile::Check(json root, std::string_view schema, Log& log, std::string name) {
+    if (root.is_discarded() || !root.is_object()) {
+        DataFile file(Status::NotAnObject, json::object(), std::move(name), log);
+        file._error = "not a JSON object";
+        return file;
+    }
+    const Compiled* compiled = CompiledSchema(schema);
+    if (!compiled) {
+        throw std::logic_error("no built-in schema " + std::string(schema));
+    }
+    valijson::Validator validator;
+    valijson::ValidationResults results;
+    valijson::adapters::NlohmannJsonAdapter target(root);
+    validator.validate(compiled->schema, target, &results);
+
+    // A failing value also fails every object around it: report only the innermost, and take
+    // out the member that holds it (a bad coordinate loses its whole point, not one number).
+    // A member that is required and absent is reported under its own name; nothing is taken out.
+    static constexpr std::string_view c_missing = "Missing required property '";
+    std::vector<Path> failed;
+    std::vector<Path> missing;
+    for (const auto& error : results) {
+        Path path = ToPath(error.context, root);
+        if (error.description.starts_with(c_missing)) {
+            std::string name = error.description.substr(c_missing.size());
+            path.push_back(Step{name.substr(0, name.rfind('\''))});
+            missing.push_back(path);
+        }
+        while (!path.empty() && path.back().index) {
+            path.pop_back();
+        }
+        if (!path.empty() && std::find_if(failed.begin(), failed.end(), [&](const Path& p) {
+                                 return Dotted(p) == Dotted(path);
+                             }) == failed.end()) {
+            failed.push_back(std::move(path));
+        }
+    }
+    std::vector<Path> innermost;
+    for (const Path& p : failed) {
+        bool outer = std::any_of(failed.begin(), failed.end(),
+                                 [&](const Path& other) { return IsPrefix(p, other); });
+        if (!outer) {
+            innermost.push_back(p);
+        }
+    }
+    // Reported in the order of their paths, whatever order the checks ran in.
+    std::sort(innermost.begin(), innermost.end(),
+              [](const Path& a, const Path& b) { return Dotted(a) < Dotted(b); });
+    DataFile file(Status::Checked, json::object(), std::move(name), log);
+    for (const Path& p : innermost) {
+        const json* node = SchemaAt(&compiled->document, compiled->document, p);
+        const bool absent = std::any_of(missing.begin(), missing.end(),
+                                        [&](const Path& m) { return Dotted(m) == Dotted(p); });
+        std::string what = absent ? "missing"
+                           : node && node->is_object() && node->contains("description")
+                               ? "must be " + (*node)["description"].get<std::string>()
+                               : "not allowed here";
+        file.Bad(Dotted(p), what);
+        file._reported.push_back(Dotted(p));
+    }
+    // Every path ends at a member, so taking one out never shifts an index still to go.
+    for (const Path& p : innermost) {
+        Remove(root, p);
+    }
+    file._root = std::move(root);
+    return file;
+}
+
+const json* DataFile::At(std::string_view pointer) const {
+    json::json_pointer p{std::string(pointer)};
+    return _root.contains(p) ? &_root.at(p) : nullptr;
+}
+
+bool DataFile::Reported(std::string_view path) const {
+    return std::find(_reported.begin(), _reported.end(), path) != _reported.end();
+}
+
+void DataFile::Bad(std::string_view path, std::string_view problem,
+                   std::string_view outcome) const {
+    _log->Error(_name + ": " + std::string(path) + ": " + std::string(problem) + "; " +
+                std::string(outcome));
+}
+
+}  // namespace bl
