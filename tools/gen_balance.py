@@ -1,37 +1,75 @@
 #!/usr/bin/env python3
-"""Writes data/balance.json: the difficulty rows, one per level, ramping gently.
+"""Writes data/balance.json: the difficulty rows, one per level, one per stage.
 
-Level 1 is forgiving (slow, timid enemies that never finish the player off); level 30 is hard
-but fair; the rows after it hold level 30's difficulty with a little more pressure, and the last
-row is what every level beyond the table plays. Run from the repo root:
+Level l plays stage l with row l, so the table has a row for every stage (tools/gen_stages.py)
+and every row is played. The first three levels are forgiving (slow, timid enemies that never
+finish the player off); from level 4 the enemies beat a player who does nothing, and from there
+the enemy aggression and the units on the enemy start nodes grow a little every level up to
+level 200. The last row is what every level past the table plays.
+
+The AI makes one move every EnemyReaction seconds, taking turns among the enemies, and aims
+each move at a node drawn at random from the whole map. On a big map a move therefore finds the
+player's nodes less often, so the pause between moves shrinks with the number of states to keep
+the pressure on the player the same from one map to the next. The figures were tuned with
+`bloblands --simulate` (docs/balance.md). Run from the repo root:
   python3 tools/gen_balance.py [--out data/balance.json]
 """
 
 import argparse
 import json
+import os
+import sys
 
-LEVELS = 36
-HARD = 29  # index of level 30
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen_stages import STAGE_COUNT, stage_plan  # noqa: E402
 
-# Enemy fractions of stages 1 … 15 (tools/gen_stages.py); later levels repeat random stages.
-ENEMIES = [1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4]
+LEVELS = STAGE_COUNT
+
+# The first levels, by hand: (reaction, agression, to-player agression, start units).
+OPENING = [
+    (4.0, 0.20, 0.30, 0),
+    (3.7, 0.25, 0.30, 0),
+    (3.4, 0.30, 0.30, 0),
+]
+
+# From level 4 to level 200: value at level 4, value at level 200.
+RAMP = {
+    # Seconds between moves on a map of REFERENCE_STATES states.
+    "Reaction": (0.8, 0.8),
+    "EnemyAgression": (0.08, 0.3),
+    "EnemyToPlayerAgression": (0.8, 0.9),
+    "EnemyStartUnits": (20, 26),
+}
+REFERENCE_STATES = 29
+SLOWEST_REACTION = 2.5
 
 
-def ramp(i, lo, hi, power=1.0):
-    t = min(1.0, i / HARD) ** power
+def ramp(name, level):
+    lo, hi = RAMP[name]
+    t = min(1.0, max(0.0, (level - 4) / (LEVELS - 4)))
     return lo + (hi - lo) * t
 
 
 def row(i):
-    extra = max(0, i - HARD) / (LEVELS - 1 - HARD)  # 0 … 1 past level 30
+    level = i + 1
+    states, enemies, _, _ = stage_plan(min(i, STAGE_COUNT - 1))
+    if i < len(OPENING):
+        reaction, agression, to_player, start = OPENING[i]
+        kill = False
+    else:
+        reaction = min(SLOWEST_REACTION, ramp("Reaction", level) * REFERENCE_STATES / states)
+        agression = ramp("EnemyAgression", level)
+        to_player = ramp("EnemyToPlayerAgression", level)
+        start = ramp("EnemyStartUnits", level)
+        kill = True
     return {
-        "EnemyAgression": round(ramp(i, 0.15, 0.7, 0.9) + 0.05 * extra, 2),
-        "EnemyToPlayerAgression": round(ramp(i, 0.05, 0.6, 1.2) + 0.05 * extra, 2),
-        "EnemyReaction": round(ramp(i, 4.8, 1.8, 0.8) - 0.2 * extra, 2),
-        "EnemyStartUnits": 0 if i < 4 else round(ramp(i, 0, 12, 1.3)) + round(3 * extra),
-        "EnemyGrowLevel": min(5, i // 6),
-        "EnemyCount": ENEMIES[i] if i < len(ENEMIES) else 4,
-        "CanKillPlayer": i >= 6,
+        "EnemyAgression": round(agression, 3),
+        "EnemyToPlayerAgression": round(to_player, 3),
+        "EnemyReaction": round(reaction, 3),
+        "EnemyStartUnits": int(round(start)),
+        "EnemyGrowLevel": min(5, i // 40),
+        "EnemyCount": enemies,
+        "CanKillPlayer": kill,
     }
 
 

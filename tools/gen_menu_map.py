@@ -38,7 +38,8 @@ def main():
     backdrop = stage.get("Backdrop", {}).get("shapes", [])
     os.makedirs(args.out, exist_ok=True)
     for name, coloured in (("map_plain.json", False), ("map_colored.json", True)):
-        sprite = {"shapes": backdrop + region_shapes(stage, coloured)}
+        sprite = {"$schema": "../schemas/sprite.schema.json",
+                  "shapes": backdrop + region_shapes(stage, coloured)}
         with open(os.path.join(args.out, name), "w") as f:
             json.dump(sprite, f, separators=(",", ":"))
             f.write("\n")

@@ -1,31 +1,73 @@
 #!/usr/bin/env python3
 """Generates the stage maps in data/stages/ (Python 3 standard library only).
 
-Each stage is an island cut into states. Seed points are spread by Poisson-disc sampling and
-two rounds of Lloyd relaxation over a field larger than the island; a noisy oval picks the
-land seeds, the rest are sea. The Voronoi diagram of all seeds gives the state outlines: the
-land cells are the states, the land-sea edges the coastline. Every Voronoi edge is then bent
-into a gentle curve (a sum of sines, stronger on the coast), kept inside the two triangles
-(seed, edge) on either side so that curves never cross; both neighbours use the very same
-curve, so borders are shared exactly.
+The game has 200 stages in ten themed sets of twenty; each set has its own sea, shore and
+decoration, and within a set the maps take turns among the shapes: islands, chains of islands,
+rings around a lagoon and peninsulas. Maps grow from 8 to about 18 states over the first sets
+(one stage of each later set is a big one of 30) and the enemies from one to five; the player starts on the side of the map the stage picks (the bottom on
+the first stages, anywhere later).
 
-Output: stage_NN.json, polygons relative to the state's position, all numbers on a 0.001 grid.
-Run from the repo root:  python3 tools/gen_stages.py [--out data/stages] [--seed 7]
+Each map is cut into states: seed points spread by Poisson-disc sampling (with a spacing that
+varies over the map, so regions come in several sizes) and two rounds of Lloyd relaxation over a
+field larger than the land; a noisy shape picks the land seeds, the rest are sea. The Voronoi
+diagram of all seeds gives the state outlines: the land cells are the states, the land-sea edges
+the coastlines. Every Voronoi edge is then bent into a gentle curve (a sum of sines, stronger on
+the coast), kept inside the two triangles (seed, edge) on either side so that curves never
+cross; both neighbours use the very same curve, so borders are shared exactly.
+
+Output: stage_NNN.json, polygons relative to the state's position, all numbers on a 0.001 grid.
+Run from the repo root:  python3 tools/gen_stages.py [--out data/stages] [--seed 7] [--only N] [--jobs J]
 """
 
 import argparse
 import json
 import math
+import multiprocessing
 import os
 import random
 import sys
 
-# (states, enemy fractions, island shape) per stage, in level order.
-STAGES = [
-    (8, 1, "oval"), (9, 1, "bean"), (10, 1, "boot"), (10, 1, "twin"), (12, 2, "clover"),
-    (13, 2, "oval"), (14, 2, "bean"), (16, 2, "twin"), (17, 3, "clover"), (19, 3, "boot"),
-    (21, 3, "oval"), (23, 3, "twin"), (25, 4, "bean"), (27, 4, "clover"), (30, 4, "boot"),
+STAGE_COUNT = 200
+SET_SIZE = 20
+
+# Shapes a set takes turns among, by set; the first set keeps to plain islands.
+SET_SHAPES = [
+    ["oval", "bean", "boot", "twin", "clover"],
+    ["oval", "peninsula", "bean", "chain2", "clover"],
+    ["ring", "boot", "chain2", "peninsula", "twin"],
+    ["chain3", "oval", "ring", "fork", "bean"],
+    ["peninsula", "chain2", "clover", "ring", "boot"],
+    ["fork", "ring", "chain3", "oval", "twin"],
+    ["chain2", "peninsula", "ring", "bean", "fork"],
+    ["ring", "chain3", "boot", "peninsula", "clover"],
+    ["chain3", "fork", "ring", "twin", "peninsula"],
+    ["ring", "chain2", "fork", "chain3", "peninsula"],
 ]
+
+
+def stage_plan(i):
+    """(states, enemy fractions, shape, start side) of stage i (0-based)."""
+    k, j = divmod(i, SET_SIZE)
+    # States: 8 on the first stage, about 18 from stage 120 on; inside a set the size swings
+    # so that a small map follows a big one now and then. Units fly slowly, so a map much
+    # larger than that takes a player several minutes; only the fifteenth stage of a set from
+    # the fifth set on is a big one of 30 states, against a single enemy.
+    base = 8 + 10 * min(1.0, i / 120) ** 0.8
+    swing = [0, -1, 1, 0, 2, -2, 1, 0, -1, 2, 0, 1, -2, 0, 2, -1, 1, 0, -1, 2][j]
+    states = max(8, min(30, round(base + (swing if i >= 10 else 0))))
+    big = j == 14 and k >= 4
+    if big:
+        states = 30
+    # Enemies: one until stage 10, then up to five, cycling within the set once there.
+    top = 1 if i < 10 else 2 if i < 30 else 3 if i < 60 else 4 if i < 100 else 5
+    enemies = top if i < 10 else max(1, top - [0, 1, 2, 1, 3, 0, 2, 1, 3, 2][j % 10])
+    if big:
+        enemies = 1
+    enemies = min(enemies, (states - 1) // 3)
+    shape = SET_SHAPES[k % len(SET_SHAPES)][j % 5]
+    side = "bottom" if i < 12 else ["bottom", "top", "left", "right", "any"][(i + k) % 5]
+    return states, enemies, shape, side
+
 
 SPACING = 1.0        # Poisson-disc distance between seeds (world units)
 HALF_W_PER_SIZE = 0.5625  # visible half width per unit of ScreenSize (540 x 960)
@@ -135,9 +177,12 @@ def circumcenter(a, b, c):
 
 # ---------------------------------------------------------------- seeds and Voronoi cells
 
-def poisson_disc(rng, w, h, r, tries=30):
-    """Bridson's sampling in [-w/2, w/2] x [-h/2, h/2]."""
-    cell = r / math.sqrt(2)
+def poisson_disc(rng, w, h, spacing, tries=30):
+    """Bridson's sampling in [-w/2, w/2] x [-h/2, h/2]; spacing(p) is the least distance from p
+    to any other point, between 0.5 and 1.5 times SPACING."""
+    rmin = 0.5 * SPACING
+    cell = rmin / math.sqrt(2)
+    reach = int(math.ceil(1.5 * SPACING / cell))
     gw, gh = int(w / cell) + 1, int(h / cell) + 1
     grid = [[None] * gh for _ in range(gw)]
     pts, active = [], []
@@ -145,12 +190,12 @@ def poisson_disc(rng, w, h, r, tries=30):
     def gi(p):
         return int((p[0] + w / 2) / cell), int((p[1] + h / 2) / cell)
 
-    def fits(p):
+    def fits(p, r):
         if not (-w / 2 <= p[0] < w / 2 and -h / 2 <= p[1] < h / 2):
             return False
         x, y = gi(p)
-        for i in range(max(0, x - 2), min(gw, x + 3)):
-            for j in range(max(0, y - 2), min(gh, y + 3)):
+        for i in range(max(0, x - reach), min(gw, x + reach + 1)):
+            for j in range(max(0, y - reach), min(gh, y + reach + 1)):
                 o = grid[i][j]
                 if o is not None and (o[0] - p[0]) ** 2 + (o[1] - p[1]) ** 2 < r * r:
                     return False
@@ -164,11 +209,12 @@ def poisson_disc(rng, w, h, r, tries=30):
     while active:
         k = rng.randrange(len(active))
         base = active[k]
+        r = spacing(base)
         for _ in range(tries):
             a = rng.uniform(0, 2 * math.pi)
             d = rng.uniform(r, 2 * r)
             p = (base[0] + d * math.cos(a), base[1] + d * math.sin(a))
-            if fits(p):
+            if fits(p, min(r, spacing(p))):
                 pts.append(p)
                 active.append(p)
                 x, y = gi(p)
@@ -220,15 +266,23 @@ class Retry(Exception):
     pass
 
 
-# Island outlines as unions of noisy ovals (centre x, centre y, half width, half height) in a
+# Land outlines as unions of noisy ovals (centre x, centre y, half width, half height) in a
 # unit frame about 1.3 wide and 2 tall; the frame is scaled to the land area a stage needs.
+# Chains are ovals set apart by sea; a ring is an oval with a lagoon cut out (HOLES); a
+# peninsula or a fork is a body with long thin arms.
 SHAPES = {
     "oval": [(0, 0, 0.62, 1.0)],
     "twin": [(-0.16, 0.5, 0.55, 0.52), (0.16, -0.5, 0.55, 0.52)],
     "bean": [(-0.22, 0.58, 0.45, 0.45), (0.2, 0.0, 0.46, 0.48), (-0.22, -0.58, 0.45, 0.45)],
     "clover": [(0, 0.45, 0.52, 0.55), (-0.36, -0.4, 0.45, 0.5), (0.36, -0.4, 0.45, 0.5)],
     "boot": [(-0.08, 0.22, 0.58, 0.8), (0.42, -0.72, 0.34, 0.3)],
+    "chain2": [(-0.25, 0.62, 0.48, 0.5), (0.25, -0.62, 0.48, 0.5)],
+    "chain3": [(-0.3, 0.85, 0.42, 0.38), (0.3, 0.0, 0.42, 0.38), (-0.3, -0.85, 0.42, 0.38)],
+    "ring": [(0, 0, 0.72, 1.02)],
+    "peninsula": [(0, 0.45, 0.62, 0.62), (0.02, -0.55, 0.2, 0.62)],
+    "fork": [(0, 0.62, 0.62, 0.46), (-0.36, -0.38, 0.19, 0.66), (0.36, -0.38, 0.19, 0.66)],
 }
+HOLES = {"ring": [(0, 0, 0.34, 0.56)]}
 
 
 def island_score_fn(rng, shape, scale):
@@ -240,6 +294,7 @@ def island_score_fn(rng, shape, scale):
         harmonics = [(k, rng.uniform(0.04, 0.13) / (k ** 0.6), rng.uniform(0, 2 * math.pi))
                      for k in range(2, 6)]
         blobs.append((flip * cx * scale, cy * scale, a * scale, b * scale, harmonics))
+    holes = [(flip * cx * scale, cy * scale, a * scale, b * scale) for cx, cy, a, b in HOLES.get(shape, [])]
 
     def score(p):
         x = p[0] * math.cos(tilt) + p[1] * math.sin(tilt)
@@ -250,6 +305,10 @@ def island_score_fn(rng, shape, scale):
             th = math.atan2(dy, dx)
             r = 1 + sum(amp * math.sin(k * th + ph) for k, amp, ph in harmonics)
             best = min(best, math.hypot(dx, dy) / r)
+        for cx, cy, a, b in holes:
+            inner = math.hypot((x - cx) / a, (y - cy) / b)
+            if inner < 1:
+                best = max(best, 2 - inner)
         return best
     return score
 
@@ -260,7 +319,9 @@ def shape_area(shape):
     for i in range(-100, 101):
         for j in range(-75, 76):
             x, y = j * step, i * step
-            if any(((x - cx) / a) ** 2 + ((y - cy) / b) ** 2 < 1 for cx, cy, a, b in SHAPES[shape]):
+            inside = any(((x - cx) / a) ** 2 + ((y - cy) / b) ** 2 < 1 for cx, cy, a, b in SHAPES[shape])
+            hole = any(((x - cx) / a) ** 2 + ((y - cy) / b) ** 2 < 1 for cx, cy, a, b in HOLES.get(shape, []))
+            if inside and not hole:
                 n += 1
     return n * step * step
 
@@ -302,12 +363,47 @@ def noisy_edge(rng, A, B, s1, s2, coast):
     return []
 
 
-def build_island(rng, n_states, shape, shape_rng):
-    land_area = n_states * SPACING * SPACING * 0.92
+def spacing_field(rng, scale):
+    """Spacing between seeds over the map: a smooth field of a few waves, so that some regions
+    come out large and others small."""
+    waves = [(rng.uniform(0, 2 * math.pi), rng.uniform(0.6, 1.4) / max(1.0, scale), rng.uniform(0, 2 * math.pi))
+             for _ in range(3)]
+
+    def spacing(p):
+        v = sum(math.sin(f * (p[0] * math.cos(d) + p[1] * math.sin(d)) * 2.2 + ph) for d, f, ph in waves) / 3
+        return SPACING * (1.12 + 0.16 * v)
+    return spacing
+
+
+def components(cells, allowed, nbrs):
+    """Connected pieces of the allowed cells."""
+    left, out = set(allowed), []
+    while left:
+        start = left.pop()
+        piece, todo = {start}, [start]
+        while todo:
+            c = todo.pop()
+            for n in nbrs[c]:
+                if n in left:
+                    left.discard(n)
+                    piece.add(n)
+                    todo.append(n)
+        out.append(piece)
+    return out
+
+
+# Land area per state, in units of SPACING squared. Narrow islands lose more of their area to
+# the coast, so chains get more room to hold their states.
+ROOM = {"chain3": 1.4, "chain2": 1.25}
+
+
+def build_island(rng, n_states, shape, shape_rng, attempt=0):
+    # A map that keeps failing for want of seeds gets a little more room on every attempt.
+    land_area = n_states * SPACING * SPACING * ROOM.get(shape, 1.15) * (1 + 0.003 * attempt)
     scale = math.sqrt(land_area / shape_area(shape))
     score = island_score_fn(shape_rng, shape, scale)
     fw, fh = 1.6 * scale + 6 * SPACING, 2.2 * scale + 6 * SPACING
-    seeds = poisson_disc(rng, fw, fh, SPACING)
+    seeds = poisson_disc(rng, fw, fh, spacing_field(shape_rng, scale))
     box = (-fw / 2 - 1, -fh / 2 - 1, fw / 2 + 1, fh / 2 + 1)
     reach = 4 * SPACING
     for _ in range(2):  # Lloyd relaxation evens out the cells
@@ -315,34 +411,26 @@ def build_island(rng, n_states, shape, shape_rng):
 
     order = sorted(range(len(seeds)), key=lambda i: score(seeds[i]))
     land = set(order[:n_states])
+    if score(seeds[order[n_states - 1]]) > 1.25:
+        raise Retry("the shape holds too few seeds")
     cells = {i: voronoi_cell(i, seeds, box, reach) for i in range(len(seeds))}
 
-    # Land must be one piece without lakes and without cells touching at a single corner.
+    # Land comes in as many pieces as the shape has islands, each of three states at least,
+    # without cells touching at a single corner; sea inside the land only where the shape
+    # has a lagoon.
     nbrs = {i: set(l for l in cells[i][1] if l >= 0) for i in cells}
     for i in land:
         if -1 in cells[i][1]:
             raise Retry("land touches the field's edge")
-    start = next(iter(land))
-    seen, todo = {start}, [start]
-    while todo:
-        c = todo.pop()
-        for n in nbrs[c]:
-            if n in land and n not in seen:
-                seen.add(n)
-                todo.append(n)
-    if seen != land:
-        raise Retry("land in pieces")
+    pieces = components(cells, land, nbrs)
+    want_pieces = {"chain2": 2, "chain3": 3}.get(shape, 1)
+    if len(pieces) != want_pieces or min(len(p) for p in pieces) < 3:
+        raise Retry("land in the wrong number of pieces")
     sea = [i for i in cells if i not in land]
-    outer = [i for i in sea if -1 in cells[i][1]]
-    seen, todo = set(outer), list(outer)
-    while todo:
-        c = todo.pop()
-        for n in nbrs[c]:
-            if n not in land and n not in seen:
-                seen.add(n)
-                todo.append(n)
-    if len(seen) != len(sea):
-        raise Retry("a lake inside the island")
+    waters = components(cells, sea, nbrs)
+    lakes = [w for w in waters if not any(-1 in cells[i][1] for i in w)]
+    if len(lakes) != len(HOLES.get(shape, [])):
+        raise Retry("a lake where the shape has none, or no lagoon in a ring")
 
     # Shared corners: one value per Voronoi vertex, keyed by the three seeds around it.
     corners = {}
@@ -388,21 +476,23 @@ def build_island(rng, n_states, shape, shape_rng):
                 coast_out[ka] = (kb, run)
         outlines[i] = poly
 
-    # The coastline as one closed loop.
-    k0 = next(iter(coast_out))
-    coast, k, guard = [], k0, 0
-    while True:
-        kb, run = coast_out[k]
-        coast += run
-        k = kb
-        guard += 1
-        if k == k0:
-            break
-        if k not in coast_out or guard > len(coast_out):
-            raise Retry("coast does not close")
-    if guard != len(coast_out):
-        raise Retry("coast has more than one loop")
-    return seeds, sorted(land), outlines, coast, nbrs
+    # The coastlines as closed loops: one per island and one per lagoon.
+    loops, left = [], dict(coast_out)
+    while left:
+        k0 = next(iter(left))
+        loop, k = [], k0
+        while True:
+            if k not in left:
+                raise Retry("coast does not close")
+            kb, run = left.pop(k)
+            loop += run
+            k = kb
+            if k == k0:
+                break
+        loops.append(loop)
+    if len(loops) != want_pieces + len(lakes):
+        raise Retry("coast has a stray loop")
+    return seeds, sorted(land), outlines, loops, nbrs
 
 
 def hop_distances(src, nodes, nbrs):
@@ -419,77 +509,191 @@ def hop_distances(src, nodes, nbrs):
     return dist
 
 
-def pick_starts(land, seeds, nbrs, n_enemies):
-    """Player and enemies as far apart as the map allows: the player on the end of the map's
-    longest path that lies lower on screen, enemies by farthest-point choice."""
-    nodes = set(land)
-    hops = {c: hop_distances(c, nodes, nbrs) for c in land}
+SIDES = {"bottom": (0, -1), "top": (0, 1), "left": (-1, 0), "right": (1, 0)}
 
-    def far(a, b):
-        return hops[a][b] * 10 + math.dist(seeds[a], seeds[b])
 
-    pa, pb = max(((a, b) for a in land for b in land if a < b), key=lambda ab: far(*ab))
-    player = pa if seeds[pa][1] < seeds[pb][1] else pb
+def pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach=None):
+    """The player near the chosen side of the map, the enemies as far from it and from each
+    other as the map allows (hops count through sea cells too, so that chains of islands work),
+    but no more than `reach` hops from the player when given: on a big map a far enemy makes
+    the stage a long march."""
+    every = set(nbrs)
+    hops = {c: hop_distances(c, every, nbrs) for c in land}
+    if side == "any":
+        a = rng.uniform(0, 2 * math.pi)
+        d = (math.cos(a), math.sin(a))
+    else:
+        d = SIDES[side]
+    by_side = sorted(land, key=lambda c: -(seeds[c][0] * d[0] + seeds[c][1] * d[1]))
+    player = by_side[rng.randrange(min(2, len(by_side)))]
     starts = [player]
     while len(starts) < n_enemies + 1:
-        best = max((c for c in land if c not in starts),
+        best = max((c for c in land if c not in starts and (reach is None or hops[player][c] <= reach)),
                    key=lambda c: (min(hops[s][c] for s in starts),
                                   min(math.dist(seeds[s], seeds[c]) for s in starts)))
         starts.append(best)
     return starts, hops
 
 
-# ---------------------------------------------------------------- backdrop sprite
+# ---------------------------------------------------------------- themes and backdrop
 
-def backdrop(rng, coast, view, ocean_top, ocean_bottom):
+# One theme per set of twenty stages: sea gradient (top, bottom), shallow-water glow, beach,
+# the shadow the land casts on the water, and what floats on the open water.
+THEMES = [
+    {"name": "lagoon", "sea": ("#4FB3D9", "#2B7FB8"), "glow": "#9FE3F2", "beach": "#F7E6B5",
+     "shadow": "#0B3B5A55", "decor": "waves"},
+    {"name": "reef", "sea": ("#3CC8C8", "#1D8FA6"), "glow": "#B4F5EA", "beach": "#FFE9C2",
+     "shadow": "#0B4A5255", "decor": "bubbles"},
+    {"name": "mangrove", "sea": ("#4E9E8A", "#2D6B63"), "glow": "#A6D8B0", "beach": "#CDBB86",
+     "shadow": "#16372F66", "decor": "lilies"},
+    {"name": "volcano", "sea": ("#3D5F7D", "#1F3247"), "glow": "#8FA9C0", "beach": "#6B5654",
+     "shadow": "#0A121C77", "decor": "rocks"},
+    {"name": "glacier", "sea": ("#8CCDE8", "#4A8FC0"), "glow": "#E6F8FF", "beach": "#FFFFFF",
+     "shadow": "#2A5E8055", "decor": "floes"},
+    {"name": "sunset", "sea": ("#F2A06E", "#8A4E8C"), "glow": "#FFD9B0", "beach": "#FFE0A8",
+     "shadow": "#4A1F4A55", "decor": "sparkles"},
+    {"name": "kelp", "sea": ("#2F8F7F", "#1B5B5F"), "glow": "#8FD3C0", "beach": "#E8D9A8",
+     "shadow": "#0C2E2E66", "decor": "weeds"},
+    {"name": "storm", "sea": ("#62788F", "#2F3C4F"), "glow": "#B8C7D6", "beach": "#D8D2C0",
+     "shadow": "#10182266", "decor": "waves"},
+    {"name": "night", "sea": ("#2E4584", "#141F44"), "glow": "#7F95D8", "beach": "#CFC6EE",
+     "shadow": "#05081877", "decor": "sparkles"},
+    {"name": "treasure", "sea": ("#3FA7C9", "#1F5F8F"), "glow": "#A8E6F5", "beach": "#FFD86B",
+     "shadow": "#0B2F4A55", "decor": "rocks"},
+]
+
+
+def decoration(rng, kind, p):
+    """The shapes of one decoration at p."""
+    x, y = p
+    if kind == "waves":
+        w = rng.uniform(0.16, 0.26)
+        return [{"line": [[q(x - w), q(y)], [q(x - w / 2), q(y + 0.06)], [q(x), q(y)],
+                          [q(x + w / 2), q(y + 0.06)], [q(x + w), q(y)]],
+                 "width": 0.04, "color": "#FFFFFF38", "closed": False, "tint": False}]
+    if kind == "bubbles":
+        out = []
+        for _ in range(3):
+            r = rng.uniform(0.03, 0.08)
+            out.append({"circle": {"center": [q(x + rng.uniform(-0.15, 0.15)), q(y + rng.uniform(-0.15, 0.15))],
+                                   "radius": q(r)}, "fill": "#FFFFFF18",
+                        "outline": {"width": 0.015, "color": "#FFFFFF55"}, "tint": False})
+        return out
+    if kind == "lilies":
+        r = rng.uniform(0.1, 0.16)
+        return [{"circle": {"center": [q(x), q(y)], "radius": q(r)}, "fill": "#5FAE5AAA", "tint": False},
+                {"polygon": [[q(x), q(y)], [q(x + r), q(y + r * 0.25)], [q(x + r), q(y - r * 0.25)]],
+                 "fill": sea_hole(), "tint": False}]
+    if kind == "rocks":
+        n = rng.randrange(5, 8)
+        r = rng.uniform(0.08, 0.16)
+        pts = [[q(x + r * rng.uniform(0.7, 1.1) * math.cos(2 * math.pi * k / n)),
+                q(y + r * rng.uniform(0.6, 0.9) * math.sin(2 * math.pi * k / n))] for k in range(n)]
+        return [{"polygon": pts, "fill": "#5E6770CC", "outline": {"width": 0.02, "color": "#FFFFFF40"}, "tint": False}]
+    if kind == "floes":
+        n = rng.randrange(5, 7)
+        r = rng.uniform(0.12, 0.22)
+        pts = [[q(x + r * rng.uniform(0.7, 1.2) * math.cos(2 * math.pi * k / n)),
+                q(y + r * rng.uniform(0.5, 0.8) * math.sin(2 * math.pi * k / n))] for k in range(n)]
+        return [{"polygon": pts, "fill": "#F4FBFFDD", "outline": {"width": 0.02, "color": "#A9D7EE"}, "tint": False}]
+    if kind == "sparkles":
+        r = rng.uniform(0.05, 0.1)
+        return [{"polygon": [[q(x), q(y + r)], [q(x + r * 0.25), q(y + r * 0.25)], [q(x + r), q(y)],
+                             [q(x + r * 0.25), q(y - r * 0.25)], [q(x), q(y - r)], [q(x - r * 0.25), q(y - r * 0.25)],
+                             [q(x - r), q(y)], [q(x - r * 0.25), q(y + r * 0.25)]],
+                 "fill": "#FFF6D070", "tint": False}]
+    # weeds
+    h = rng.uniform(0.18, 0.3)
+    return [{"line": [[q(x + dx), q(y - h / 2)], [q(x + dx + 0.05), q(y)], [q(x + dx - 0.03), q(y + h / 2)]],
+             "width": 0.035, "color": "#1E6E4A99", "closed": False, "tint": False} for dx in (-0.06, 0.0, 0.06)]
+
+
+def sea_hole():
+    return "#00000000"
+
+
+def near_coast(p, loops, gap):
+    for loop in loops:
+        for i in range(len(loop)):
+            if dist_point_segment(p, loop[i], loop[(i + 1) % len(loop)]) < gap:
+                return True
+    return False
+
+
+def mix(sea_top, sea_bottom, colour, share):
+    """`share` of `colour` over the sea's middle colour, as #RRGGBB."""
+    def rgb(h):
+        return [int(h[i:i + 2], 16) for i in (1, 3, 5)]
+    sea = [(a + b) / 2 for a, b in zip(rgb(sea_top), rgb(sea_bottom))]
+    return "#" + "".join(f"{round(s + (c - s) * share):02X}" for s, c in zip(sea, rgb(colour)))
+
+
+def smooth_loop(loop, rounds):
+    """Chaikin's corner cutting on a closed loop, keeping every other point to stay small."""
+    for _ in range(rounds):
+        out = []
+        for i in range(len(loop)):
+            a, b = loop[i], loop[(i + 1) % len(loop)]
+            out.append((0.75 * a[0] + 0.25 * b[0], 0.75 * a[1] + 0.25 * b[1]))
+            out.append((0.25 * a[0] + 0.75 * b[0], 0.25 * a[1] + 0.75 * b[1]))
+        loop = out[::2] if len(out) > 400 else out
+    return loop
+
+
+def backdrop(rng, loops, view, theme):
     x0, y0, x1, y1 = view
+    top, bottom = theme["sea"]
     shapes = [{
         # Twice the view, so the sea also fills the screen while the camera zooms in from afar.
         "rect": {"center": [q((x0 + x1) / 2), q((y0 + y1) / 2)], "size": [q(2.2 * (x1 - x0)), q(2.2 * (y1 - y0))]},
-        "fill": ocean_top, "gradient": {"to": ocean_bottom, "from_point": [0, q(y1)], "to_point": [0, q(y0)]},
+        "fill": top, "gradient": {"to": bottom, "from_point": [0, q(y1)], "to_point": [0, q(y0)]},
         "tint": False}]
-    # Little wave marks scattered over open water.
+    outer = [loop for loop in loops if area(loop) > 0]
+    # Decorations scattered over open water, not on land nor in a lagoon.
     placed = []
-    for _ in range(400):
-        if len(placed) >= 26:
+    for _ in range(500):
+        if len(placed) >= 24:
             break
         p = (rng.uniform(x0 + 0.3, x1 - 0.3), rng.uniform(y0 + 0.3, y1 - 0.3))
-        if point_in_poly(coast, p) or min(dist_point_segment(p, coast[i], coast[(i + 1) % len(coast)])
-                                          for i in range(len(coast))) < 0.75:
+        if any(point_in_poly(loop, p) for loop in outer) or near_coast(p, loops, 0.75):
             continue
         if any(math.dist(p, o) < 0.9 for o in placed):
             continue
         placed.append(p)
-        w = rng.uniform(0.16, 0.26)
-        shapes.append({"line": [[q(p[0] - w), q(p[1])], [q(p[0] - w / 2), q(p[1] + 0.06)], [q(p[0]), q(p[1])],
-                                [q(p[0] + w / 2), q(p[1] + 0.06)], [q(p[0] + w), q(p[1])]],
-                       "width": 0.04, "color": "#FFFFFF38", "closed": False, "tint": False})
-    ring = [[q(x), q(y)] for x, y in coast]
-    shapes.append({"line": ring, "width": 0.95, "color": "#9FE3F233", "closed": True, "tint": False})
-    shapes.append({"line": ring, "width": 0.55, "color": "#C8F3FA55", "closed": True, "tint": False})
-    shapes.append({"polygon": [[q(x), q(y - 0.12)] for x, y in coast], "fill": "#0B3B5A55", "tint": False})
-    shapes.append({"line": ring, "width": 0.2, "color": "#F7E6B5", "closed": True, "tint": False})
+        shapes += decoration(rng, theme["decor"], p)
+    # The glow is drawn opaque, mixed with the sea by hand: a wide see-through stroke shows
+    # streaks where its segments overlap at the bends of the coast.
+    faint, bright = mix(top, bottom, theme["glow"], 0.25), mix(top, bottom, theme["glow"], 0.5)
+    for loop in loops:
+        ring = [[q(x), q(y)] for x, y in smooth_loop(loop, 3)]
+        shapes.append({"line": ring, "width": 0.95, "color": faint, "closed": True, "tint": False})
+        shapes.append({"line": ring, "width": 0.55, "color": bright, "closed": True, "tint": False})
+    for loop in outer:
+        shapes.append({"polygon": [[q(x), q(y - 0.12)] for x, y in loop], "fill": theme["shadow"], "tint": False})
+    for loop in loops:
+        ring = [[q(x), q(y)] for x, y in loop]
+        shapes.append({"line": ring, "width": 0.2, "color": theme["beach"], "closed": True, "tint": False})
     return {"shapes": shapes}
 
 
-OCEANS = [("#4FB3D9", "#2B7FB8"), ("#56BCD6", "#2C86A8"), ("#5AA9E0", "#3171B5"),
-          ("#4DB8C9", "#267E9E")]
-
-
-def make_stage(index, n_states, n_enemies, shape, seed):
-    for attempt in range(200):
+def make_stage(index, n_states, n_enemies, shape, side, seed):
+    reach = 4 if n_states > 24 else None
+    theme = THEMES[(index // SET_SIZE) % len(THEMES)]
+    for attempt in range(400):
         rng = random.Random(f"stage-{seed}-{index}-{attempt}")
         shape_rng = random.Random(f"shape-{seed}-{index}-{attempt}")
         try:
-            seeds, land, outlines, coast, nbrs = build_island(rng, n_states, shape, shape_rng)
+            seeds, land, outlines, loops, nbrs = build_island(rng, n_states, shape, shape_rng, attempt)
         except Retry:
             continue
-        starts, hops = pick_starts(land, seeds, nbrs, n_enemies)
-        # Early stages: nobody starts next to the player.
+        starts, hops = pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach)
+        # Nobody starts next to the player; early stages keep them further apart.
         if min(hops[starts[0]][s] for s in starts[1:]) < (3 if n_states <= 12 else 2):
             continue
         # Nodes neither crowded nor lonely.
-        nearest = [min(math.dist(seeds[c], seeds[o]) for o in land if o != c) for c in land]
+        # Measured on the positions as written, which sit on the 0.001 grid.
+        grid = {c: (q(seeds[c][0]), q(seeds[c][1])) for c in land}
+        nearest = [min(math.dist(grid[c], grid[o]) for o in land if o != c) for c in land]
         if min(nearest) < 0.95 or max(nearest) > 1.5:
             continue
         states = []
@@ -509,11 +713,11 @@ def make_stage(index, n_states, n_enemies, shape, seed):
             states.append({"position": [pos[0], pos[1]], "polygon": rel})
         if not ok:
             continue
-        coastq = [(q(x), q(y)) for x, y in coast]
-        if not is_simple(coastq):
+        loopsq = [[(q(x), q(y)) for x, y in loop] for loop in loops]
+        if not all(is_simple(loop) for loop in loopsq):
             continue
-        xs = [p[0] for p in coastq]
-        ys = [p[1] for p in coastq]
+        xs = [p[0] for loop in loopsq for p in loop]
+        ys = [p[1] for loop in loopsq for p in loop]
         w, h = max(xs) - min(xs), max(ys) - min(ys)
         size = max((h + 2 * MARGIN) / (2 * (1 - HUD_TOP - HUD_BOTTOM)),
                    (w + 2 * MARGIN) / (2 * HALF_W_PER_SIZE))
@@ -522,7 +726,6 @@ def make_stage(index, n_states, n_enemies, shape, seed):
         # The free band sits between the HUD strips, a little below the screen centre.
         cy = (max(ys) + min(ys)) / 2 + (HUD_TOP - HUD_BOTTOM) * size
         view = (cx - size * HALF_W_PER_SIZE - 0.5, cy - size - 0.5, cx + size * HALF_W_PER_SIZE + 0.5, cy + size + 0.5)
-        ocean = OCEANS[index % len(OCEANS)]
         index_of = {c: k for k, c in enumerate(land)}
         return {
             "ScreenSize": size,
@@ -531,9 +734,10 @@ def make_stage(index, n_states, n_enemies, shape, seed):
             "MapScale": [1, 1, 1],
             "FractionPosition": [index_of[s] for s in starts],
             "States": states,
-            "Backdrop": backdrop(rng, coastq, view, *ocean),
+            "Backdrop": backdrop(rng, loopsq, view, theme),
         }
-    raise SystemExit(f"stage {index + 1}: no layout found")
+    # Not SystemExit: a worker of the pool must report the failure, not vanish with its stage.
+    raise RuntimeError(f"stage {index + 1}: no layout found")
 
 
 def dump(stage):
@@ -558,21 +762,37 @@ def dump(stage):
     return "\n".join(lines) + "\n"
 
 
+def write_stage(job):
+    """Builds and writes stage i; every stage draws from its own generators, so the stages can
+    be built in any order and in parallel with the same result."""
+    i, out, seed = job
+    n, e, shape, side = stage_plan(i)
+    stage = make_stage(i, n, e, shape, side, seed)
+    path = os.path.join(out, f"stage_{i + 1:03d}.json")
+    with open(path, "w") as f:
+        f.write(dump(stage))
+    pos = [s["position"] for s in stage["States"]]
+    nn = [min(math.dist(p, o) for o in pos if o is not p) for p in pos]
+    return (f"{path}: {n} states, {e} enemies, {shape}, {side}, ScreenSize {stage['ScreenSize']}, "
+            f"nearest node {min(nn):.2f} … {max(nn):.2f}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--out", default="data/stages")
     ap.add_argument("--seed", type=int, default=7)
+    ap.add_argument("--only", type=int, default=0, help="write only stage N (from 1)")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="stages built at once")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    for i, (n, e, shape) in enumerate(STAGES):
-        stage = make_stage(i, n, e, shape, args.seed)
-        path = os.path.join(args.out, f"stage_{i + 1:02d}.json")
-        with open(path, "w") as f:
-            f.write(dump(stage))
-        pos = [s["position"] for s in stage["States"]]
-        nn = [min(math.dist(p, o) for o in pos if o is not p) for p in pos]
-        print(f"{path}: {n} states, {e} enemies, {shape}, ScreenSize {stage['ScreenSize']}, "
-              f"nearest node {min(nn):.2f} … {max(nn):.2f}", file=sys.stderr)
+    jobs = [(i, args.out, args.seed) for i in range(STAGE_COUNT) if not args.only or i + 1 == args.only]
+    if args.jobs <= 1 or len(jobs) == 1:
+        lines = map(write_stage, jobs)
+    else:
+        pool = multiprocessing.Pool(args.jobs)
+        lines = pool.imap(write_stage, jobs)
+    for line in lines:
+        print(line, file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@ namespace bl {
 namespace {
 
 std::atomic<std::uint64_t> g_next_serial{1};
+std::atomic<std::uint64_t> g_next_attach{1};
 
 float Cross(Vec2 o, Vec2 a, Vec2 b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -218,21 +219,63 @@ void Collider2D::Attach() {
         _body = &_ownBody;
     }
 
+    _attachNumber = g_next_attach.fetch_add(1);
     BuildFixtures();
-    if (_fixtures.empty()) {
+    if (!_onGrid && _fixtures.empty()) {
         GetLog().Warning("Collider on '" + object.Name + "' has no usable shape");
     }
 }
 
-void Collider2D::BuildFixtures() {
+Affine2D Collider2D::ToBody() const {
     // Shapes in the body's frame: the collider's placement relative to the body's object.
     const Transform& bodyTransform = _body->Object->GetTransform();
     Vec2 bodyPosition = bodyTransform.Position().xy();
     float bodyDegrees = bodyTransform.EulerAngles().z;
-    Affine2D toBody =
-        Affine2D::TRS(bodyPosition, bodyDegrees, {1, 1}).Inverse() * GetTransform().LocalToWorld();
+    return Affine2D::TRS(bodyPosition, bodyDegrees, {1, 1}).Inverse() *
+           GetTransform().LocalToWorld();
+}
+
+bool Collider2D::GridShape(const Affine2D& toBody, float radiusScale, Vec2& center,
+                           float& radius) const {
+    const auto* circle = dynamic_cast<const CircleCollider2D*>(this);
+    if (!circle || !IsTrigger) {
+        return false;
+    }
+    radius = circle->Radius * radiusScale;
+    center = toBody.Apply(circle->Offset);
+    return radius > 0 && std::isfinite(radius);
+}
+
+bool Collider2D::ResizeOnGrid() {
+    Vec2 scale = GetTransform().LossyScale().xy();
+    Vec2 center;
+    float radius = 0;
+    if (!_onGrid ||
+        !GridShape(ToBody(), std::max(std::fabs(scale.x), std::fabs(scale.y)), center, radius)) {
+        return false;
+    }
+    _builtScale = scale;
+    // As a rebuilt fixture does, the resized circle meets what it overlaps anew.
+    _attachNumber = g_next_attach.fetch_add(1);
+    GetEngine().Physics().ResizeGridCircle(*this, center, radius);
+    return true;
+}
+
+void Collider2D::BuildFixtures() {
+    Affine2D toBody = ToBody();
     _builtScale = GetTransform().LossyScale().xy();
     float radiusScale = std::max(std::fabs(_builtScale.x), std::fabs(_builtScale.y));
+    if (_body->Light) {
+        // A trigger circle on a light body (a unit) goes on the grid; any other shape needs
+        // Box2D, and the body becomes a Box2D body.
+        Vec2 center;
+        float radius = 0;
+        if (GridShape(toBody, radiusScale, center, radius)) {
+            GetEngine().Physics().AddGridCircle(*this, center, radius);
+            return;
+        }
+        GetEngine().Physics().MakeHeavy(*_body);
+    }
     ShapeBuilder builder(*this, *_body->Body, toBody, radiusScale, _fixtures);
     BuildShape(builder);
 }
@@ -250,6 +293,7 @@ void Collider2D::Reshape() {
         _body->Body->DestroyFixture(fixture);
     }
     _fixtures.clear();
+    _attachNumber = g_next_attach.fetch_add(1);
     BuildFixtures();
 }
 
@@ -258,6 +302,9 @@ Vec2 Collider2D::WorldCenter() const {
 }
 
 void Collider2D::Detach() {
+    if (_onGrid) {
+        GetEngine().Physics().RemoveGridCircle(*this);
+    }
     if (_body && _body->Body) {
         for (b2Fixture* fixture : _fixtures) {
             _body->Body->DestroyFixture(fixture);
@@ -275,6 +322,9 @@ void Collider2D::Detach() {
 }
 
 void Collider2D::BodyGone() {
+    if (_onGrid) {
+        GetEngine().Physics().RemoveGridCircle(*this);
+    }
     _fixtures.clear();
     _body = nullptr;
     _rigidbody = nullptr;
@@ -303,6 +353,9 @@ void Collider2D::RefreshFilter() {
 }
 
 bool Collider2D::OverlapPoint(Vec2 point) const {
+    if (_onGrid) {
+        return GetEngine().Physics().GridCircleHolds(*this, point);
+    }
     for (const b2Fixture* fixture : _fixtures) {
         if (fixture->TestPoint(b2Vec2(point.x, point.y))) {
             return true;

@@ -12,6 +12,7 @@
 
 #include "platform/physics/Physics2D.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Transform.h"
 #include "platform/runtime/Vector.h"
 
 class b2Fixture;
@@ -39,8 +40,8 @@ public:
     bool OverlapPoint(Vec2 point) const;
     // A number that grows with creation order; contacts are delivered sorted by it.
     std::uint64_t Serial() const { return _serial; }
-    // How many Box2D fixtures make the shape (several for a concave polygon).
-    std::size_t FixtureCount() const { return _fixtures.size(); }
+    // How many pieces make the shape (several for a concave polygon; one for a circle).
+    std::size_t FixtureCount() const { return _onGrid ? 1 : _fixtures.size(); }
     // The world point of the shape's centre (Offset through the object's placement).
     Vec2 WorldCenter() const;
 
@@ -63,6 +64,13 @@ private:
     bool ScaleChanged() const;
     // Replaces the fixtures by ones of the current scale, on the same body.
     void Reshape();
+    // The shape's placement in its body's frame.
+    Affine2D ToBody() const;
+    // The circle it would put on the grid (centre in the body's frame, radius); false when it
+    // is no trigger circle or its size is zero or not a number.
+    bool GridShape(const Affine2D& toBody, float radiusScale, Vec2& center, float& radius) const;
+    // A grid circle takes the current scale in place; false when it cannot stay on the grid.
+    bool ResizeOnGrid();
     // The rigidbody's body is going away: forget the fixtures it takes along.
     void BodyGone();
     // Category and mask as Box2D's fixture filter holds them (layers 0 … 15).
@@ -75,6 +83,11 @@ private:
     PhysicsBody* _body = nullptr;
     PhysicsBody _ownBody;  // a static body of its own (no rigidbody)
     std::vector<b2Fixture*> _fixtures;
+    // On the physics grid instead of in Box2D (a trigger circle of a light body).
+    bool _onGrid = false;
+    std::size_t _gridIndex = 0;
+    // Numbers each attach afresh: a shape taken off and put back meets its neighbours anew.
+    std::uint64_t _attachNumber = 0;
     Vec2 _builtScale;  // the lossy x and y scale the fixtures were built at
 };
 

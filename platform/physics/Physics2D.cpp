@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -20,6 +21,16 @@ namespace {
 constexpr float c_deg_to_rad = std::numbers::pi_v<float> / 180.0f;
 constexpr int c_velocity_iterations = 8;
 constexpr int c_position_iterations = 3;
+// Box2D's largest move of a body in one step.
+constexpr float c_max_translation = 2.0f;
+
+b2Transform TransformOf(const PhysicsBody& body) {
+    if (body.Body) {
+        return body.Body->GetTransform();
+    }
+    return b2Transform(b2Vec2(body.LightPosition.x, body.LightPosition.y),
+                       b2Rot(body.LightRadians));
+}
 
 Collider2D* ColliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
@@ -38,6 +49,18 @@ void WorldPose(const GameObject& object, Vec2& position, float& degrees) {
 }
 
 }  // namespace
+
+Vec2 PhysicsBody::Position() const {
+    if (Body) {
+        const b2Vec2& p = Body->GetPosition();
+        return {p.x, p.y};
+    }
+    return LightPosition;
+}
+
+float PhysicsBody::Radians() const {
+    return Body ? Body->GetAngle() : LightRadians;
+}
 
 // Layers are 32 bits wide (Box2D's own filter has 16): pairs are filtered on the colliders.
 class Physics2D::Filter : public b2ContactFilter {
@@ -137,6 +160,10 @@ void Physics2D::RefilterAll() {
             f->SetFilterData(c->FixtureFilter());
         }
     }
+    for (GridCircle& circle : _circles) {
+        Collider2D* c = circle.Collider;
+        c->_mask = _matrix[std::countr_zero(c->_category)];
+    }
 }
 
 void Physics2D::Track(PhysicsBody& body) {
@@ -159,9 +186,19 @@ void Physics2D::Untrack(PhysicsBody& body) {
 }
 
 void Physics2D::CreateBody(PhysicsBody& body, int type, bool enabled, Vec2 velocity) {
+    WorldPose(*body.Object, body.SyncedPosition, body.SyncedDegrees);
+    if (type == b2_dynamicBody && enabled && _lightBodies) {
+        body.Light = true;
+        body.LightPosition = body.SyncedPosition;
+        body.LightRadians = body.SyncedDegrees * c_deg_to_rad;
+        body.LightVelocity = velocity;
+        body.BodyRadians = body.LightRadians;
+        body.Moves = true;
+        Track(body);
+        return;
+    }
     b2BodyDef def;
     def.type = static_cast<b2BodyType>(type);
-    WorldPose(*body.Object, body.SyncedPosition, body.SyncedDegrees);
     def.position.Set(body.SyncedPosition.x, body.SyncedPosition.y);
     def.angle = body.SyncedDegrees * c_deg_to_rad;
     def.linearVelocity.Set(velocity.x, velocity.y);
@@ -177,7 +214,29 @@ void Physics2D::CreateBody(PhysicsBody& body, int type, bool enabled, Vec2 veloc
     }
 }
 
+void Physics2D::MakeHeavy(PhysicsBody& body) {
+    if (!body.Light) {
+        return;
+    }
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(body.LightPosition.x, body.LightPosition.y);
+    def.angle = body.LightRadians;
+    def.linearVelocity.Set(body.LightVelocity.x, body.LightVelocity.y);
+    def.gravityScale = 0;
+    def.allowSleep = false;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&body);
+    body.Body = _world->CreateBody(&def);
+    body.Light = false;
+    body.BodyRadians = body.Body->GetAngle();
+}
+
 void Physics2D::DestroyBody(PhysicsBody& body) {
+    if (body.Light) {
+        Untrack(body);
+        body.Light = false;
+        return;
+    }
     if (!body.Body) {
         return;
     }
@@ -186,30 +245,64 @@ void Physics2D::DestroyBody(PhysicsBody& body) {
     body.Body = nullptr;
 }
 
-void Physics2D::SetBodyEnabled(PhysicsBody& body, bool enabled) {
-    if (!body.Body) {
-        return;
-    }
-    if (enabled) {
-        // Code may have moved the object while it was inactive: start from where it is now.
-        WorldPose(*body.Object, body.SyncedPosition, body.SyncedDegrees);
-        body.Body->SetTransform(b2Vec2(body.SyncedPosition.x, body.SyncedPosition.y),
-                                body.SyncedDegrees * c_deg_to_rad);
-        body.BodyRadians = body.Body->GetAngle();
-        body.Body->SetEnabled(true);
-        Track(body);
-    } else {
-        body.Body->SetEnabled(false);
-        Untrack(body);
+void Physics2D::AddGridCircle(Collider2D& collider, Vec2 localCenter, float radius) {
+    collider._onGrid = true;
+    collider._gridIndex = _circles.size();
+    _circles.push_back({&collider, collider._body, localCenter, radius, {}, {}, 0, 1});
+}
+
+void Physics2D::ResizeGridCircle(const Collider2D& collider, Vec2 localCenter, float radius) {
+    if (collider._onGrid) {
+        GridCircle& circle = _circles[collider._gridIndex];
+        circle.Local = localCenter;
+        circle.Radius = radius;
     }
 }
 
+void Physics2D::RemoveGridCircle(Collider2D& collider) {
+    if (!collider._onGrid) {
+        return;
+    }
+    std::size_t at = collider._gridIndex;
+    if (at + 1 != _circles.size()) {
+        _circles[at] = _circles.back();
+        _circles[at].Collider->_gridIndex = at;
+    }
+    _circles.pop_back();
+    collider._onGrid = false;
+}
+
+bool Physics2D::GridCircleHolds(const Collider2D& collider, Vec2 point) const {
+    if (!collider._onGrid) {
+        return false;
+    }
+    const GridCircle& circle = _circles[collider._gridIndex];
+    b2CircleShape shape;
+    shape.m_p.Set(circle.Local.x, circle.Local.y);
+    shape.m_radius = circle.Radius;
+    return shape.TestPoint(TransformOf(*circle.Body), b2Vec2(point.x, point.y));
+}
+
 void Physics2D::Step(double dt) {
+    // IsTrigger and the scale are plain fields: a change after enable takes effect here. A grid
+    // circle that became solid moves into Box2D; one whose scale changed goes back on the grid
+    // at its new size (and meets its neighbours anew, as a rebuilt fixture does).
+    _regrid.clear();
+    for (const GridCircle& circle : _circles) {
+        Collider2D* c = circle.Collider;
+        if (!c->IsTrigger || (c->ScaleChanged() && !c->ResizeOnGrid())) {
+            _regrid.push_back(c);
+        }
+    }
+    for (Collider2D* collider : _regrid) {
+        collider->Detach();
+        collider->Attach();
+    }
     // Objects that code moved since the last sync take their bodies along.
     std::vector<Collider2D*> rescaled;
     for (PhysicsBody* body : _synced) {
-        // IsTrigger and the scale are plain fields: a change after enable takes effect here.
-        for (b2Fixture* f = body->Body->GetFixtureList(); f; f = f->GetNext()) {
+        for (b2Fixture* f = body->Body ? body->Body->GetFixtureList() : nullptr; f;
+             f = f->GetNext()) {
             Collider2D* collider = ColliderOf(f);
             if (f->IsSensor() != collider->IsTrigger) {
                 f->SetSensor(collider->IsTrigger);
@@ -228,21 +321,43 @@ void Physics2D::Step(double dt) {
         float degrees;
         WorldPose(*body->Object, position, degrees);
         if (position != body->SyncedPosition || degrees != body->SyncedDegrees) {
-            body->Body->SetTransform(b2Vec2(position.x, position.y), degrees * c_deg_to_rad);
+            if (body->Body) {
+                body->Body->SetTransform(b2Vec2(position.x, position.y), degrees * c_deg_to_rad);
+                body->BodyRadians = body->Body->GetAngle();
+            } else {
+                body->LightPosition = position;
+                body->LightRadians = degrees * c_deg_to_rad;
+                body->BodyRadians = body->LightRadians;
+            }
             body->SyncedPosition = position;
             body->SyncedDegrees = degrees;
-            body->BodyRadians = body->Body->GetAngle();
         }
     }
-    _world->Step(static_cast<float>(dt), c_velocity_iterations, c_position_iterations);
+    FindGridContacts();
+    const float h = static_cast<float>(dt);
+    _world->Step(h, c_velocity_iterations, c_position_iterations);
+    // Light bodies move as Box2D moves a body without forces, damping or contacts.
+    for (PhysicsBody* body : _synced) {
+        if (!body->Light) {
+            continue;
+        }
+        Vec2& v = body->LightVelocity;
+        float tx = h * v.x, ty = h * v.y;
+        if (tx * tx + ty * ty > c_max_translation * c_max_translation) {
+            float ratio = c_max_translation / std::sqrt(tx * tx + ty * ty);
+            v.x *= ratio;
+            v.y *= ratio;
+        }
+        body->LightPosition.x += h * v.x;
+        body->LightPosition.y += h * v.y;
+    }
     // Moving bodies write their placement back.
     for (PhysicsBody* body : _synced) {
         if (!body->Moves) {
             continue;
         }
-        const b2Vec2& p = body->Body->GetPosition();
-        Vec2 position{p.x, p.y};
-        float radians = body->Body->GetAngle();
+        Vec2 position = body->Position();
+        float radians = body->Radians();
         if (position == body->SyncedPosition && radians == body->BodyRadians) {
             continue;
         }
@@ -365,7 +480,15 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, std::uint32_t mask) const {
     box.lowerBound.Set(point.x - 1e-4f, point.y - 1e-4f);
     box.upperBound.Set(point.x + 1e-4f, point.y + 1e-4f);
     _world->QueryAABB(&query, box);
-    return query.Best;
+    Collider2D* best = query.Best;
+    for (const GridCircle& circle : _circles) {
+        Collider2D* c = circle.Collider;
+        if ((c->_category & mask) && (!best || c->Serial() < best->Serial()) &&
+            GridCircleHolds(*c, point)) {
+            best = c;
+        }
+    }
+    return best;
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircle(Vec2 center, float radius,
@@ -401,12 +524,209 @@ std::vector<Collider2D*> Physics2D::OverlapCircle(Vec2 center, float radius,
     box.lowerBound.Set(center.x - radius - 1e-4f, center.y - radius - 1e-4f);
     box.upperBound.Set(center.x + radius + 1e-4f, center.y + radius + 1e-4f);
     _world->QueryAABB(&query, box);
+    b2Transform identity;
+    identity.SetIdentity();
+    for (const GridCircle& circle : _circles) {
+        if (!(circle.Collider->_category & mask)) {
+            continue;
+        }
+        b2CircleShape shape;
+        shape.m_p.Set(circle.Local.x, circle.Local.y);
+        shape.m_radius = circle.Radius;
+        if (b2TestOverlap(&shape, 0, &query.Circle, 0, TransformOf(*circle.Body), identity)) {
+            query.Found.push_back(circle.Collider);
+        }
+    }
     std::ranges::sort(query.Found, {}, &Collider2D::Serial);
     return query.Found;
 }
 
 int Physics2D::BodyCount() const {
-    return _world->GetBodyCount();
+    int light = 0;
+    for (const PhysicsBody* body : _synced) {
+        light += body->Light;
+    }
+    return _world->GetBodyCount() + light;
+}
+
+b2Transform Physics2D::StepTransform(const GridCircle& circle) {
+    // The placement found at the start of the step, without working out the angle again.
+    b2Transform xf;
+    xf.p.Set(circle.Origin.x, circle.Origin.y);
+    xf.q.s = circle.Sin;
+    xf.q.c = circle.Cos;
+    return xf;
+}
+
+void Physics2D::FindGridContacts() {
+    _gridNow.clear();
+    const std::size_t n = _circles.size();
+    if (n == 0) {
+        _gridTouching.clear();
+        return;
+    }
+    // Centres, the largest radius and the box around them.
+    float maxRadius = 0;
+    float loX = std::numeric_limits<float>::max(), loY = loX;
+    float hiX = std::numeric_limits<float>::lowest(), hiY = hiX;
+    for (GridCircle& c : _circles) {
+        b2Transform xf = TransformOf(*c.Body);
+        c.Origin = {xf.p.x, xf.p.y};
+        c.Sin = xf.q.s;
+        c.Cos = xf.q.c;
+        b2Vec2 p = b2Mul(xf, b2Vec2(c.Local.x, c.Local.y));
+        c.World = {p.x, p.y};
+        maxRadius = std::max(maxRadius, c.Radius);
+        if (std::isfinite(p.x) && std::isfinite(p.y)) {
+            loX = std::min(loX, p.x), loY = std::min(loY, p.y);
+            hiX = std::max(hiX, p.x), hiY = std::max(hiY, p.y);
+        }
+    }
+    if (loX > hiX) {
+        loX = hiX = loY = hiY = 0;
+    }
+    // Cells at least as wide as the widest pair can reach; at most 16 a circle (the cells are
+    // cleared every step), so a sparse or far-spread crowd gets wider cells.
+    double cell = 2.0 * static_cast<double>(maxRadius);
+    const double width = static_cast<double>(hiX) - loX, height = static_cast<double>(hiY) - loY;
+    const double most = std::clamp(16.0 * static_cast<double>(n), 256.0, 65536.0);
+    if ((width / cell + 1) * (height / cell + 1) > most) {
+        cell = std::max(cell, std::sqrt(width * height / most) + std::max(width, height) / most);
+    }
+    const int gw = static_cast<int>(std::min(width / cell, most)) + 1;
+    const int gh = static_cast<int>(std::min(height / cell, most)) + 1;
+    auto cellOf = [&](Vec2 p, int& cx, int& cy) {
+        double fx = (static_cast<double>(p.x) - loX) / cell;
+        double fy = (static_cast<double>(p.y) - loY) / cell;
+        // A far-off or not-a-number place lands in an edge cell: no conversion overflows.
+        cx = fx >= 0 ? static_cast<int>(std::min(fx, static_cast<double>(gw - 1))) : 0;
+        cy = fy >= 0 ? static_cast<int>(std::min(fy, static_cast<double>(gh - 1))) : 0;
+    };
+    const std::size_t cells = static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh);
+    _cellStart.assign(cells + 1, 0);
+    _cellOf.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        int cx, cy;
+        cellOf(_circles[i].World, cx, cy);
+        _cellOf[i] = cy * gw + cx;
+        ++_cellStart[static_cast<std::size_t>(_cellOf[i]) + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c) {
+        _cellStart[c + 1] += _cellStart[c];
+    }
+    _cellOrder.resize(n);
+    _cellFill.assign(_cellStart.begin(), _cellStart.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        _cellOrder[static_cast<std::size_t>(_cellFill[static_cast<std::size_t>(_cellOf[i])]++)] =
+            static_cast<int>(i);
+    }
+    // Pairs among neighbouring cells; Box2D's own overlap test decides, so that a pair touches
+    // here exactly when it would touch in Box2D.
+    b2CircleShape shapeA, shapeB;
+    for (std::size_t i = 0; i < n; ++i) {
+        const GridCircle& a = _circles[i];
+        const int cx = _cellOf[i] % gw, cy = _cellOf[i] / gw;
+        for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, gh - 1); ++y) {
+            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, gw - 1); ++x) {
+                const auto c = static_cast<std::size_t>(y * gw + x);
+                for (int k = _cellStart[c]; k < _cellStart[c + 1]; ++k) {
+                    const auto j =
+                        static_cast<std::size_t>(_cellOrder[static_cast<std::size_t>(k)]);
+                    if (j <= i) {
+                        continue;
+                    }
+                    const GridCircle& b = _circles[j];
+                    const Collider2D& ca = *a.Collider;
+                    const Collider2D& cb = *b.Collider;
+                    if (a.Body == b.Body || !(ca._category & cb._mask) ||
+                        !(cb._category & ca._mask)) {
+                        continue;
+                    }
+                    float dx = a.World.x - b.World.x, dy = a.World.y - b.World.y;
+                    float reach = a.Radius + b.Radius + 1e-3f;
+                    if (!(dx * dx + dy * dy < reach * reach)) {
+                        continue;
+                    }
+                    shapeA.m_p.Set(a.Local.x, a.Local.y);
+                    shapeA.m_radius = a.Radius;
+                    shapeB.m_p.Set(b.Local.x, b.Local.y);
+                    shapeB.m_radius = b.Radius;
+                    if (b2TestOverlap(&shapeA, 0, &shapeB, 0, StepTransform(a), StepTransform(b))) {
+                        std::uint64_t ka = ca._attachNumber, kb = cb._attachNumber;
+                        _gridNow.push_back(ka < kb ? GridPair{ka, kb, a.Collider, b.Collider}
+                                                   : GridPair{kb, ka, b.Collider, a.Collider});
+                    }
+                }
+            }
+        }
+    }
+    GridAgainstBox2D();
+    // Report the pairs that were not touching after the last step.
+    std::sort(_gridNow.begin(), _gridNow.end());
+    _gridNow.erase(
+        std::unique(_gridNow.begin(), _gridNow.end(),
+                    [](const GridPair& x, const GridPair& y) { return x.A == y.A && x.B == y.B; }),
+        _gridNow.end());
+    auto before = _gridTouching.begin();
+    for (const GridPair& pair : _gridNow) {
+        while (before != _gridTouching.end() && *before < pair) {
+            ++before;
+        }
+        if (before != _gridTouching.end() && before->A == pair.A && before->B == pair.B) {
+            continue;
+        }
+        Began(pair.ColliderA, pair.ColliderB, true);
+    }
+    _gridTouching.swap(_gridNow);
+}
+
+void Physics2D::GridAgainstBox2D() {
+    // Which layers Box2D's shapes are on and meet: most scenes let units meet none of them.
+    std::uint32_t categories = 0, masks = 0;
+    for (b2Body* body = _world->GetBodyList(); body; body = body->GetNext()) {
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            categories |= ColliderOf(f)->_category;
+            masks |= ColliderOf(f)->_mask;
+        }
+    }
+    if (!categories) {
+        return;
+    }
+    struct Query : b2QueryCallback {
+        const GridCircle* Circle = nullptr;
+        b2CircleShape Shape;
+        b2Transform Xf;
+        std::vector<GridPair>* Out = nullptr;
+        bool ReportFixture(b2Fixture* f) override {
+            Collider2D* other = ColliderOf(f);
+            const Collider2D& self = *Circle->Collider;
+            if (f->GetBody() == Circle->Body->Body || !(self._category & other->_mask) ||
+                !(other->_category & self._mask)) {
+                return true;
+            }
+            if (b2TestOverlap(&Shape, 0, f->GetShape(), 0, Xf, f->GetBody()->GetTransform())) {
+                std::uint64_t ka = self._attachNumber, kb = other->_attachNumber;
+                Out->push_back(ka < kb ? GridPair{ka, kb, Circle->Collider, other}
+                                       : GridPair{kb, ka, other, Circle->Collider});
+            }
+            return true;
+        }
+    } query;
+    query.Out = &_gridNow;
+    for (const GridCircle& circle : _circles) {
+        const Collider2D& c = *circle.Collider;
+        if (!(categories & c._mask) || !(c._category & masks)) {
+            continue;
+        }
+        query.Circle = &circle;
+        query.Shape.m_p.Set(circle.Local.x, circle.Local.y);
+        query.Shape.m_radius = circle.Radius;
+        query.Xf = StepTransform(circle);
+        b2AABB box;
+        box.lowerBound.Set(circle.World.x - circle.Radius, circle.World.y - circle.Radius);
+        box.upperBound.Set(circle.World.x + circle.Radius, circle.World.y + circle.Radius);
+        _world->QueryAABB(&query, box);
+    }
 }
 
 int Physics2D::ContactCount() const {

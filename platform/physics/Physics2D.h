@@ -1,5 +1,7 @@
 #pragma once
 // Physics2D: the engine's 2D physics world (Box2D underneath, zero gravity, no sleeping).
+// Units, many and alike, skip Box2D: a dynamic body whose shapes are trigger circles is moved by
+// the step itself and a uniform grid finds its contacts, with the same results as Box2D.
 //
 // Called by the engine in every fixed step: Step (bodies follow moved transforms, the world
 // steps, moving bodies write their positions back) and then DeliverContacts (new trigger
@@ -24,6 +26,7 @@
 #include "platform/runtime/Vector.h"
 
 class b2Body;
+struct b2Transform;
 class b2World;
 
 namespace bl {
@@ -34,6 +37,11 @@ class GameObject;
 
 // One physics body and the object it follows: what the step syncs. Owned by a Rigidbody2D
 // or by a collider that has no rigidbody.
+//
+// A dynamic body whose shapes are all trigger circles (a unit) is a light body: it has no Box2D
+// body; the step moves it (as Box2D would: no gravity, no damping) and a uniform grid finds its
+// contacts. It turns into a Box2D body as soon as a collider needs one (a solid or non-circle
+// shape) or its type changes.
 struct PhysicsBody {
     b2Body* Body = nullptr;
     GameObject* Object = nullptr;
@@ -41,8 +49,16 @@ struct PhysicsBody {
     float SyncedDegrees = 0;  // the object's world z angle when last synced
     float BodyRadians = 0;    // the body's angle when last synced
     bool Moves = false;       // dynamic or kinematic: written back after the step
+    bool Light = false;       // in the world without a Box2D body
+    Vec2 LightPosition;       // a light body's position, angle and velocity
+    float LightRadians = 0;
+    Vec2 LightVelocity;
     std::size_t SyncIndex = c_not_synced;
     static constexpr std::size_t c_not_synced = static_cast<std::size_t>(-1);
+
+    bool Exists() const { return Body || Light; }
+    Vec2 Position() const;
+    float Radians() const;
 };
 
 class Physics2D {
@@ -74,16 +90,25 @@ public:
     // Counters: bodies in the world, Box2D contacts alive, trigger contacts delivered so far.
     int BodyCount() const;
     int ContactCount() const;
+    // Whether dynamic bodies made from now on may stay light (on by default); off puts every
+    // body into Box2D, for comparing the two.
+    void SetLightBodies(bool on) { _lightBodies = on; }
     std::uint64_t DeliveredContacts() const { return _delivered; }
 
     // --- for Rigidbody2D and Collider2D ---
     b2World& World() { return *_world; }
     Engine& GetEngine() { return _engine; }
-    // Creates `body`'s Box2D body at its object's placement.
+    // Creates `body` at its object's placement: a light body when it is dynamic and enabled,
+    // else a Box2D body.
     void CreateBody(PhysicsBody& body, int type, bool enabled, Vec2 velocity);
+    // Gives a light body its Box2D body (same place and velocity).
+    void MakeHeavy(PhysicsBody& body);
     void DestroyBody(PhysicsBody& body);
-    // Enables or disables a body; an enabled one jumps to its object's placement first.
-    void SetBodyEnabled(PhysicsBody& body, bool enabled);
+    // Trigger circles of light bodies, kept on the grid instead of in Box2D.
+    void AddGridCircle(Collider2D& collider, Vec2 localCenter, float radius);
+    void RemoveGridCircle(Collider2D& collider);
+    void ResizeGridCircle(const Collider2D& collider, Vec2 localCenter, float radius);
+    bool GridCircleHolds(const Collider2D& collider, Vec2 point) const;
     // A collider leaves for good: contacts that name it are dropped.
     void Forget(const Collider2D& collider);
 
@@ -101,6 +126,28 @@ private:
     void Ended(Collider2D* a, Collider2D* b);
     void Deliver(Collider2D& receiver, Collider2D& other, std::size_t entry);
     void RefilterAll();
+    // New overlaps of grid circles (with each other and with Box2D shapes), at the bodies'
+    // places before the step moves them, as Box2D finds its own.
+    void FindGridContacts();
+    void GridAgainstBox2D();
+
+    struct GridCircle {
+        Collider2D* Collider;
+        PhysicsBody* Body;
+        Vec2 Local;  // centre in the body's frame
+        float Radius;
+        Vec2 World;  // centre this step
+        // The body's placement this step (position, sine and cosine of its angle).
+        Vec2 Origin;
+        float Sin = 0, Cos = 1;
+    };
+    static b2Transform StepTransform(const GridCircle& circle);
+    struct GridPair {
+        std::uint64_t A, B;  // attach numbers, A < B
+        Collider2D* ColliderA;
+        Collider2D* ColliderB;
+        bool operator<(const GridPair& o) const { return A != o.A ? A < o.A : B < o.B; }
+    };
 
     Engine& _engine;
     std::unique_ptr<b2World> _world;
@@ -113,6 +160,12 @@ private:
     // Touching fixture pairs per collider pair, for colliders made of several fixtures.
     std::map<std::pair<std::uint64_t, std::uint64_t>, int> _multiTouch;
     std::uint64_t _delivered = 0;
+    bool _lightBodies = true;
+    std::vector<GridCircle> _circles;     // dense; each collider knows its index
+    std::vector<GridPair> _gridTouching;  // pairs touching after the last step, sorted
+    std::vector<GridPair> _gridNow;
+    std::vector<Collider2D*> _regrid;  // grid circles to take off and put back this step
+    std::vector<int> _cellStart, _cellOrder, _cellOf, _cellFill;  // the grid of this step
 };
 
 }  // namespace bl

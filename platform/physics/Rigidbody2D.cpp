@@ -26,7 +26,7 @@ b2BodyType ToBox2D(RigidbodyType2D type) {
 }  // namespace
 
 PhysicsBody& Rigidbody2D::EnsureBody() {
-    if (!_body.Body) {
+    if (!_body.Exists()) {
         _body.Object = &GetGameObject();
         GetEngine().Physics().CreateBody(_body, ToBox2D(_type), IsActiveAndEnabled(), _velocity);
     }
@@ -53,7 +53,7 @@ void Rigidbody2D::OnEnable() {
 }
 
 void Rigidbody2D::OnDisable() {
-    if (!_body.Body) {
+    if (!_body.Exists()) {
         return;
     }
     // An inactive body leaves the physics world (a disabled Box2D body still costs every step,
@@ -78,6 +78,16 @@ void Rigidbody2D::OnDestroy() {
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     _type = type;
+    if (_body.Light && type != RigidbodyType2D::Dynamic) {
+        // Only dynamic bodies stay light: the body and its grid circles move into Box2D, which
+        // keeps kinematic and static bodies from touching each other.
+        GetEngine().Physics().MakeHeavy(_body);
+        auto colliders = _colliders;
+        for (Collider2D* collider : colliders) {
+            collider->Detach();
+            collider->Attach();
+        }
+    }
     if (_body.Body) {
         _body.Body->SetType(ToBox2D(type));
         _body.Moves = type != RigidbodyType2D::Static;
@@ -88,6 +98,9 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 }
 
 Vec2 Rigidbody2D::Velocity() const {
+    if (_body.Light) {
+        return _body.LightVelocity;
+    }
     if (!_body.Body) {
         return _velocity;
     }
@@ -97,20 +110,26 @@ Vec2 Rigidbody2D::Velocity() const {
 
 void Rigidbody2D::SetVelocity(Vec2 velocity) {
     _velocity = velocity;
-    if (_body.Body) {
+    if (_body.Light) {
+        _body.LightVelocity = velocity;
+    } else if (_body.Body) {
         _body.Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
     }
 }
 
 Vec2 Rigidbody2D::Position() const {
-    if (!_body.Body) {
+    if (!_body.Exists()) {
         return GetTransform().Position().xy();
     }
-    const b2Vec2& p = _body.Body->GetPosition();
-    return {p.x, p.y};
+    return _body.Position();
 }
 
 void Rigidbody2D::SetPosition(Vec2 position) {
+    if (_body.Light) {
+        // The step writes it to the object.
+        _body.LightPosition = position;
+        return;
+    }
     if (!_body.Body) {
         Transform& t = GetTransform();
         t.SetPosition(Vec3(position, t.Position().z));

@@ -27,8 +27,8 @@ public:
     Vec2 Position() const;
     void SetPosition(Vec2 position);
     float GravityScale() const { return 0; }
-    // Whether the Box2D body is in the world (while enabled).
-    bool HasBody() const { return _body.Body != nullptr; }
+    // Whether the body is in the world (while enabled).
+    bool HasBody() const { return _body.Exists(); }
 
 protected:
     void OnEnable() override;

@@ -10,11 +10,20 @@ namespace bl {
 
 void RenderWorld::Add(Renderer& renderer) {
     renderer._serial = _nextSerial++;
+    renderer._index = _renderers.size();
     _renderers.push_back(&renderer);
 }
 
 void RenderWorld::Remove(Renderer& renderer) {
-    std::erase(_renderers, &renderer);
+    // The frame sorts by order and serial, so the list's own order does not matter: the last
+    // one takes the leaving one's place (a battle switches hundreds of units a step).
+    std::size_t at = renderer._index;
+    if (at >= _renderers.size() || _renderers[at] != &renderer) {
+        return;  // not in the list
+    }
+    _renderers[at] = _renderers.back();
+    _renderers[at]->_index = at;
+    _renderers.pop_back();
 }
 void RenderWorld::Add(Camera& camera) {
     _cameras.push_back(&camera);

@@ -131,9 +131,24 @@ std::size_t Scheduler::RoutineCount() const {
 
 void Scheduler::Invoke(Component& owner, std::string_view method, double due, double repeat,
                        std::function<void()> call, const SchedulerClock& now) {
-    _invokes.push_back(std::make_unique<InvokeEntry>(InvokeEntry{
-        &owner, std::string(method), now.time + due, repeat, std::move(call), now.frame, false}));
-    _pendingByOwner[&owner].push_back(_invokes.back().get());
+    // A battle schedules and cancels a call for every unit that fights: entries dropped
+    // earlier are used again instead of allocated.
+    std::unique_ptr<InvokeEntry> entry;
+    if (!_spareInvokes.empty()) {
+        entry = std::move(_spareInvokes.back());
+        _spareInvokes.pop_back();
+    } else {
+        entry = std::make_unique<InvokeEntry>();
+    }
+    entry->owner = &owner;
+    entry->method.assign(method);
+    entry->due = now.time + due;
+    entry->repeat = repeat;
+    entry->call = std::move(call);
+    entry->frame = now.frame;
+    entry->cancelled = false;
+    _pendingByOwner[&owner].push_back(entry.get());
+    _invokes.push_back(std::move(entry));
     ++_pendingInvokes;
 }
 
@@ -147,13 +162,12 @@ void Scheduler::Drop(InvokeEntry& entry) {
     if (it == _pendingByOwner.end()) {
         return;
     }
+    // The owner's file stays, empty, until the owner is forgotten: a unit that fights again
+    // finds it in place.
     std::vector<InvokeEntry*>& pending = it->second;
     if (auto at = std::find(pending.begin(), pending.end(), &entry); at != pending.end()) {
         *at = pending.back();
         pending.pop_back();
-    }
-    if (pending.empty()) {
-        _pendingByOwner.erase(it);
     }
 }
 
@@ -162,15 +176,13 @@ void Scheduler::CancelInvoke(const Component& owner, std::string_view method) {
     if (it == _pendingByOwner.end()) {
         return;
     }
-    // Drop edits the owner's file (and may erase it): pick the calls first.
-    std::vector<InvokeEntry*> matching;
-    for (InvokeEntry* entry : it->second) {
-        if (entry->method == method) {
-            matching.push_back(entry);
+    // From the back: Drop moves the last call into the dropped one's place, and the calls
+    // behind `i` are checked already.
+    std::vector<InvokeEntry*>& pending = it->second;
+    for (std::size_t i = pending.size(); i-- > 0;) {
+        if (i < pending.size() && pending[i]->method == method) {
+            Drop(*pending[i]);
         }
-    }
-    for (InvokeEntry* entry : matching) {
-        Drop(*entry);
     }
 }
 
@@ -194,7 +206,8 @@ bool Scheduler::IsInvoking(const Component& owner, std::string_view method) cons
 }
 
 bool Scheduler::IsInvoking(const Component& owner) const {
-    return _pendingByOwner.contains(&owner);
+    auto it = _pendingByOwner.find(&owner);
+    return it != _pendingByOwner.end() && !it->second.empty();
 }
 
 std::size_t Scheduler::InvokeCount() const {
@@ -259,7 +272,17 @@ void Scheduler::Compact() {
     }
     std::erase_if(_routines, [](const RoutineEntry& e) { return e.stopped && !e.running; });
     if (_invokes.size() != _pendingInvokes) {
-        std::erase_if(_invokes, [](const auto& e) { return e->cancelled; });
+        auto kept = std::stable_partition(_invokes.begin(), _invokes.end(),
+                                          [](const auto& e) { return !e->cancelled; });
+        for (auto it = kept; it != _invokes.end(); ++it) {
+            (*it)->call = nullptr;  // what the call holds goes now, not at its next use
+            _spareInvokes.push_back(std::move(*it));
+        }
+        _invokes.erase(kept, _invokes.end());
+        // Keep no more spares than calls were ever pending at once.
+        if (_spareInvokes.size() > _invokes.size() + 64) {
+            _spareInvokes.resize(_invokes.size() + 64);
+        }
     }
 }
 

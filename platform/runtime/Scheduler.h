@@ -98,6 +98,7 @@ private:
     // Entries live on the heap so that the owners' files can point at them while the list grows.
     std::vector<std::unique_ptr<InvokeEntry>> _invokes;
     std::unordered_map<const Component*, std::vector<InvokeEntry*>> _pendingByOwner;
+    std::vector<std::unique_ptr<InvokeEntry>> _spareInvokes;  // dropped, for the next Invoke
     std::size_t _pendingInvokes = 0;
     unsigned long long _nextId = 1;
     int _runDepth = 0;

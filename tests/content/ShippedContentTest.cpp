@@ -80,7 +80,7 @@ TEST(ShippedContent, LoadsWithoutAnyWarningOrError) {
     for (const auto& line : Data().lines) {
         ADD_FAILURE() << line.text;
     }
-    EXPECT_GE(Data().stages.size(), 12u);
+    EXPECT_GE(Data().stages.size(), 200u);
 }
 
 TEST(ShippedStages, SizesStartsAndSpacingSuitTheirPlaceInTheGame) {
@@ -89,16 +89,13 @@ TEST(ShippedStages, SizesStartsAndSpacingSuitTheirPlaceInTheGame) {
         SCOPED_TRACE(s.File);
         EXPECT_GE(s.States.size(), 8u);
         EXPECT_LE(s.States.size(), 30u);
-        EXPECT_GE(s.FractionPosition.size(), 2u);
-        EXPECT_LE(s.FractionPosition.size(), 5u);
+        EXPECT_GE(s.FractionPosition.size(), 2u) << "one enemy at least";
+        EXPECT_LE(s.FractionPosition.size(), 6u) << "five enemies at most";
         std::set<int> starts(s.FractionPosition.begin(), s.FractionPosition.end());
         EXPECT_EQ(starts.size(), s.FractionPosition.size()) << "each fraction its own start";
         if (i < 4) {
             EXPECT_LE(s.States.size(), 10u) << "early stages are small";
             EXPECT_EQ(s.FractionPosition.size(), 2u) << "early stages have one enemy";
-        }
-        if (i > 0) {
-            EXPECT_GE(s.States.size(), Data().stages[i - 1].States.size()) << "maps grow";
         }
         // Nodes are neither crowded nor lonely: each has its nearest neighbour 0.9 … 1.5 away.
         for (size_t a = 0; a < s.States.size(); ++a) {
@@ -113,6 +110,40 @@ TEST(ShippedStages, SizesStartsAndSpacingSuitTheirPlaceInTheGame) {
             EXPECT_LE(nearest, 1.5f) << "state " << a;
         }
     }
+}
+
+TEST(ShippedStages, EachSetOfTwentyVariesSizeEnemiesAndWhereThePlayerStarts) {
+    const auto& stages = Data().stages;
+    std::set<size_t> sizes, enemies;
+    double firstSetStates = 0, lastSetStates = 0;
+    for (size_t from = 0; from + 20 <= stages.size(); from += 20) {
+        SCOPED_TRACE("stages " + std::to_string(from + 1) + "-" + std::to_string(from + 20));
+        std::set<size_t> setSizes;
+        int bottomStarts = 0;
+        double states = 0;
+        for (size_t i = from; i < from + 20; ++i) {
+            const StageData& s = stages[i];
+            sizes.insert(s.States.size());
+            setSizes.insert(s.States.size());
+            enemies.insert(s.FractionPosition.size() - 1);
+            states += static_cast<double>(s.States.size());
+            // The player starts at the bottom when its node is the lowest but one or lower.
+            std::vector<float> ys;
+            for (const auto& state : s.States) {
+                ys.push_back(state.Position.y);
+            }
+            std::sort(ys.begin(), ys.end());
+            bottomStarts += s.States[s.FractionPosition[0]].Position.y <= ys[1];
+        }
+        EXPECT_GE(setSizes.size(), 4u) << "map sizes vary within a set";
+        if (from >= 20) {
+            EXPECT_LE(bottomStarts, 12) << "the player does not always start at the bottom";
+        }
+        (from == 0 ? firstSetStates : lastSetStates) = states / 20;
+    }
+    EXPECT_TRUE(sizes.count(8) && sizes.count(30)) << "maps from 8 to 30 states";
+    EXPECT_EQ(enemies, (std::set<size_t>{1, 2, 3, 4, 5}));
+    EXPECT_GT(lastSetStates, firstSetStates + 5) << "maps grow over the game";
 }
 
 TEST(ShippedStages, StatesTileTheIslandSharingBordersExactly) {
@@ -141,8 +172,8 @@ TEST(ShippedStages, StatesTileTheIslandSharingBordersExactly) {
             }
         }
         EXPECT_GT(shared, 0);
-        // The coast is one closed loop: each coast corner joins exactly two coast edges, and
-        // walking it visits them all (a gap between states would make a second loop).
+        // The coast is made of closed loops (one per island, one per lagoon): each coast corner
+        // joins exactly two coast edges, so walking from any corner comes back to it.
         for (const auto& [corner, degree] : coastDegree) {
             ASSERT_EQ(degree, 2) << "coast corner " << corner.first << "," << corner.second;
         }
@@ -153,15 +184,23 @@ TEST(ShippedStages, StatesTileTheIslandSharingBordersExactly) {
                 next[edge.second].push_back(edge.first);
             }
         }
-        Corner start = next.begin()->first, prev = start, at = next[start][0];
-        size_t walked = 1;
-        while (at != start && walked <= next.size()) {
-            Corner step = next[at][0] == prev ? next[at][1] : next[at][0];
-            prev = at;
-            at = step;
-            ++walked;
+        std::set<Corner> seen;
+        for (const auto& [start, ends] : next) {
+            if (seen.count(start)) {
+                continue;
+            }
+            Corner prev = start, at = ends[0];
+            seen.insert(start);
+            size_t walked = 1;
+            while (at != start && walked <= next.size()) {
+                seen.insert(at);
+                Corner step = next[at][0] == prev ? next[at][1] : next[at][0];
+                prev = at;
+                at = step;
+                ++walked;
+            }
+            EXPECT_EQ(at, start) << "a coast that does not close";
         }
-        EXPECT_EQ(walked, next.size()) << "the coast is a single loop";
 
         // No overlaps: sample points over the map; none lies in two states.
         float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
@@ -171,12 +210,27 @@ TEST(ShippedStages, StatesTileTheIslandSharingBordersExactly) {
                 minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
             }
         }
+        struct Box {
+            float minX, minY, maxX, maxY;
+        };
+        std::vector<Box> boxes;
+        for (const auto& o : outlines) {
+            Box b{1e9f, 1e9f, -1e9f, -1e9f};
+            for (auto p : o) {
+                b = {std::min(b.minX, p.x), std::min(b.minY, p.y), std::max(b.maxX, p.x),
+                     std::max(b.maxY, p.y)};
+            }
+            boxes.push_back(b);
+        }
         int overlaps = 0, inside = 0;
         for (float y = minY + 0.0137f; y < maxY; y += 0.05f) {
             for (float x = minX + 0.0171f; x < maxX; x += 0.05f) {
                 int holders = 0;
-                for (const auto& o : outlines) {
-                    holders += ContainsPoint(o, {x, y});
+                for (size_t k = 0; k < outlines.size(); ++k) {
+                    const Box& b = boxes[k];
+                    if (x >= b.minX && x <= b.maxX && y >= b.minY && y <= b.maxY) {
+                        holders += ContainsPoint(outlines[k], {x, y});
+                    }
                 }
                 overlaps += holders > 1;
                 inside += holders == 1;
@@ -243,27 +297,39 @@ TEST(ShippedStages, MapFitsTheScreenBetweenTheHudStrips) {
     }
 }
 
-TEST(ShippedBalance, RampsGentlyFromForgivingToHardButFair) {
+// Level l plays row l while l is within both tables, so every row up to the stage count is
+// played and the rows beyond it never are; the ramp is checked on the played rows.
+TEST(ShippedBalance, EveryStagesOwnRowRampsFromForgivingToHardWithoutJumps) {
     const auto& rows = Data().balance.Levels;
-    ASSERT_GE(rows.size(), 30u);
+    const size_t played = Data().stages.size();
+    ASSERT_GE(rows.size(), played) << "a level past the rows would replay the last row";
     const auto& first = rows[0];
     EXPECT_LE(first.EnemyAgression, 0.25f);
-    EXPECT_LE(first.EnemyToPlayerAgression, 0.1f);
     EXPECT_GE(first.EnemyReaction, 4.0f);
     EXPECT_EQ(first.EnemyStartUnits, 0);
-    EXPECT_FALSE(first.CanKillPlayer);
-    for (size_t i = 1; i < rows.size(); ++i) {
+    for (size_t i = 0; i < played; ++i) {
         SCOPED_TRACE("level " + std::to_string(i + 1));
-        EXPECT_GE(rows[i].EnemyAgression, rows[i - 1].EnemyAgression);
-        EXPECT_GE(rows[i].EnemyToPlayerAgression, rows[i - 1].EnemyToPlayerAgression);
-        EXPECT_LE(rows[i].EnemyReaction, rows[i - 1].EnemyReaction);
-        EXPECT_GE(rows[i].EnemyStartUnits, rows[i - 1].EnemyStartUnits);
-        EXPECT_LE(rows[i].EnemyAgression - rows[i - 1].EnemyAgression, 0.05f) << "no jumps";
-        EXPECT_LE(rows[i - 1].EnemyReaction - rows[i].EnemyReaction, 0.3f) << "no jumps";
-        EXPECT_GE(rows[i].EnemyReaction, 1.5f) << "still fair";
+        const auto& row = rows[i];
+        EXPECT_EQ(row.CanKillPlayer, i >= 3) << "the first three levels spare the player";
+        EXPECT_EQ(row.EnemyCount + 1, static_cast<int>(Data().stages[i].FractionPosition.size()))
+            << "the row names its stage's enemy count";
+        EXPECT_GE(row.EnemyReaction, 0.4f) << "still fair";
+        EXPECT_LE(row.EnemyReaction, 4.0f);
+        // Level 4 is where the AI starts to finish off a player who does nothing; from there
+        // every knob turns by small steps.
+        if (i < 4) {
+            continue;
+        }
+        const auto& before = rows[i - 1];
+        EXPECT_GE(row.EnemyAgression, before.EnemyAgression);
+        EXPECT_GE(row.EnemyToPlayerAgression, before.EnemyToPlayerAgression);
+        EXPECT_GE(row.EnemyStartUnits, before.EnemyStartUnits);
+        EXPECT_LE(row.EnemyAgression - before.EnemyAgression, 0.05f) << "no jumps";
+        EXPECT_LE(row.EnemyToPlayerAgression - before.EnemyToPlayerAgression, 0.05f) << "no jumps";
+        EXPECT_LE(row.EnemyStartUnits - before.EnemyStartUnits, 2) << "no jumps";
     }
-    EXPECT_GE(rows[29].EnemyAgression, 0.6f) << "level 30 is hard";
-    EXPECT_TRUE(rows[29].CanKillPlayer);
+    EXPECT_GT(rows[played - 1].EnemyStartUnits, rows[3].EnemyStartUnits) << "the ramp climbs";
+    EXPECT_GT(rows[played - 1].EnemyAgression, rows[3].EnemyAgression) << "the ramp climbs";
 }
 
 TEST(ShippedSkins, CatalogueIsCompleteAndPacksReferToIt) {

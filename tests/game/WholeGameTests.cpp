@@ -236,6 +236,14 @@ TEST(WholeGame, AutoplayGoesThroughTheMenuAndTheRewardBetweenStages) {
     }
     ASSERT_EQ(lines.size(), 3u) << first.Output;
     EXPECT_TRUE(lines[0].starts_with("level 1  stage 1  win")) << lines[0];
+    // From a fresh start, level l plays stage l with difficulty row l (indices from 0).
+    auto starts = first.Events("stage_start");
+    ASSERT_EQ(starts.size(), 3u);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_EQ(starts[i]["level"], i);
+        EXPECT_EQ(starts[i]["stage"], i);
+        EXPECT_EQ(starts[i]["row"], i);
+    }
     GameRun again = RunGame(dir.Path() / "b", "", autoplay);
     EXPECT_EQ(again.Output, first.Output);
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -440,6 +442,135 @@ TEST(Physics, OverlapCircleFindsEveryShapeWithinReachInCreationOrder) {
         EXPECT_EQ(physics.OverlapCircle(c.center, c.radius, c.mask), c.want)
             << c.center.x << "," << c.center.y << " r " << c.radius;
     }
+}
+
+// A crowd of units as a battle moves them: two teams that meet only each other, nodes that are
+// Box2D shapes, a unit far off the field, one too fast for a step, units pooled away and back,
+// one turned solid, one grown, one shrunk to nothing and back, two made kinematic. Played with
+// units on the grid and with every body in Box2D, both must see the same contacts at the same steps
+// and end at the same places.
+struct CrowdRun {
+    Contacts Log;
+    std::vector<Vec3> Places;
+    std::vector<Collider2D*> Near;  // OverlapCircle at the end, as indexes below
+    std::vector<std::size_t> NearIndex;
+    int Bodies = 0;
+};
+
+CrowdRun RunCrowd(bool light) {
+    HeadlessWorld world(c_step);
+    Engine& engine = world.GetEngine();
+    Physics2D& physics = engine.Physics();
+    physics.SetLightBodies(light);
+    physics.SetLayerCollision(8, 8, false);
+    physics.SetLayerCollision(9, 9, false);
+    CrowdRun run;
+    Contacts& log = run.Log;
+    int step = 0;
+    auto node = [&](const char* name, Vec2 at, bool box) -> Collider2D& {
+        GameObject& o = engine.CreateObject(name);
+        o.Layer = 10;
+        o.GetTransform().LocalPosition = Vec3(at);
+        Collider2D& c = box ? static_cast<Collider2D&>(o.AddComponent<BoxCollider2D>(Vec2{1, 0.5f}))
+                            : o.AddComponent<CircleCollider2D>(0.4f);
+        c.IsTrigger = true;
+        o.AddComponent<ContactLog>(log).OnContact = [&](Collider2D&) {
+            log.back() += "@" + std::to_string(step);
+        };
+        return c;
+    };
+    node("box", {0, 0}, true);
+    node("well", {1.5f, -1}, false);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> place(-2.5f, 2.5f), speed(-1.5f, 1.5f);
+    std::vector<Ball> balls;
+    for (int i = 0; i < 60; ++i) {
+        Ball b = MakeBall(engine, log, "u" + std::to_string(i), {place(rng), place(rng)}, 8 + i % 2,
+                          0.1f);
+        b.Body->SetVelocity({speed(rng), speed(rng)});
+        b.Log->OnContact = [&](Collider2D&) { log.back() += "@" + std::to_string(step); };
+        balls.push_back(b);
+    }
+    balls[0].Body->SetVelocity({400, 0});  // Box2D moves a body at most 2 a step
+    balls[1].Object->GetTransform().LocalPosition = {1e7f, -1e7f, 0};
+    balls[1].Body->SetVelocity({-3, 0});
+    for (step = 0; step < 160; ++step) {
+        for (Ball& b : balls) {
+            Vec3 at = b.Object->GetTransform().Position();
+            Vec2 v = b.Body->Velocity();
+            if ((at.x > 3 && v.x > 0) || (at.x < -3 && v.x < 0)) {
+                b.Body->SetVelocity({-v.x, v.y});
+            }
+            if ((at.y > 3 && v.y > 0) || (at.y < -3 && v.y < 0)) {
+                b.Body->SetVelocity({v.x, -v.y});
+            }
+        }
+        Ball& pooled = balls[static_cast<std::size_t>(5 + step % 50)];
+        if (step % 7 == 0) {
+            pooled.Object->SetActive(false);
+        }
+        if (step % 11 == 0) {
+            for (Ball& b : balls) {
+                if (!b.Object->ActiveSelf()) {
+                    b.Object->GetTransform().LocalPosition = {place(rng), place(rng), 0};
+                    b.Object->SetActive(true);
+                    break;
+                }
+            }
+        }
+        if (step == 40) {
+            balls[2].Collider->IsTrigger = false;
+        }
+        if (step == 80) {
+            balls[2].Collider->IsTrigger = true;
+        }
+        if (step == 50) {
+            balls[3].Object->GetTransform().LocalScale = {3, 3, 1};
+        }
+        if (step == 70 || step == 90) {  // shrunk to nothing and back
+            balls[7].Object->GetTransform().LocalScale = step == 70 ? Vec3{0, 0, 0} : Vec3{1, 1, 1};
+        }
+        if (step == 60) {
+            for (std::size_t i : {std::size_t{4}, std::size_t{5}}) {
+                balls[i].Body->SetBodyType(RigidbodyType2D::Kinematic);
+                balls[i].Object->GetTransform().LocalPosition = {-1, 2, 0};
+            }
+        }
+        if (step == 100) {
+            balls[6].Body->SetPosition({1.5f, -1});  // into the well
+        }
+        world.Step();
+    }
+    for (Ball& b : balls) {
+        run.Places.push_back(b.Object->GetTransform().Position());
+    }
+    for (Collider2D* c : physics.OverlapCircle({0, 0}, 1.5f, 0x300)) {
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            if (balls[i].Collider == c) {
+                run.NearIndex.push_back(i);
+            }
+        }
+    }
+    run.Bodies = physics.BodyCount();
+    return run;
+}
+
+TEST(Physics, UnitsOnTheGridMeetAndMoveExactlyAsInBox2D) {
+    CrowdRun grid = RunCrowd(true);
+    CrowdRun box2d = RunCrowd(false);
+    EXPECT_GT(grid.Log.size(), 100u) << "the crowd meets often";
+    EXPECT_EQ(grid.Log, box2d.Log);
+    EXPECT_EQ(grid.Places, box2d.Places);
+    EXPECT_FALSE(grid.NearIndex.empty());
+    EXPECT_EQ(grid.NearIndex, box2d.NearIndex);
+    EXPECT_EQ(grid.Bodies, box2d.Bodies);
+    auto met = [](const Contacts& log, const std::string& prefix) {
+        return std::ranges::any_of(log,
+                                   [&](const std::string& s) { return s.starts_with(prefix); });
+    };
+    EXPECT_TRUE(met(grid.Log, "box<-")) << "units meet Box2D shapes";
+    EXPECT_TRUE(met(grid.Log, "well<-u6"));
+    EXPECT_FALSE(met(grid.Log, "u4<-u5@")) << "kinematic bodies never touch each other";
 }
 
 TEST(Physics, ConcavePolygonIsSplitIntoConvexPieces) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,25 @@ TEST(DelayedCalls, SurviveDeactivationUntilCancelled) {
     f.waiter.CancelInvoke();
     f.world.Step(4);
     EXPECT_EQ(repeats, 3);
+}
+
+// Dropped calls are kept for reuse: one scheduled afterwards must run as itself, and a dropped
+// one must let go of what it holds.
+TEST(DelayedCalls, ACallScheduledAfterOthersWereDroppedRunsAsScheduled) {
+    Fixture f;
+    auto held = std::make_shared<int>(0);
+    f.waiter.InvokeRepeating("Tick", 0.1, 0.1, [held] { ++*held; });
+    f.waiter.CancelInvoke("Tick");
+    f.world.Step();
+    EXPECT_EQ(held.use_count(), 1) << "the dropped call still holds its capture";
+    int once = 0;
+    f.waiter.Invoke("Once", 0.2, [&] { ++once; });
+    EXPECT_TRUE(f.waiter.IsInvoking("Once"));
+    EXPECT_FALSE(f.waiter.IsInvoking("Tick"));
+    f.world.Step(8);
+    EXPECT_EQ(once, 1) << "it ran once, not repeating as the dropped call did";
+    EXPECT_EQ(*held, 0);
+    EXPECT_FALSE(f.waiter.IsInvoking());
 }
 
 TEST(DelayedCalls, EndWithTheirComponentAndFreezeAtTimeScaleZero) {

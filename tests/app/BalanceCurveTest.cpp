@@ -1,0 +1,104 @@
+// The difficulty curve of the shipped stages and rows, measured by the balance simulator on a
+// sample of levels: the game program plays each game headless, as `bloblands --simulate` does.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "app/BalanceReport.h"
+#include "app/Simulation.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the simulator over `levels` and returns its checks by their letter.
+std::map<char, Criterion> Measure(const std::vector<int>& levels, int seeds,
+                                  std::vector<PlayerKind> kinds, const std::string& tag) {
+    fs::path out =
+        fs::temp_directory_path() / ("bloblands-curve-" + tag + "-" + std::to_string(::getpid()));
+    SimulationPlan plan;
+    plan.Levels = levels;
+    plan.Seeds = seeds;
+    plan.Kinds = std::move(kinds);
+    plan.Jobs = 2;  // what a CI machine offers
+    plan.OutDir = out.string();
+    plan.Program = BLOBLANDS_BINARY;
+    testing::internal::CaptureStdout();
+    int code = RunSimulation(plan);
+    std::string summary = testing::internal::GetCapturedStdout();
+    std::vector<GameRecord> records;
+    std::string error;
+    bool read = ReadCsv((out / "simulation.csv").string(), records, error);
+    fs::remove_all(out);
+    EXPECT_EQ(code, 0) << summary;
+    EXPECT_TRUE(read) << error;
+    std::map<char, Criterion> byLetter;
+    for (Criterion& c : CheckCurve(Aggregate(records))) {
+        byLetter[c.Name[0]] = std::move(c);
+    }
+    std::cout << summary;
+    return byLetter;
+}
+
+// Levels 1 and 4, levels spread over the ramp, and three at its top (where the medium bot's win
+// rate is the mean of the last levels). Two seeds each keep the run within a minute on two cores.
+const std::vector<int> c_sample = {1, 4, 30, 60, 95, 100, 140, 180, 196, 198, 200};
+
+// Whether each criterion holds on the sample. A criterion the shipped content does not meet yet
+// is expected to fail, with the reason; the test then fails once it holds, so the table is kept
+// true.
+struct Expectation {
+    char Letter;
+    bool Holds;
+    const char* Reason;
+};
+
+void ExpectCriteria(std::map<char, Criterion>& checks, const std::vector<Expectation>& table) {
+    for (const Expectation& e : table) {
+        SCOPED_TRACE(std::string(1, e.Letter));
+        ASSERT_TRUE(checks.count(e.Letter));
+        const Criterion& c = checks[e.Letter];
+        EXPECT_TRUE(c.Checked) << c.Name;
+        EXPECT_EQ(c.Holds, e.Holds)
+            << c.Name << ": " << c.Detail << (e.Holds ? "" : "\nexpected to fail: ") << e.Reason;
+    }
+}
+
+TEST(BalanceCurve, SampledLevelsKeepTheRampForIdleMediumAndFastPlayers) {
+    auto checks =
+        Measure(c_sample, 2, {PlayerKind::idle, PlayerKind::medium, PlayerKind::fast}, "bots");
+    ExpectCriteria(
+        checks,
+        {
+            {'a', false,
+             "an idle player outlives 180 s in about a quarter of the seeds: the AI aims each "
+             "move at a node drawn from the whole map, so past ten states or so it finds the "
+             "player's only base too rarely for the rows to make up"},
+            {'b', false,
+             "the fast bot empties its nodes with every move and loses them to full enemy "
+             "nodes; it wins no more often than the medium bot"},
+            {'c', false,
+             "the medium bot still wins about 85 % at the top of the ramp, and single levels "
+             "dip (level 4, where the AI starts to finish the player off, and level 198)"},
+            {'d', false, "stages of 16 states and more take the medium bot 150-300 s"},
+        });
+}
+
+TEST(BalanceCurve, CareerPlayersWinLessAsTheyClimbDespiteTheirUpgrades) {
+    std::vector<int> levels;
+    for (int l = 1; l <= 30; ++l) {
+        levels.push_back(l);
+    }
+    auto checks = Measure(levels, 1, {PlayerKind::career}, "career");
+    ExpectCriteria(checks, {{'e', false,
+                             "with its upgrades the career player wins every level up to 30 "
+                             "(and up to 200)"}});
+}
+
+}  // namespace
+}  // namespace app
