@@ -249,9 +249,18 @@ void Application::PauseWhileUnfocused() {
     }
 }
 
+namespace {
+// Bounds of the scenario's numbers: a run of a hundred days of game time at most (its frame count
+// stays far within an int), pointer positions well off the screen but finite as floats.
+constexpr double c_max_seconds = 1e7;
+constexpr double c_max_position = 1e6;
+constexpr double c_max_time_scale = 1000;
+}  // namespace
+
 void Application::RegisterScenarioVerbs() {
     auto pointer = [](const ScenarioCommand& c) {
-        return bl::Vec2{static_cast<float>(c.Number(0)), static_cast<float>(c.Number(1))};
+        return bl::Vec2{static_cast<float>(c.Number(0, -c_max_position, c_max_position)),
+                        static_cast<float>(c.Number(1, -c_max_position, c_max_position))};
     };
     auto needHeadless = [this](const ScenarioCommand& c) -> bl::HeadlessBackend& {
         if (!_headless) {
@@ -262,7 +271,7 @@ void Application::RegisterScenarioVerbs() {
     RegisterAnalyticsScenarioVerbs(_runner, *_engine);
     _runner.Register("frames", 1, 1, [this](const ScenarioCommand& c) { Step(c.Integer(0)); });
     _runner.Register("seconds", 1, 1, [this](const ScenarioCommand& c) {
-        Step(static_cast<int>(std::ceil(c.Number(0) / c_headless_frame - 1e-9)));
+        Step(static_cast<int>(std::ceil(c.Number(0, 0, c_max_seconds) / c_headless_frame - 1e-9)));
     });
     _runner.Register("down", 2, 2, [=, this](const ScenarioCommand& c) {
         needHeadless(c).QueuePointerDown(pointer(c));
@@ -286,7 +295,8 @@ void Application::RegisterScenarioVerbs() {
     _runner.Register("drag", 4, 5, [=, this](const ScenarioCommand& c) {
         auto& backend = needHeadless(c);
         bl::Vec2 from = pointer(c);
-        bl::Vec2 to{static_cast<float>(c.Number(2)), static_cast<float>(c.Number(3))};
+        bl::Vec2 to{static_cast<float>(c.Number(2, -c_max_position, c_max_position)),
+                    static_cast<float>(c.Number(3, -c_max_position, c_max_position))};
         int frames = c.args.size() > 4 ? c.Integer(4) : 10;
         if (frames < 1) {
             throw c.Error("frames must be 1 or more");
@@ -328,7 +338,7 @@ void Application::RegisterScenarioVerbs() {
         Step(1);
     });
     _runner.Register("wait", 1, 2, [this](const ScenarioCommand& c) {
-        double limit = c.args.size() > 1 ? c.Number(1) : 60;
+        double limit = c.args.size() > 1 ? c.Number(1, 0, c_max_seconds) : 60;
         auto shown = [&] {
             bl::ui::RectTransform* rect = bl::ui::FindRect(*_engine, c.args[0]);
             return rect && rect->GetGameObject().ActiveInHierarchy();
@@ -351,7 +361,7 @@ void Application::RegisterScenarioVerbs() {
         }
     });
     _runner.Register("timescale", 1, 1, [this](const ScenarioCommand& c) {
-        _engine->Time().SetTimeScale(c.Number(0));
+        _engine->Time().SetTimeScale(c.Number(0, 0, c_max_time_scale));
     });
     _runner.Register("screenshot", 1, 1, [this](const ScenarioCommand& c) {
         std::string error;
@@ -545,6 +555,9 @@ int Application::RunSimulatedGame() {
         while (!_engine->QuitRequested()) {
             Step(1);
         }
+        if (autoplay.Failed) {
+            code = 1;
+        }
     }
     _engine.reset();
     std::error_code ignored;
@@ -583,21 +596,31 @@ int Application::Run() {
         std::cerr << "bloblands: " << error << "\n";
         return _setupFailureCode;
     }
+    Autoplay* autoplay = nullptr;
     if (_options.autoplay) {
         bl::GameObject& director = _engine->CreateObject("Autoplay");
         _engine->DontDestroyOnLoad(director);
-        auto& autoplay = director.AddComponent<Autoplay>();
-        autoplay.Stages = *_options.autoplay;
-        autoplay.Print = [](const std::string& line) { std::cout << line << std::endl; };
+        autoplay = &director.AddComponent<Autoplay>();
+        autoplay->Stages = *_options.autoplay;
+        autoplay->Print = [](const std::string& line) { std::cout << line << std::endl; };
     }
     if (!_options.replay.empty() && !LoadReplay(error)) {
         std::cerr << "bloblands: " << error << "\n";
         return 1;
     }
     int code = _headless ? RunHeadless() : RunWindow();
+    // The director lives across scene loads, so it is still there after the run.
+    if (code == 0 && autoplay != nullptr && autoplay->Failed) {
+        code = 1;
+    }
     if (code == 0 && !WriteScreenshot(error)) {
         std::cerr << "bloblands: cannot write the screenshot: " << error << "\n";
-        return 1;
+        code = 1;
+    }
+    // A trace cut short by a full disk is a failed run, not a shorter one.
+    if (!_engine->Services().GetTrace().Close(error)) {
+        std::cerr << "bloblands: " << error << "\n";
+        code = code == 0 ? 1 : code;
     }
     return code;
 }

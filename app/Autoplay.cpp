@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -48,7 +49,11 @@ void Autoplay::Update() {
             if (BuyUpgrades) {
                 BuyUpgradesInMenu();
             }
-            menu->LoadGame();
+            if (!menu->LoadGame()) {
+                GetLog().Error("Autoplay: the menu has no stage to play");
+                Failed = true;
+                GetEngine().Quit();
+            }
         }
         return;
     }
@@ -152,8 +157,9 @@ void Autoplay::Finish(const char* result) {
     double seconds = GetTime().TimeSinceStart() - _started;
     int sent = PoolUnits::Current() ? PoolUnits::Current()->SentBy(c_player_fraction) : 0;
     char line[160];
-    std::snprintf(line, sizeof line, "level %d  stage %d  %-4s  %6.1f s  %4d units sent",
-                  _level + 1, _stage + 1, result, std::round(seconds * 10) / 10, sent);
+    std::snprintf(line, sizeof line, "level %lld  stage %d  %-4s  %6.1f s  %4d units sent",
+                  static_cast<long long>(_level) + 1, _stage + 1, result,
+                  std::round(seconds * 10) / 10, sent);
     if (Print) {
         Print(line);
     }
@@ -164,7 +170,8 @@ void Autoplay::Finish(const char* result) {
     _lossesInARow = std::string_view(result) == "win" ? 0 : _lossesInARow + 1;
     if (SkipAfterLosses > 0 && _lossesInARow >= SkipAfterLosses) {
         _lossesInARow = 0;
-        Level::SetCurrent(GetEngine(), _level + 1);
+        Level::SetCurrent(GetEngine(),
+                          _level < std::numeric_limits<int>::max() ? _level + 1 : _level);
     }
     _manager.Reset();
     _ended = GetTime().TimeSinceStart();

@@ -37,6 +37,8 @@ public:
     // After this many stages lost in a row at one level, the next level is played instead
     // (a career that would otherwise stall); 0: never.
     int SkipAfterLosses = 0;
+    // Set when the bot could not play (no playable stage); the game has been asked to quit.
+    bool Failed = false;
     // Quits once the level counter reaches this level (0-based); -1: never.
     int StopAtLevel = -1;
     std::function<void(const std::string&)> Print;

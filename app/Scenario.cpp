@@ -24,6 +24,16 @@ double ScenarioCommand::Number(std::size_t i) const {
     return value;
 }
 
+double ScenarioCommand::Number(std::size_t i, double min, double max) const {
+    const double value = Number(i);
+    if (value < min || value > max) {
+        std::ostringstream range;
+        range << "'" << args[i] << "' is not a number from " << min << " to " << max;
+        throw Error(range.str());
+    }
+    return value;
+}
+
 int ScenarioCommand::Integer(std::size_t i) const {
     double v = Number(i);
     if (v != std::floor(v) || v < -1e9 || v > 1e9) {

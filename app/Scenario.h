@@ -29,6 +29,9 @@ struct ScenarioCommand {
 
     // Argument i as a number; throws ScenarioError naming the line when it is not one.
     double Number(std::size_t i) const;
+    // The same, refused unless it lies in min … max (a count of frames or a screen position
+    // built from it must stay in range).
+    double Number(std::size_t i, double min, double max) const;
     int Integer(std::size_t i) const;
     // The error "line N: verb: problem" for a command that cannot be carried out.
     ScenarioError Error(const std::string& problem) const;

@@ -1,4 +1,5 @@
 #include "battle/BalanceData.h"
+#include "platform/services/JsonText.h"
 
 #include <algorithm>
 #include <climits>
@@ -137,17 +138,10 @@ BalanceSave ParseBalance(const nlohmann::json& json, const std::string& name, bl
 
 BalanceSave LoadBalance(const std::filesystem::path& file, bl::Log& log) {
     const std::string name = file.filename().string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log.Error(name + ": cannot be read; a default row is used");
+    const bl::JsonParse json = bl::ReadJsonFile(file.string());
+    if (!json) {
+        log.Error(name + ": " + json.Error + "; a default row is used");
         return BalanceSave{{LevelBalanceSave{}}};
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) {
-        log.Error(name + ": not valid JSON; a default row is used");
-        return BalanceSave{{LevelBalanceSave{}}};
-    }
-    return ParseBalance(json, name, log);
+    return ParseBalance(json.Value, name, log);
 }

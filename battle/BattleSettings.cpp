@@ -47,7 +47,7 @@ BattleSettings BattleSettings::Load(const std::filesystem::path& path, bl::Log& 
         return s;
     }
     if (!f.Checked()) {
-        log.Error(path.string() + ": not a JSON object; the battle uses its defaults");
+        log.Error(path.string() + ": " + f.Error() + "; the battle uses its defaults");
         return s;
     }
     f.Take("/Pool/UnitCount", s.PoolUnitCount);

@@ -14,13 +14,17 @@ namespace bl {
 class Log;
 }
 
+// Most units the pool may make ready at the start of a stage (a swarm of 3000 is the largest
+// battle the game is measured with).
+inline constexpr int c_max_pool_start_units = 3000;
+
 struct PlacedSprite {
     bl::Vec2 Offset;  // node-local, world units at the node's own scale
     SpriteRef Sprite;
 };
 
 struct BattleSettings {
-    int PoolUnitCount = 60;
+    int PoolUnitCount = 60;  // 1 … c_max_pool_start_units
     float NodeTemplateScale = 0.5f;
     float NodePickRadius = 0.2f;  // world units at the placed scale: the node's collider
     // Logical screen pixels: a press or release this far beyond the drawn ball still picks

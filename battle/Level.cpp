@@ -1,12 +1,15 @@
 #include "battle/Level.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "economy/Keys.h"
 #include "platform/runtime/Engine.h"
 
 int Level::Current(bl::Engine& engine) {
-    return Keys::Level.Read(engine);
+    // A negative count (an edited or damaged store) is a new player's first level, not the
+    // hardest row past the end of the table.
+    return std::max(0, Keys::Level.Read(engine));
 }
 
 void Level::SetCurrent(bl::Engine& engine, int level) {

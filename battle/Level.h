@@ -7,7 +7,7 @@ class Engine;
 
 class Level {
 public:
-    // The 0-based index of the level to play (the player sees index + 1).
+    // The 0-based index of the level to play (the player sees index + 1); never negative.
     static int Current(bl::Engine& engine);
     static void SetCurrent(bl::Engine& engine, int level);
 };

@@ -16,6 +16,12 @@ Stage Stage::From(const StageData& layout) {
     return stage;
 }
 
+std::shared_ptr<const std::vector<StageData>> ContentStages(bl::Engine& engine) {
+    const std::filesystem::path dir = engine.Services().ContentDir() / "stages";
+    return engine.Services().Cache().Get<std::vector<StageData>>(
+        dir, [&] { return LoadStages(dir, engine.Log()); });
+}
+
 void LevelController::Awake() {
     if (Stages.empty()) {
         LoadFrom(GetEngine().Services().ContentDir() / "stages");

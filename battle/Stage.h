@@ -2,6 +2,7 @@
 // The stage list and the running stage: a stage layout from data/stages with the scene
 // objects of its state regions once the stage manager has built them.
 
+#include <memory>
 #include <vector>
 
 #include "battle/BalanceData.h"
@@ -26,6 +27,10 @@ struct Stage {
     Stage(bl::Vec3 camaraPos, float screenSize) : ScreenSize(screenSize), CamaraPos(camaraPos) {}
     static Stage From(const StageData& layout);
 };
+
+// The playable stages of the content folder's stages/, in level order; parsed once per run (and
+// again once the files change), so the menu and the stage scene share one reading.
+std::shared_ptr<const std::vector<StageData>> ContentStages(bl::Engine& engine);
 
 // The stage list, in level order, read from the content folder's stages/ when created.
 class LevelController : public bl::Component {

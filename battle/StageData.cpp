@@ -1,4 +1,5 @@
 #include "battle/StageData.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Resources.h"
 
 #include <algorithm>
@@ -18,12 +19,16 @@ float ReadNumber(const nlohmann::json& j, const std::string& field) {
     if (!j.is_number()) {
         throw FieldError{field, "expected a number"};
     }
-    // A double beyond float range turns into an infinity here, which is caught below.
-    float v = static_cast<float>(j.get<double>());
-    if (!std::isfinite(v)) {
+    const double v = j.get<double>();
+    // Beyond the range of a float it could not even be stored.
+    if (!std::isfinite(static_cast<float>(std::clamp(v, -1e39, 1e39)))) {
         throw FieldError{field, "not a finite number"};
     }
-    return v;
+    if (std::fabs(v) > c_max_stage_coordinate) {
+        throw FieldError{field,
+                         "beyond ±" + std::to_string(static_cast<int>(c_max_stage_coordinate))};
+    }
+    return static_cast<float>(v);
 }
 
 const nlohmann::json& Require(const nlohmann::json& obj, const char* key,
@@ -73,6 +78,74 @@ bool SegmentsTouch(bl::Vec2 a, bl::Vec2 b, bl::Vec2 c, bl::Vec2 d) {
     }
     return (d1 == 0 && OnSegment(c, d, a)) || (d2 == 0 && OnSegment(c, d, b)) ||
            (d3 == 0 && OnSegment(a, b, c)) || (d4 == 0 && OnSegment(a, b, d));
+}
+
+double DistanceToSegment(bl::Vec2 p, bl::Vec2 a, bl::Vec2 b) {
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    const double px = static_cast<double>(p.x) - a.x, py = static_cast<double>(p.y) - a.y;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp((px * dx + py * dy) / length, 0.0, 1.0) : 0.0;
+    return std::hypot(px - t * dx, py - t * dy);
+}
+
+struct Region {
+    std::vector<bl::Vec2> Corners;  // in stage coordinates
+    bl::Vec2 Min, Max;              // bounding box
+};
+
+Region RegionOf(const StateData& state) {
+    Region r;
+    r.Min = r.Max = state.Position;
+    for (bl::Vec2 p : state.Polygon) {
+        const bl::Vec2 at = state.Position + p;
+        r.Corners.push_back(at);
+        r.Min = {std::min(r.Min.x, at.x), std::min(r.Min.y, at.y)};
+        r.Max = {std::max(r.Max.x, at.x), std::max(r.Max.y, at.y)};
+    }
+    return r;
+}
+
+bool InBox(const Region& r, bl::Vec2 p) {
+    return p.x >= r.Min.x && p.x <= r.Max.x && p.y >= r.Min.y && p.y <= r.Max.y;
+}
+
+// `p` lies inside the region farther than the tolerance from its border.
+bool DeepInside(const Region& r, bl::Vec2 p) {
+    if (!InBox(r, p) || !ContainsPoint(r.Corners, p)) {
+        return false;
+    }
+    for (size_t k = 0; k < r.Corners.size(); ++k) {
+        if (DistanceToSegment(p, r.Corners[k], r.Corners[(k + 1) % r.Corners.size()]) <=
+            c_overlap_tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Two states overlap when one's node stands inside the other's region, or a corner of one's
+// region reaches into the other's; nodes would then sit on each other and a tap pick either.
+void CheckNoOverlap(const std::vector<StateData>& states) {
+    std::vector<Region> regions;
+    regions.reserve(states.size());
+    for (const StateData& s : states) {
+        regions.push_back(RegionOf(s));
+    }
+    for (size_t i = 0; i < states.size(); ++i) {
+        for (size_t k = 0; k < states.size(); ++k) {
+            if (i == k) {
+                continue;
+            }
+            const bool overlap = (InBox(regions[k], states[i].Position) &&
+                                  ContainsPoint(regions[k].Corners, states[i].Position)) ||
+                                 std::any_of(regions[i].Corners.begin(), regions[i].Corners.end(),
+                                             [&](bl::Vec2 p) { return DeepInside(regions[k], p); });
+            if (overlap) {
+                throw FieldError{"States[" + std::to_string(std::min(i, k)) + "]",
+                                 "overlaps States[" + std::to_string(std::max(i, k)) + "]"};
+            }
+        }
+    }
 }
 
 StageData ParseStageOrThrow(const nlohmann::json& j) {
@@ -156,6 +229,7 @@ StageData ParseStageOrThrow(const nlohmann::json& j) {
         }
         stage.States.push_back(std::move(state));
     }
+    CheckNoOverlap(stage.States);
 
     const auto& starts = Require(j, "FractionPosition", "FractionPosition");
     if (!starts.is_array()) {
@@ -263,16 +337,13 @@ std::vector<StageData> LoadStages(const std::filesystem::path& dir, bl::Log& log
         dir.filename().empty() ? dir.parent_path().filename().string() : dir.filename().string();
     for (const auto& file : files) {
         const std::string name = folder + "/" + file.filename().string();
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-        if (json.is_discarded()) {
-            log.Error(name + ": (root): not valid JSON");
+        const bl::JsonParse json = bl::ReadJsonFile(file.string());
+        if (!json) {
+            log.Error(name + ": (root): " + json.Error);
             continue;
         }
         std::string error;
-        if (auto stage = ParseStage(json, name, error)) {
+        if (auto stage = ParseStage(json.Value, name, error)) {
             stages.push_back(std::move(*stage));
         } else {
             log.Error(error);

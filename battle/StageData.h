@@ -36,6 +36,12 @@ inline constexpr int c_max_polygon_points = 2048;
 inline constexpr int c_max_stage_points = 16384;
 // Least region area (world units squared) that counts as a real region.
 inline constexpr float c_min_polygon_area = 1e-4f;
+// Largest magnitude of any number of a stage: the shipped maps span a few units, and the camera,
+// the physics and the pick test lose all precision long before 1e30.
+inline constexpr float c_max_stage_coordinate = 1000;
+// How far (world units) a corner of one region may reach into its neighbour: shared borders are
+// written to a few decimals, so neighbours touch and cross by rounding, never by more.
+inline constexpr float c_overlap_tolerance = 0.01f;
 
 // Reads and checks one stage. `name` is how messages name the file. On failure returns nothing
 // and sets `error` to "<name>: <field>: <problem>".

@@ -129,15 +129,19 @@ void MenuUI::Privacy() {
     OpenPrivacyPage(GetEngine().Services().Device(), PrivacyLink);
 }
 
-void MenuUI::LoadGame() {
+bool MenuUI::LoadGame() {
+    if (!HasStage) {
+        return false;
+    }
     if (_loading) {
-        return;
+        return true;
     }
     _loading = true;
     if (auto* fade = _fade.Get()) {
         fade->SetActive(true);
     }
     StartCoroutine(LoadGameAfterFade());
+    return true;
 }
 
 bl::Routine MenuUI::LoadGameAfterFade() {

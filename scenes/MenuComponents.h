@@ -55,8 +55,10 @@ public:
     // Opens the privacy policy page, when the menu's settings name one.
     void Privacy();
     std::string PrivacyLink;
-    // Fades out and loads "Gameplay".
-    void LoadGame();
+    // Fades out and loads "Gameplay"; false (and nothing happens) when there is no stage to play.
+    bool LoadGame();
+    // False when the content holds no playable stage: the menu then says so instead of playing.
+    bool HasStage = true;
     // Times each toggle has played its animation, by image index.
     int Played(int index) const { return _played.at(static_cast<std::size_t>(index)); }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "battle/Stage.h"
+
 #include "ads/AdTiming.h"
 #include "economy/MoneyDisplay.h"
 #include "economy/UpgradeButton.h"
@@ -149,6 +151,26 @@ void BuildMenuScene(bl::Engine& engine) {
         }
         menu.LoadGame();
     });
+    // Without a playable stage the play button would lead to an empty battle: the menu says so
+    // in its place and stays usable (the stage loader has logged each bad file).
+    menu.HasStage = !ContentStages(engine)->empty();
+    if (!menu.HasStage) {
+        engine.Log().Error((services.ContentDir() / "stages").string() +
+                           ": no playable stage; the menu offers no play");
+        play.GetGameObject().SetActive(false);
+        auto& card = ui::CreateImage(root, "NoStageCard", c_light_card, 28);
+        ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0}, {440, 100}, {0, 240});
+        card.RaycastTarget = false;
+        auto text = [&](const char* name, const char* key, const char* fallback, float size,
+                        float y) {
+            ui::Text& words = ui::CreateText(card.GetGameObject(), name,
+                                             settings.Text(key, fallback), size, c_ink);
+            words.RaycastTarget = false;
+            ui::EnsureRect(words.GetGameObject()).Place({0.5f, 0.5f}, {420, 40}, {0, y});
+        };
+        text("NoStageText", "no_stage", "No stage to play", 30, 16);
+        text("NoStageHint", "no_stage_hint", "The stage files are missing or damaged.", 18, -24);
+    }
     // What a won level pays, on the play button's corner.
     BuildIncomeShower(play.GetGameObject(), income);
     auto& flagChecker = root.AddComponent<SkinFlagChecker>();

@@ -47,7 +47,7 @@ MenuSettings MenuSettings::Load(const std::filesystem::path& file, bl::Log& log)
         return settings;
     }
     if (!f.Checked()) {
-        log.Error(file.string() + ": not a JSON object");
+        log.Error(file.string() + ": " + f.Error());
         return settings;
     }
     if (const auto* v = f.At("/privacy_link")) {

@@ -21,7 +21,7 @@ RateUsSettings RateUsSettings::Load(const std::filesystem::path& file, bl::Log& 
         return settings;
     }
     if (!f.Checked()) {
-        log.Error(file.string() + ": not a JSON object; the store page stays unset");
+        log.Error(file.string() + ": " + f.Error() + "; the store page stays unset");
         return settings;
     }
     const auto* page = f.At("/store_page");

@@ -1,4 +1,5 @@
 #include "skins/SkinData.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Resources.h"
 
 #include <algorithm>
@@ -80,23 +81,16 @@ std::string FolderName(const std::filesystem::path& dir) {
 
 std::optional<nlohmann::json> ReadJson(const std::filesystem::path& file, const std::string& name,
                                        bl::Log& log) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log.Error(name + ": cannot be read");
+    bl::JsonParse json = bl::ReadJsonFile(file.string());
+    if (!json) {
+        log.Error(name + ": (root): " + json.Error);
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) {
-        log.Error(name + ": (root): not valid JSON");
-        return std::nullopt;
-    }
-    if (!json.is_object()) {
+    if (!json.Value.is_object()) {
         log.Error(name + ": (root): expected an object");
         return std::nullopt;
     }
-    return json;
+    return std::move(json.Value);
 }
 
 // Runs `parse` on every *.json of `dir` in file-name order, keeping what parses.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/services/ContentCache.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
 
 namespace bl {
@@ -75,7 +76,7 @@ void OnlyKeys(const json& object, std::initializer_list<std::string_view> allowe
 // Renders into `out` starting at sample `at` (mixing with what is there); returns the end.
 class Renderer {
 public:
-    explicit Renderer(std::vector<float>& out) : _out(out) {}
+    Renderer(std::vector<float>& out, std::size_t& work) : _out(out), _work(work) {}
 
     size_t Item(const json& item, const std::string& path, size_t at, int depth) {
         if (!item.is_object())
@@ -111,7 +112,7 @@ public:
         }
         // A nested clip is rendered on its own, then scaled by its volume and added in.
         std::vector<float> own;
-        Renderer inner(own);
+        Renderer inner(own, _work);
         size_t end = 0;
         for (int r = 0; r < repeat; ++r) {
             size_t start = end;
@@ -124,6 +125,7 @@ public:
             }
         }
         size_t last = Reserve(at, own.size());
+        Spend(own.size());
         for (size_t i = 0; i < own.size(); ++i)
             _out[at + i] += static_cast<float>(own[i] * gain);
         return std::max(last, at + end);
@@ -132,6 +134,19 @@ public:
 private:
     static size_t Samples(double seconds) {
         return static_cast<size_t>(std::llround(seconds * c_audio_rate));
+    }
+
+    // Every sample synthesised or mixed in counts against one budget for the whole clip: a
+    // clip of legal length can still stack thousands of voices, or repeat nested mixes, and
+    // stall the loading for minutes.
+    void Spend(size_t samples) {
+        _work += samples;
+        if (_work > Samples(c_synth_max_seconds) * c_synth_max_voices) {
+            std::ostringstream text;
+            text << "is too large a mix: more than " << c_synth_max_voices << " voices of "
+                 << c_synth_max_seconds << " s to render";
+            throw SynthError{"clip", text.str()};
+        }
     }
 
     size_t Reserve(size_t at, size_t count) {
@@ -182,6 +197,7 @@ private:
     size_t ToneAt(const Tone& t, size_t at) {
         size_t count = Samples(t.duration);
         size_t end = Reserve(at, count);
+        Spend(count);
         const double rate = c_audio_rate;
         // Attack and decay share the tone when they are longer than it together.
         double attack = t.attack, decay = t.decay;
@@ -235,6 +251,7 @@ private:
     }
 
     std::vector<float>& _out;
+    std::size_t& _work;  // samples rendered so far, shared by the nested renderers
 };
 
 }  // namespace
@@ -268,7 +285,8 @@ std::shared_ptr<AudioSamples> Render(const nlohmann::json& json, std::string_vie
     auto clip = std::make_shared<AudioSamples>();
     clip->name = std::string(name);
     try {
-        Renderer renderer(clip->samples);
+        std::size_t work = 0;
+        Renderer renderer(clip->samples, work);
         renderer.Item(json, "", 0, 0);
     } catch (const SynthError& e) {
         log.Error(clip->name + ": " + e.field + ": " + e.problem);
@@ -294,17 +312,14 @@ std::shared_ptr<const AudioSamples> Synth::Load(const std::filesystem::path& pat
 }
 
 std::shared_ptr<const AudioSamples> Synth::Load(const std::filesystem::path& path, Log& log) {
-    std::ifstream file(path, std::ios::binary);
-    nlohmann::json json;
-    if (file)
-        json = nlohmann::json::parse(file, nullptr, false);
-    if (!file || json.is_discarded()) {
-        log.Error(path.string() + (file ? ": is not valid JSON" : ": cannot be read"));
+    const JsonParse json = ReadJsonFile(path.string());
+    if (!json) {
+        log.Error(path.string() + ": " + json.Error);
         auto empty = std::make_shared<AudioSamples>();
         empty->name = path.stem().string();
         return empty;
     }
-    auto clip = Render(json, path.string(), log);
+    auto clip = Render(json.Value, path.string(), log);
     clip->name = path.stem().string();
     return clip;
 }

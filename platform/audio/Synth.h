@@ -17,6 +17,9 @@ class Log;
 
 // The longest clip a description may make, in seconds.
 inline constexpr double c_synth_max_seconds = 30;
+// Most sound a clip may render in all, in voices of the longest clip (mixes and repeats count
+// each part they play).
+inline constexpr int c_synth_max_voices = 8;
 
 class Synth {
 public:

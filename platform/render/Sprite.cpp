@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
 
 namespace bl {
@@ -598,19 +599,12 @@ Sprite Sprite::Parse(const nlohmann::json& json, std::string_view source, Log& l
 }
 
 Sprite Sprite::Load(const std::filesystem::path& path, Log& log) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        log.Error(path.string() + ": cannot be read");
+    const JsonParse json = ReadJsonFile(path.string());
+    if (!json) {
+        log.Error(path.string() + ": " + json.Error);
         return {};
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) {
-        log.Error(path.string() + ": is not valid JSON");
-        return {};
-    }
-    return Parse(json, path.string(), log);
+    return Parse(json.Value, path.string(), log);
 }
 
 // ----------------------------------------------------------------------------------------------

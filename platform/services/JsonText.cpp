@@ -9,16 +9,15 @@ namespace {
 constexpr std::size_t c_max_content_bytes = 16u << 20;
 constexpr std::size_t c_snippet_length = 40;
 
-}  // namespace
-
-JsonParse ParseJson(std::string_view text) {
-    JsonParse result;
+template <typename Json>
+BasicJsonParse<Json> ParseBounded(std::string_view text) {
+    BasicJsonParse<Json> result;
     bool tooDeep = false;
     // The callback's depth is the number of containers around the value being opened; a
     // refused container is not built, nor anything inside it.
-    auto limit = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        if ((event == nlohmann::json::parse_event_t::object_start ||
-             event == nlohmann::json::parse_event_t::array_start) &&
+    auto limit = [&](int depth, typename Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start ||
+             event == Json::parse_event_t::array_start) &&
             depth >= c_max_json_depth) {
             tooDeep = true;
             return false;
@@ -26,17 +25,27 @@ JsonParse ParseJson(std::string_view text) {
         return true;
     };
     try {
-        result.Value = nlohmann::json::parse(text, limit);
-    } catch (const nlohmann::json::parse_error& e) {
-        result.Value = nlohmann::json(nlohmann::json::value_t::discarded);
+        result.Value = Json::parse(text, limit);
+    } catch (const typename Json::parse_error& e) {
+        result.Value = Json(Json::value_t::discarded);
         result.Error = "not valid JSON (at byte " + std::to_string(e.byte) + ")";
         return result;
     }
     if (tooDeep) {
-        result.Value = nlohmann::json(nlohmann::json::value_t::discarded);
+        result.Value = Json(Json::value_t::discarded);
         result.Error = "nested deeper than " + std::to_string(c_max_json_depth) + " levels";
     }
     return result;
+}
+
+}  // namespace
+
+JsonParse ParseJson(std::string_view text) {
+    return ParseBounded<nlohmann::json>(text);
+}
+
+OrderedJsonParse ParseOrderedJson(std::string_view text) {
+    return ParseBounded<nlohmann::ordered_json>(text);
 }
 
 JsonParse ReadJsonFile(const std::string& path) {

@@ -14,14 +14,19 @@ namespace bl {
 // No file of the game nests deeper than a few levels; 64 leaves room and is far from the stack.
 inline constexpr int c_max_json_depth = 64;
 
-struct JsonParse {
-    nlohmann::json Value;  // discarded when Error is set
+template <typename Json>
+struct BasicJsonParse {
+    Json Value;         // discarded when Error is set
     std::string Error;  // "not valid JSON (…)" or "nested deeper than 64 levels"; empty: parsed
     explicit operator bool() const { return Error.empty(); }
 };
+using JsonParse = BasicJsonParse<nlohmann::json>;
+using OrderedJsonParse = BasicJsonParse<nlohmann::ordered_json>;
 
 // Parses `text`, refusing values nested deeper than c_max_json_depth.
 JsonParse ParseJson(std::string_view text);
+// The same, keeping the order of object keys (the analytics lines).
+OrderedJsonParse ParseOrderedJson(std::string_view text);
 // Reads and parses a whole content file (a regular file of at most 16 MB); Error is
 // "cannot be read: …" when the file cannot be read.
 JsonParse ReadJsonFile(const std::string& path);

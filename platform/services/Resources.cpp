@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/services/JsonText.h"
 #include "platform/store/AtomicFile.h"
 
 namespace bl {
@@ -61,12 +62,12 @@ std::vector<ResourceFile> Resources::LoadAll(std::string_view folder) const {
             _log.Warning("Resources: skipped " + path.string() + ": " + read.Error);
             continue;
         }
-        nlohmann::json json = nlohmann::json::parse(*read.Contents, nullptr, false);
-        if (json.is_discarded()) {
-            _log.Warning("Resources: skipped " + path.string() + ": not valid JSON");
+        JsonParse json = ParseJson(*read.Contents);
+        if (!json) {
+            _log.Warning("Resources: skipped " + path.string() + ": " + json.Error);
             continue;
         }
-        loaded.push_back({path.stem().string(), path, std::move(json)});
+        loaded.push_back({path.stem().string(), path, std::move(json.Value)});
     }
     return loaded;
 }

@@ -5,8 +5,28 @@
 namespace bl {
 
 bool Trace::Open(const std::string& path) {
+    _path = path;
+    _failed = false;
     _out.open(path, std::ios::out | std::ios::trunc);
     return _out.is_open();
+}
+
+void Trace::NoteFailure() {
+    if (!_out) {
+        _failed = true;
+    }
+}
+
+bool Trace::Close(std::string& error) {
+    if (_out.is_open()) {
+        _out.close();
+        NoteFailure();
+    }
+    if (_failed) {
+        error = "cannot write the trace file " + _path + " (it is incomplete)";
+        return false;
+    }
+    return true;
 }
 
 void Trace::Write(std::string_view event, const nlohmann::ordered_json& fields) {
@@ -30,17 +50,19 @@ void Trace::Write(std::string_view event, const nlohmann::ordered_json& fields) 
     if (_sink) {
         _sink(text);
     }
-    if (_out.is_open()) {
+    if (_out.is_open() && !_failed) {
         // One whole line per write: a killed process leaves no torn line behind the last.
         text.push_back('\n');
         _out.write(text.data(), static_cast<std::streamsize>(text.size()));
         _out.flush();
+        NoteFailure();
     }
 }
 
 void Trace::Flush() {
-    if (_out.is_open()) {
+    if (_out.is_open() && !_failed) {
         _out.flush();
+        NoteFailure();
     }
 }
 

@@ -26,11 +26,19 @@ public:
     }
 
     // Writes {"frame":…, "t":…, "event": name, fields…}. `fields` must be an object (ordered).
+    // After a failed write (a full disk) the file takes nothing more: Close() reports it.
     void Write(std::string_view event, const nlohmann::ordered_json& fields = {});
     void Flush();
+    // Closes the file; false (with `error` set) when a write or the close itself failed, so the
+    // file is incomplete. True when no file was open.
+    bool Close(std::string& error);
 
 private:
+    void NoteFailure();
+
     std::ofstream _out;
+    std::string _path;
+    bool _failed = false;
     std::function<void(const std::string&)> _sink;
     std::function<std::pair<std::uint64_t, double>()> _clock;
 };

@@ -197,6 +197,28 @@ FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents) {
     return result;
 }
 
+FileWrite WriteFileInPlace(const fs::path& path, std::string_view contents) {
+    FileWrite result;
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    auto fail = [&](const char* what) {
+        const int error = errno;
+        result.Error = ErrnoText(std::string(what) + " " + path.string(), error);
+        result.Errno = error;
+        return result;
+    };
+    if (fd.Get() < 0) {
+        return fail("cannot open");
+    }
+    if (!WriteAll(fd.Get(), contents)) {
+        return fail("cannot write");
+    }
+    if (!fd.Close()) {
+        return fail("cannot close");
+    }
+    result.Ok = true;
+    return result;
+}
+
 void RemoveStaleTempFiles(const fs::path& path) {
     const std::string prefix = path.filename().string() + std::string(c_temp_infix);
     std::error_code ec;

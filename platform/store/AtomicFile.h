@@ -35,6 +35,9 @@ FileRead ReadFile(const std::filesystem::path& path, std::size_t maxBytes = c_ma
 // creates the folder if missing. On failure the old file is untouched. When `path` is a
 // symbolic link the file it points to is replaced (beside it), and the link stays a link.
 FileWrite WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
+// Writes `contents` over `path` itself (an output the user named, which may be a device or a
+// pipe: no temporary file, no rename), checking every write and the close.
+FileWrite WriteFileInPlace(const std::filesystem::path& path, std::string_view contents);
 // Removes temporary files left beside `path` by writes that died before their rename.
 void RemoveStaleTempFiles(const std::filesystem::path& path);
 // Renames `path` to "<path>.<tag>-N" with the least N that names no existing file; the

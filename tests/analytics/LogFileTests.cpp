@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -40,19 +42,131 @@ TEST(AnalyticsLogs, ATornLastLineIsSkippedAndTheNextRecordStaysWhole) {
     EXPECT_NE(table.find("Firebase: 1 damaged line(s) skipped"), std::string::npos) << table;
 }
 
-TEST(AnalyticsLogs, LinesThatAreNotRecordsAreSkipped) {
+TEST(AnalyticsLogs, LinesThatAreNotRecordsAreSkippedAndCountedInTheReport) {
     TempDir dir;
-    fs::path file = dir.Path() / "log.jsonl";
+    fs::path file = dir.Path() / bl::AppMetrica::c_file_name;
     {
         std::ofstream out(file, std::ios::binary);
         out << "not json\n[1,2]\n{\"name\":5,\"parameters\":{}}\n\n"
+            << R"({"type":5,"name":"typed","parameters":{}})"
+            << "\n"
+            << R"({"name":"deep","parameters":{"a":)" << std::string(100000, '[')
+            << std::string(100000, ']') << "}}\n"
             << R"({"name":"ok","parameters":{"a":1}})"
             << "\n";
     }
     auto read = bl::ReadAnalyticsLog(file);
     EXPECT_EQ(Names(read.Records), std::vector<std::string>{"ok"});
-    EXPECT_EQ(read.Skipped, 3);
+    EXPECT_EQ(read.Skipped, 5);
     EXPECT_TRUE(bl::ReadAnalyticsLog(dir.Path() / "none.jsonl").Missing);
+    const std::string table = bl::AnalyticsReportTable(dir.Path());
+    EXPECT_NE(table.find("AppMetrica: 5 damaged line(s) skipped"), std::string::npos) << table;
+    EXPECT_NE(table.find("ok"), std::string::npos) << table;
+}
+
+// A disk that fills up in the middle of a line, then frees space: the retried record is read
+// back whole and only the cut part is lost. The file-size limit of a child process stands in for
+// the full disk.
+TEST(AnalyticsLogs, ARecordRetriedAfterAWriteCutShortStartsOnALineOfItsOwn) {
+    TempDir dir;
+    const fs::path file = dir.Path() / bl::AppMetrica::c_file_name;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        bl::AnalyticsLogFile log(file);
+        std::string error;
+        const auto record = [](const char* name) {
+            return bl::MakeAnalyticsRecord("event", name, {{"level", 3}, {"result", "win"}}, {});
+        };
+        bool ok = log.Append(record("level_start"), error);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t wide = limit.rlim_cur;
+        limit.rlim_cur = static_cast<rlim_t>(fs::file_size(file) + 20);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ok = ok && !log.Append(record("level_finish"), error);
+        limit.rlim_cur = wide;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ok = ok && log.Append(record("level_finish"), error) && log.Append(record("next"), error);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cut write was not refused";
+    const auto read = bl::ReadAnalyticsLog(file);
+    EXPECT_EQ(Names(read.Records),
+              (std::vector<std::string>{"level_start", "level_finish", "next"}));
+    EXPECT_EQ(read.Skipped, 1) << "the cut part stays a damaged line of its own";
+}
+
+// A disk that stays full: each service says so once, not at every event, and says so again
+// only after a spell in which it could write. Run in a child, whose file-size limit stands in
+// for the full disk; the child's exit code is what it logged.
+TEST(AnalyticsLogs, AFullDiskIsLoggedOnceForEachSpellOfFailedWrites) {
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        int code = 0;
+        {
+            AnalyticsWorld w(dir.Path(), At(2026, 12, 2));
+            auto& firebase = w.Clients().Firebase();
+            firebase.LogEvent("warm_up", "count", 1);
+            const fs::path file = dir.Path() / bl::FirebaseAnalytics::c_file_name;
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t wide = limit.rlim_cur;
+            const auto full = [&](bool on) {
+                limit.rlim_cur = on ? static_cast<rlim_t>(fs::file_size(file)) : wide;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            };
+            full(true);
+            for (int i = 0; i < 30; ++i) {
+                firebase.LogEvent("lost", "count", i);
+            }
+            full(false);
+            firebase.LogEvent("written", "count", 1);
+            full(true);
+            for (int i = 0; i < 30; ++i) {
+                firebase.LogEvent("lost", "count", i);
+            }
+            full(false);
+            code = w.World().Logged().Count("Firebase: cannot write");
+            const auto names = Names(bl::ReadAnalyticsLog(file).Records);
+            if (names != std::vector<std::string>{"warm_up", "written"}) {
+                code = 100;
+            }
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 100) << "the record written between the spells is missing";
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "one error for each of the two spells";
+}
+
+TEST(AnalyticsLogs, APipeOrADeviceInPlaceOfALogHoldsNeitherTheGameNorTheReport) {
+    TempDir dir;
+    const fs::path pipe = dir.Path() / bl::AppsFlyer::c_file_name;
+    const fs::path zero = dir.Path() / bl::AppMetrica::c_file_name;
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", zero);
+    const bl::AnalyticsRecord record = bl::MakeAnalyticsRecord("event", "RR1", {{"count", 1}}, {});
+    for (const fs::path& path : {pipe, zero}) {
+        SCOPED_TRACE(path.filename().string());
+        bl::AnalyticsLogFile file(path);
+        std::string error;
+        EXPECT_FALSE(file.Append(record, error));
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        const bl::AnalyticsLogRead read = bl::ReadAnalyticsLog(path);
+        EXPECT_TRUE(read.Records.empty());
+        EXPECT_NE(read.Error.find("not a regular file"), std::string::npos) << read.Error;
+    }
+    const std::string table = bl::AnalyticsReportTable(dir.Path());
+    EXPECT_NE(table.find("AppsFlyer: cannot read " + pipe.string()), std::string::npos) << table;
 }
 
 TEST(AnalyticsLogs, ALogWithoutADataFolderOrInAMissingOneRefusesToWrite) {

@@ -122,7 +122,7 @@ TEST(DataSchema, BadValuesAreReportedOnceInOneWordingAndKeepTheirDefaults) {
          R"({"Pool": {"UnitCount": 0}, "Node": {"CountLabel": {"Offset": [1, "up"], "Size": 0.5}},
              "Region": {"Outline": "red"}, "Unit": 3})",
          {"battle.json: Node.CountLabel.Offset: must be a point [x, y]; default kept",
-          "battle.json: Pool.UnitCount: must be a whole number from 1 to 100000; default kept",
+          "battle.json: Pool.UnitCount: must be a whole number from 1 to 3000; default kept",
           "battle.json: Region.Outline: must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"; default "
           "kept",
           "battle.json: Unit: must be an object; default kept"},
@@ -139,7 +139,7 @@ TEST(DataSchema, BadValuesAreReportedOnceInOneWordingAndKeepTheirDefaults) {
          R"({"Pool": {"UnitCount": 60.5}, "Node": {"PickMargin": 201}})",
          {"battle.json: Node.PickMargin: must be a number from 0 to 200 (screen pixels); default "
           "kept",
-          "battle.json: Pool.UnitCount: must be a whole number from 1 to 100000; default kept"},
+          "battle.json: Pool.UnitCount: must be a whole number from 1 to 3000; default kept"},
          [](const fs::path& p, bl::Log& log) {
              auto s = BattleSettings::Load(p, log);
              EXPECT_EQ(s.PoolUnitCount, 60);

@@ -52,6 +52,13 @@ TEST(StageData, BrokenStagesAreReportedWithFileAndFieldAndSkipped) {
          "stages/text_coordinate.json: States[0].polygon[1]: expected a number"},
         {"infinite_position.json",
          "stages/infinite_position.json: States[1].position: not a finite number"},
+        {"huge_coordinate.json", "stages/huge_coordinate.json: States[1].polygon[1]: beyond ±1000"},
+        {"huge_screen_size.json", "stages/huge_screen_size.json: ScreenSize: beyond ±1000"},
+        {"overlapping_states.json",
+         "stages/overlapping_states.json: States[1]: overlaps States[2]"},
+        {"state_inside_state.json",
+         "stages/state_inside_state.json: States[0]: overlaps States[1]"},
+        {"same_position.json", "stages/same_position.json: States[0]: overlaps States[2]"},
     };
     Quiet q;
     bl::LogCapture capture(q.log);

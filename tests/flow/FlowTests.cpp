@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -86,12 +88,13 @@ struct Game {
     std::vector<std::string> Opened;
 };
 
-// A data folder that outlives the games started on it.
+// A data folder that outlives the games started on it; of this process alone, so that the same
+// test run at the same time from another build neither takes its lock nor removes it.
 struct DataDir {
     DataDir() {
         Path = std::filesystem::temp_directory_path() /
-               ("bl_flow_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("bl_flow_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(Path);
         std::filesystem::create_directories(Path);
     }

@@ -44,11 +44,13 @@ std::vector<std::string> GameRun::Scenes() const {
 GameRun RunGame(const fs::path& dataDir, const std::string& script, const RunOptions& options) {
     fs::create_directories(dataDir);
     const fs::path scriptFile = dataDir / "scenario.txt";
-    const fs::path traceFile = dataDir / "trace.jsonl";
+    const fs::path traceFile = options.Trace.empty() ? dataDir / "trace.jsonl" : options.Trace;
     const fs::path logFile = dataDir / "stderr.txt";
     const fs::path outFile = dataDir / "stdout.txt";
     std::ofstream(scriptFile) << script;
-    fs::remove(traceFile);
+    if (options.Trace.empty()) {
+        fs::remove(traceFile);
+    }
 
     std::vector<std::string> args{
         BLOBLANDS_BINARY, "--headless",     "--seed",  std::to_string(options.Seed),
@@ -130,7 +132,11 @@ GameRun RunGame(const fs::path& dataDir, const std::string& script, const RunOpt
     };
     run.Log = read(logFile);
     run.Output = read(outFile);
-    std::ifstream trace(traceFile);
+    // Only a plain file is read back: a device given as the trace (/dev/full) reads for ever.
+    std::ifstream trace;
+    if (fs::is_regular_file(traceFile)) {
+        trace.open(traceFile);
+    }
     for (std::string line; std::getline(trace, line);) {
         auto json = nlohmann::json::parse(line, nullptr, false);
         if (!json.is_discarded()) {

@@ -36,6 +36,7 @@ struct RunOptions {
     std::vector<std::string> Args;  // more command-line arguments (--dev)
     std::filesystem::path Content;  // another content folder; empty: the shipped one
     unsigned Seed = 3;
+    std::filesystem::path Trace;  // where --trace writes; empty: trace.jsonl in the data folder
     // The run's BLOBLANDS_LOG: tests read the info lines too. Empty: unset, so the game's own
     // default (warnings and errors) holds.
     std::string LogLevel = "info";

@@ -185,7 +185,7 @@ TEST_F(SpriteTest, BadFilesAreReportedWithTheirPath) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "broken.json") << R"({"shapes": [)";
     EXPECT_TRUE(Sprite::Load(dir / "broken.json", log).Empty());
-    EXPECT_EQ(capture.Count((dir / "broken.json").string() + ": is not valid JSON"), 1);
+    EXPECT_EQ(capture.Count((dir / "broken.json").string() + ": not valid JSON"), 1);
     EXPECT_TRUE(Sprite::Load(dir / "missing.json", log).Empty());
     EXPECT_EQ(capture.Count((dir / "missing.json").string() + ": cannot be read"), 1);
 

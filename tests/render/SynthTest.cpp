@@ -147,6 +147,27 @@ TEST_F(SynthTest, BadDescriptionNamesTheFieldAndGivesSilence) {
     }
 }
 
+TEST_F(SynthTest, AMixTooLargeToRenderIsRefusedBeforeItStallsTheLoading) {
+    const std::string tone = R"({"wave": "sine", "from": 440, "duration": 30})";
+    const auto mixOf = [](const std::string& part, int count, int repeat) {
+        std::string text = R"({"mix": [)";
+        for (int i = 0; i < count; ++i)
+            text += (i ? ", " : "") + part;
+        return text + "], \"repeat\": " + std::to_string(repeat) + "}";
+    };
+    // Five levels of mixes of eight: 32768 voices of a second if nothing stopped it.
+    std::string nested = R"({"wave": "sine", "from": 440, "duration": 1})";
+    for (int depth = 0; depth < 5; ++depth)
+        nested = mixOf(nested, 8, 1);
+    for (const std::string& text : {mixOf(tone, 9, 1), nested}) {
+        LogCapture lines(log);
+        auto clip = Synth::Parse(json::parse(text), "sounds/pop.json", log);
+        EXPECT_TRUE(clip->samples.empty());
+        EXPECT_EQ(lines.Count("sounds/pop.json: clip: is too large a mix"), 1);
+    }
+    EXPECT_FALSE(Make(mixOf(tone, 4, 1))->samples.empty()) << "a large mix within the budget";
+}
+
 TEST_F(SynthTest, EveryExampleInTheSoundGuideRenders) {
     std::ifstream doc(std::filesystem::path(BLOBLANDS_DATA) / "../docs/sounds.md");
     ASSERT_TRUE(doc);

@@ -16,6 +16,7 @@
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlPainter.h"
 #include "platform/render/Sprite.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
 #include "platform/store/AtomicFile.h"
 
@@ -101,7 +102,7 @@ std::optional<bool> StoredSoftwareChoice(const std::string& file, const std::str
     FileRead read = ReadFile(file);
     if (!read.Contents)
         return std::nullopt;
-    nlohmann::json json = nlohmann::json::parse(*read.Contents, nullptr, false);
+    const nlohmann::json json = ParseJson(*read.Contents).Value;
     if (!json.is_object() || !json.contains(gl) || !json[gl].is_string())
         return std::nullopt;
     const std::string& choice = json[gl].get_ref<const std::string&>();
@@ -117,7 +118,7 @@ void StoreSoftwareChoice(const std::string& file, const std::string& gl, bool so
         return;
     nlohmann::json json = nlohmann::json::object();
     if (FileRead read = ReadFile(file); read.Contents) {
-        nlohmann::json old = nlohmann::json::parse(*read.Contents, nullptr, false);
+        nlohmann::json old = ParseJson(*read.Contents).Value;
         if (old.is_object())
             json = std::move(old);
     }
@@ -176,6 +177,36 @@ Key KeyFrom(SDL_Keycode k) {
     }
 }
 
+// An SDL stream that appends what is written to a string (the PNG encoder writes in order).
+SDL_RWops* StringWriter(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        return nullptr;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const auto size =
+            static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+        // Only asking where the end is: the stream is written in order.
+        return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? size : -1;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
 bool SavePng(SDL_Renderer* renderer, const std::string& path, std::string& error) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
@@ -191,9 +222,18 @@ bool SavePng(SDL_Renderer* renderer, const std::string& path, std::string& error
                                    shot->pitch) == 0;
     if (!ok) {
         error = std::string("cannot read the frame: ") + SDL_GetError();
-    } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
-        ok = false;
+    } else {
+        // Encoded in memory, then written with every write and the close checked: the encoder
+        // does not report a full disk, and a truncated picture must not pass for a screenshot.
+        std::string png;
+        SDL_RWops* out = StringWriter(png);
+        if (!out || IMG_SavePNG_RW(shot, out, 1) != 0) {
+            error = "cannot encode " + path + ": " + IMG_GetError();
+            ok = false;
+        } else if (FileWrite write = WriteFileInPlace(path, png); !write) {
+            error = write.Error;
+            ok = false;
+        }
     }
     SDL_FreeSurface(shot);
     return ok;

@@ -1,6 +1,10 @@
 #include "platform/services/analytics/AnalyticsLog.h"
 
+#include "platform/services/JsonText.h"
+#include "platform/store/AtomicFile.h"
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -59,29 +63,41 @@ bool AnalyticsLogFile::Open(std::string& error) {
         error = "no data folder for " + _path.string();
         return false;
     }
-    // No O_CREAT of folders: a data folder that is gone stays gone.
-    _fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // No O_CREAT of folders: a data folder that is gone stays gone. Not blocking: a pipe in
+    // place of the log would hold the game until something reads it.
+    _fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (_fd < 0) {
         error = "cannot open " + _path.string() + ": " + std::strerror(errno);
         return false;
     }
-    // A line torn by an earlier crash would swallow the next record; end it first so that it
-    // stays a damaged line of its own.
-    off_t size = ::lseek(_fd, 0, SEEK_END);
-    if (size > 0) {
-        char last = '\n';
-        int reader = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (reader >= 0) {
-            if (::pread(reader, &last, 1, size - 1) != 1) {
-                last = '\n';
-            }
-            ::close(reader);
-        }
-        if (last != '\n' && !WriteAll("\n", error)) {
-            return false;
-        }
+    struct stat info {};
+    if (::fstat(_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(_fd);
+        _fd = -1;
+        error = "cannot write " + _path.string() + ": not a regular file";
+        return false;
     }
+    ::fcntl(_fd, F_SETFL, O_APPEND);
+    // A line torn by an earlier crash would swallow the next record: the next append ends it
+    // first so that it stays a damaged line of its own.
+    _mayBeTorn = true;
     return true;
+}
+
+bool AnalyticsLogFile::EndsInsideALine() const {
+    const off_t size = ::lseek(_fd, 0, SEEK_END);
+    if (size <= 0) {
+        return false;
+    }
+    char last = '\n';
+    const int reader = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader >= 0) {
+        if (::pread(reader, &last, 1, size - 1) != 1) {
+            last = '\n';
+        }
+        ::close(reader);
+    }
+    return last != '\n';
 }
 
 bool AnalyticsLogFile::WriteAll(std::string_view bytes, std::string& error) {
@@ -103,26 +119,40 @@ bool AnalyticsLogFile::Append(const AnalyticsRecord& record, std::string& error)
     if (_fd < 0 && !Open(error)) {
         return false;
     }
-    std::string line = record.ToLine();
+    std::string line;
+    if (_mayBeTorn && EndsInsideALine()) {
+        line += '\n';
+    }
+    line += record.ToLine();
     line += '\n';
-    return WriteAll(line, error);
+    // A write cut short (a full disk) leaves part of the line behind; the retry starts on a
+    // line of its own instead of joining that part.
+    _mayBeTorn = !WriteAll(line, error);
+    if (!_mayBeTorn) {
+        _failureReported = false;
+    }
+    return !_mayBeTorn;
+}
+
+bool AnalyticsLogFile::TakeFailureReport() {
+    const bool first = !_failureReported;
+    _failureReported = true;
+    return first;
 }
 
 AnalyticsLogRead ReadAnalyticsLog(const std::filesystem::path& path) {
     AnalyticsLogRead read;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    // Only a regular file of bounded size: a pipe or a device in its place would never end.
+    FileRead file = ReadFile(path, c_max_analytics_log_bytes);
+    if (file.Missing) {
         read.Missing = true;
         return read;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        read.Error = "cannot read " + path.string();
+    if (!file.Contents) {
+        read.Error = "cannot read " + path.string() + ": " + file.Error;
         return read;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
+    const std::string text = std::move(*file.Contents);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -133,11 +163,13 @@ AnalyticsLogRead ReadAnalyticsLog(const std::filesystem::path& path) {
             continue;
         }
         // A last line without its line break was cut short while being written.
-        auto json = whole ? nlohmann::ordered_json::parse(line, nullptr, false)
+        auto json = whole ? ParseOrderedJson(line).Value
                           : nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+        // A line of another shape (a number for the type, say) is damaged like a torn one.
         if (json.is_discarded() || !json.is_object() || !json.contains("name") ||
             !json["name"].is_string() || !json.contains("parameters") ||
-            !json["parameters"].is_object()) {
+            !json["parameters"].is_object() ||
+            (json.contains("type") && !json["type"].is_string())) {
             ++read.Skipped;
             continue;
         }

@@ -50,14 +50,22 @@ public:
 
     // Appends one whole line; false (with `error` set) when the file cannot be written.
     bool Append(const AnalyticsRecord& record, std::string& error);
+    // True for the first failed append since the last one that worked (or the start): a full
+    // or read-only disk is logged once, and the retries that follow stay quiet.
+    bool TakeFailureReport();
     const std::filesystem::path& Path() const { return _path; }
 
 private:
     bool Open(std::string& error);
     bool WriteAll(std::string_view bytes, std::string& error);
+    // The file's last byte is not a line break (a line was cut short).
+    bool EndsInsideALine() const;
 
     std::filesystem::path _path;
     int _fd = -1;
+    bool _mayBeTorn = false;
+    bool _failureReported =
+        false;  // the file may end inside a line: checked before the next append
 };
 
 // What reading a log found.
@@ -68,7 +76,11 @@ struct AnalyticsLogRead {
     std::string Error;  // why the file could not be read; empty otherwise
 };
 
-// Reads every whole record of a log in order.
+// The largest log the reader takes in (a season of play writes a few megabytes).
+inline constexpr std::size_t c_max_analytics_log_bytes = 256u << 20;
+
+// Reads every whole record of a log in order; a file that is not a regular file or is larger
+// than c_max_analytics_log_bytes is refused with Error set.
 AnalyticsLogRead ReadAnalyticsLog(const std::filesystem::path& path);
 
 }  // namespace bl

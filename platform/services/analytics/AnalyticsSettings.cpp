@@ -13,7 +13,7 @@ AnalyticsSettings LoadAnalyticsSettings(const std::filesystem::path& contentDir,
         return settings;
     }
     if (!f.Checked()) {
-        log.Warning(path.string() + ": not a JSON object; the analytics services run without keys");
+        log.Warning(path.string() + ": " + f.Error() + "; the analytics services run without keys");
         return settings;
     }
     auto& metrica = settings.AppMetrica;

@@ -39,9 +39,9 @@ void AppMetrica::SendEventsBuffer() {
             break;
         }
     }
-    if (sent < _buffer.size()) {
-        // Kept for the next send, as the service keeps what it could not deliver.
-        _log.Error("AppMetrica: " + error);
+    // Kept for the next send, as the service keeps what it could not deliver.
+    if (sent < _buffer.size() && _file.TakeFailureReport()) {
+        _log.Error("AppMetrica: " + error + "; the events are kept and sent again later");
     }
     _buffer.erase(_buffer.begin(), _buffer.begin() + static_cast<std::ptrdiff_t>(sent));
 }

@@ -46,8 +46,9 @@ void AppsFlyer::LogAdRevenue(const AppsFlyerAdRevenue& revenue) {
 void AppsFlyer::Write(std::string type, std::string name, const AnalyticsParameters& parameters) {
     std::string error;
     if (!_file.Append(MakeAnalyticsRecord(std::move(type), std::move(name), parameters, _clock()),
-                      error)) {
-        _log.Error("AppsFlyer: " + error);
+                      error) &&
+        _file.TakeFailureReport()) {
+        _log.Error("AppsFlyer: " + error + "; events are lost until it can be written");
     }
 }
 

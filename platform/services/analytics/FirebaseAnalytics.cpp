@@ -33,8 +33,9 @@ void FirebaseAnalytics::LogEvent(std::string_view name, std::string_view paramet
 void FirebaseAnalytics::LogEvent(std::string_view name, const AnalyticsParameters& parameters) {
     std::string error;
     if (!_file.Append(MakeAnalyticsRecord("event", std::string(name), parameters, _clock()),
-                      error)) {
-        _log.Error("Firebase: " + error);
+                      error) &&
+        _file.TakeFailureReport()) {
+        _log.Error("Firebase: " + error + "; events are lost until it can be written");
     }
 }
 
