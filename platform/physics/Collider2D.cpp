@@ -297,10 +297,6 @@ void Collider2D::Reshape() {
     BuildFixtures();
 }
 
-Vec2 Collider2D::WorldCenter() const {
-    return GetTransform().TransformPoint(Offset);
-}
-
 void Collider2D::Detach() {
     if (_onGrid) {
         GetEngine().Physics().RemoveGridCircle(*this);

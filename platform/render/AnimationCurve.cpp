@@ -33,11 +33,6 @@ float AnimationCurve::Evaluate(float time) const {
     return h00 * a.Value + h10 * span * a.OutTangent + h01 * b.Value + h11 * span * b.InTangent;
 }
 
-AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
-    float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0;
-    return AnimationCurve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
-}
-
 AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
     return AnimationCurve({{t0, v0, 0, 0}, {t1, v1, 0, 0}});
 }

@@ -21,7 +21,6 @@ public:
     float Evaluate(float time) const;
     const std::vector<Keyframe>& Keys() const { return _keys; }
 
-    static AnimationCurve Linear(float t0, float v0, float t1, float v1);
     // Flat tangents at both ends: slow out, slow in.
     static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
     static AnimationCurve Constant(float value) { return AnimationCurve({{0, value, 0, 0}}); }

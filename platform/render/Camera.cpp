@@ -43,8 +43,4 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     return {s.x / c_screen_width, s.y / c_screen_height, s.z};
 }
 
-Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
-    return ScreenToWorldPoint({viewport.x * c_screen_width, viewport.y * c_screen_height, 0});
-}
-
 }  // namespace bl

@@ -23,7 +23,6 @@ public:
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     // Viewport coordinates: 0 … 1 across the screen.
     Vec3 WorldToViewportPoint(Vec3 world) const;
-    Vec3 ViewportToWorldPoint(Vec3 viewport) const;
 
 protected:
     void OnEnable() override;

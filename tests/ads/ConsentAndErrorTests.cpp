@@ -172,3 +172,18 @@ TEST(AdDisplayError, LoadedAdIsShownAgainOnceUnlessTheCodeForbidsIt) {
         }
     }
 }
+
+// Asking for the ad manager before any exists reports it once and makes one, which later asks
+// get.
+TEST(AdManagerInstance, AskingBeforeOneExistsReportsItAndMakesOne) {
+    bl::test::HeadlessWorld world;
+    bl::Engine& engine = world.GetEngine();
+    AdsManager& made = AdsManager::Instance(engine);
+    EXPECT_EQ(world.Logged().Count("[Tarnwell] AdsManager wasn't created yet!"), 1);
+    bl::GameObject* object = engine.Find("AdsManager");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetComponent<AdsManager>(), &made);
+    world.Step();
+    EXPECT_EQ(&AdsManager::Instance(engine), &made);
+    EXPECT_EQ(world.Logged().Count("wasn't created yet"), 1);
+}

@@ -113,5 +113,16 @@ TEST(DayEvents, TheFirstStartFixesTheInstallMomentAndTheStartupDay) {
     EXPECT_EQ(DayEventHelper::DaysScinceLastStartup(w.Engine()), 0);
 }
 
+// Writing the install moment moves every count made from it.
+TEST(DayEvents, AWrittenInstallMomentIsTheOneTheDaysAreCountedFrom) {
+    TempDir dir;
+    const bl::DateTime now = At(2026, 12, 20, 9, 0);
+    AnalyticsWorld w(dir.Path(), now);
+    DayEventHelper::SetInstallDay(w.Engine(), now.AddSeconds(-3 * 86400 - 60));
+    EXPECT_EQ(DayEventHelper::InstallDay(w.Engine()), now.AddSeconds(-3 * 86400 - 60));
+    EXPECT_EQ(DayEventHelper::DaysScineInstall(w.Engine()), 3);
+    EXPECT_FALSE(DayEventHelper::IsInstallDate(w.Engine()));
+}
+
 }  // namespace
 }  // namespace analytics_test

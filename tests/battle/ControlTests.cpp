@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "battle/BattleTemplates.h"
 #include "battle/ControlSystem.h"
@@ -250,10 +253,44 @@ TEST(Control, TheReleaseTakesItsTargetWhereThePointerWasLetGo) {
     EXPECT_EQ(w.Sent(), 1);
 }
 
+// The levels of the first shipped stage, of the one seen from farthest (the smallest balls) and
+// of the one with the most states (stage files in load order; level n plays stage n).
+std::vector<int> FirstAndLargestLevels() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(BLOBLANDS_DATA) / "stages")) {
+        if (entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    int widest = 0, most = 0;
+    double widestSize = 0;
+    std::size_t mostStates = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::ifstream in(files[i]);
+        nlohmann::json stage = nlohmann::json::parse(in, nullptr, false);
+        if (stage.is_discarded()) {
+            continue;
+        }
+        double size = stage.value("ScreenSize", 0.0);
+        std::size_t states = stage.contains("States") ? stage["States"].size() : 0;
+        if (size > widestSize) {
+            widestSize = size, widest = static_cast<int>(i);
+        }
+        if (states > mostStates) {
+            mostStates = states, most = static_cast<int>(i);
+        }
+    }
+    return {0, widest, most};
+}
+
 // As a player meets a shipped stage: presses and releases well off the ball's centre, in
 // several directions, both as a careful drag and as a flick inside one frame.
 TEST(Control, OffCentrePressAndReleaseSendOnTheFirstAndTheLargestShippedStage) {
-    for (int level : {0, 14}) {
+    std::vector<int> levels = FirstAndLargestLevels();
+    ASSERT_GT(levels[1], 0) << "the stages are read";
+    for (int level : levels) {
         GameManager::ResetStatics();
         bl::test::HeadlessWorld world(1.0 / 60, 3);
         bl::Engine& engine = world.GetEngine();

@@ -253,3 +253,21 @@ TEST(Pool, AUnitHandedOutAgainIsNotSwitchedOffByTheDelayOfItsPreviousLife) {
 }
 
 }  // namespace
+
+// A node shown without a battle plays its win animation, or rests at idle, from its first frame.
+TEST(StaticNodeAnimation, AWinningNodeFiresWinAndAnyOtherRestsAtIdle) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win);
+        bl::test::HeadlessWorld world;
+        bl::GameObject& node = world.GetEngine().CreateObject("ShownNode");
+        auto& animator = node.AddComponent<bl::Animator>();
+        animator.SetInteger("Idle", 3);
+        auto& shown = node.AddComponent<StaticNodeSetAnimation>();
+        shown._animator = &animator;
+        shown._isWin = win;
+        EXPECT_EQ(animator.TriggerCount("Win"), 0) << "not before its first frame";
+        world.Step();
+        EXPECT_EQ(animator.TriggerCount("Win"), win ? 1 : 0);
+        EXPECT_EQ(animator.GetInteger("Idle"), win ? 3 : 0);
+    }
+}

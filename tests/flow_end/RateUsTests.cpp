@@ -269,3 +269,13 @@ TEST(RateUs, StorePageSettingAcceptsOnlyWebAddresses) {
         EXPECT_EQ(world.Logged().Count(bl::LogLevel::Error), errors + (c.want.empty() ? 1 : 0));
     }
 }
+
+// The test component asks for the review 5 s of game time after its own start, not before.
+TEST(RateUs, TheTestComponentAsksForTheReviewFiveSecondsAfterItStarts) {
+    RateUsWorld w;
+    w.Engine().CreateObject("RateUsTest").AddComponent<RateUsTest>();
+    w.World.StepSeconds(RateUsTest::c_delay_seconds - 0.1);
+    EXPECT_EQ(w.Fake.Launches, 0);
+    w.World.StepSeconds(0.3);
+    EXPECT_EQ(w.Fake.Launches, 1);
+}

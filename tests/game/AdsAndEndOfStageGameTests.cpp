@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/services/Device.h"
@@ -145,20 +145,38 @@ TEST(AdsGame, VideosFromTheWinWindowReachEveryAnalyticsLogOnceEach) {
     EXPECT_EQ(MoneyChanges(run).size(), 2u);
 }
 
+// `line` with the value after each `key` (a number, or a text in quotes) replaced by "*".
+std::string MaskValues(std::string line, const std::string& key) {
+    for (auto at = line.find(key); at != std::string::npos; at = line.find(key, at + 1)) {
+        const auto begin = at + key.size();
+        std::size_t end = begin;
+        if (end < line.size() && line[end] == '"') {
+            end = line.find('"', end + 1);
+            end = end == std::string::npos ? line.size() : end + 1;
+        } else {
+            while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) {
+                ++end;
+            }
+        }
+        line.replace(begin, end - begin, "\"*\"");
+    }
+    return line;
+}
+
 // What the three analytics logs of a run hold, one line a record as written ("file line"),
 // in order, with the parts that follow the battle rather than the ads masked: the record's
 // clock time is dropped, a level's "time" and a load's "latency" read "*".
 std::vector<std::string> MaskedLogLines(const std::filesystem::path& dir) {
-    static const std::regex clock(R"(,"time":"[^"]*"\}$)");
-    static const std::regex seconds(R"("time":[0-9]+)");
-    static const std::regex latency(R"("latency":"[^"]*")");
+    const std::string clock = R"(,"time":")";
     std::vector<std::string> lines;
     for (const char* file : {"appmetrica.jsonl", "firebase.jsonl", "appsflyer.jsonl"}) {
         std::ifstream in(dir / file);
         for (std::string line; std::getline(in, line);) {
-            line = std::regex_replace(line, clock, "}");
-            line = std::regex_replace(line, seconds, R"("time":"*")");
-            line = std::regex_replace(line, latency, R"("latency":"*")");
+            // The record's own time is its last field.
+            if (const auto at = line.rfind(clock); at != std::string::npos) {
+                line = line.substr(0, at) + "}";
+            }
+            line = MaskValues(MaskValues(line, R"("time":)"), R"("latency":)");
             lines.push_back(std::string(file) + " " + line);
         }
     }

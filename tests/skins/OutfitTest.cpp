@@ -187,6 +187,25 @@ TEST(SkinSystem, WithOneFlagEveryEnemyWearsItAfterTheRedrawLimit) {
     EXPECT_EQ(w.Logged().Count("Out of iterations"), 2) << "once per enemy";
 }
 
+// A neutral outfit set up with the scene is worn by every neutral node instead of the
+// catalogue's.
+TEST(SkinSystem, TheSceneNeutralOutfitReplacesTheCataloguesOne) {
+    SkinWorld w(Twelve());
+    bl::Engine& e = w.GetEngine();
+    w.AddCatalog();
+    FakeNode& neutral = AddNode(e, -1);
+    auto& system = e.CreateObject("Skins").AddComponent<SkinSystem>();
+    auto preset = std::make_shared<FractionComplect>();
+    preset->SetFractionSkin(SkinArray::Flag(4));
+    system.SetNuteralSkin(preset);
+    system.StartSystem();
+
+    EXPECT_EQ(system.NuteralSkin(), preset);
+    EXPECT_EQ(neutral.Painter(), preset);
+    EXPECT_EQ(SkinSystem::GetSkin(-1), preset);
+    EXPECT_EQ(neutral.Region()->Tint, SkinArray::Flag(4)->FractionColor);
+}
+
 TEST(SkinSystem, ThePlayerFollowsTheChosenIdsWhateverTheSceneSays) {
     SkinWorld w(Twelve());
     bl::Engine& e = w.GetEngine();
