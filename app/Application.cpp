@@ -2,6 +2,7 @@
 #include "app/ClassWideState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "app/AnalyticsScenario.h"
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
+#include "battle/BattleRecorder.h"
 #include "battle/GameManager.h"
 #include "battle/GameSpeed.h"
 #include "battle/Level.h"
@@ -23,9 +25,11 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 #include "platform/services/analytics/AnalyticsReport.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/store/DataDirLock.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
@@ -86,6 +90,10 @@ Application::~Application() {
     _engine.reset();
     _backend.reset();
     ResetClassWideState();
+    if (_options.replayScratchDir) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_options.dataDir, ignored);
+    }
 }
 
 bool Application::Setup(std::string& error) {
@@ -182,7 +190,9 @@ bool Application::Setup(std::string& error) {
     RegisterDemoScene(*_engine);
     GameplayOptions gameplay;
     // A headless run without a script has no player: the built-in bot plays the player's side.
-    gameplay.PlayerBot = (_headless && _options.script.empty()) || _options.autoplay.has_value();
+    gameplay.PlayerBot =
+        ((_headless && _options.script.empty()) || _options.autoplay.has_value()) &&
+        _options.replay.empty();
     if (_simJob) {
         gameplay.PlayerBot = BotInterval(_simJob->Kind) > 0;
         gameplay.PlayerBotInterval = BotInterval(_simJob->Kind);
@@ -211,8 +221,11 @@ void Application::Step(int frames) {
         if (_headless) {
             _headless->Advance(c_headless_frame);
         } else {
-            _backend->WaitForNextFrame();
-            PauseWhileUnfocused();
+            // Recorded frames (a resumed battle catching up) do not wait for the display.
+            if (!_engine->HasFrameFeed()) {
+                _backend->WaitForNextFrame();
+                PauseWhileUnfocused();
+            }
         }
         _engine->Frame();
     }
@@ -375,8 +388,54 @@ bool Application::WriteScreenshot(std::string& error) {
     return _backend->SaveScreenshot(_options.screenshot, error);
 }
 
+bool Application::LoadReplay(std::string& error) {
+    bl::FileRead read = bl::ReadFile(_options.replay);
+    if (!read.Contents) {
+        error = _options.replay + ": " + (read.TooLarge ? "too large" : read.Error);
+        return false;
+    }
+    bool outdated = false;
+    std::string why;
+    auto record =
+        BattleRecord::Parse(*read.Contents, std::string(bl::Device::AppVersion()), why, outdated);
+    if (!record) {
+        error = _options.replay + ": " +
+                (outdated ? "this replay was " + why + "; it no longer matches and is not played"
+                          : "not a replay (" + why + ")");
+        return false;
+    }
+    // The stage is played as it was: the level it was played at, straight into the battle.
+    Level::SetCurrent(*_engine, record->Level);
+    BattleRecorder::PendingResume = std::move(*record);
+    BattleRecorder::PendingIsReplay = true;
+    BattleRecorder::LastPlayback = BattleRecorder::Playback::None;
+    return true;
+}
+
+int Application::RunReplay() {
+    using Playback = BattleRecorder::Playback;
+    // Frames until the playback has been checked, then long enough for the stage's end.
+    for (int frame = 0; frame < 50'000'000 && !_engine->QuitRequested(); ++frame) {
+        Step(1);
+        if (BattleRecorder::LastPlayback == Playback::Matched ||
+            BattleRecorder::LastPlayback == Playback::Mismatched) {
+            break;
+        }
+    }
+    if (BattleRecorder::LastPlayback != Playback::Matched) {
+        std::cerr << "bloblands: " << _options.replay
+                  << ": the replay does not match this build; it stopped where they part\n";
+        return 1;
+    }
+    Step(static_cast<int>(std::ceil(2.0 / c_headless_frame)));
+    return 0;
+}
+
 int Application::RunHeadless() {
     CatchStopSignals();
+    if (!_options.replay.empty()) {
+        return RunReplay();
+    }
     int code = 0;
     if (!_options.script.empty()) {
         std::string error;
@@ -523,11 +582,16 @@ int Application::Run() {
         std::cout << bl::AnalyticsReportTable(_options.dataDir);
         return 0;
     }
-    if (_options.headless && !_options.frames && _options.script.empty() && !_options.autoplay) {
-        std::cerr << "bloblands: --headless needs --frames N, --script FILE or --autoplay N\n";
+    if (_options.headless && !_options.frames && _options.script.empty() && !_options.autoplay &&
+        _options.replay.empty()) {
+        std::cerr << "bloblands: --headless needs --frames N, --script FILE, --autoplay N or "
+                     "--replay FILE\n";
         return 2;
     }
     std::string error;
+    if (!_options.replay.empty()) {
+        _options.startScene = c_gameplay_scene;
+    }
     if (!Setup(error)) {
         std::cerr << "bloblands: " << error << "\n";
         return _setupFailureCode;
@@ -539,6 +603,10 @@ int Application::Run() {
         autoplay = &director.AddComponent<Autoplay>();
         autoplay->Stages = *_options.autoplay;
         autoplay->Print = [](const std::string& line) { std::cout << line << std::endl; };
+    }
+    if (!_options.replay.empty() && !LoadReplay(error)) {
+        std::cerr << "bloblands: " << error << "\n";
+        return 1;
     }
     int code = _headless ? RunHeadless() : RunWindow();
     // The director lives across scene loads, so it is still there after the run.

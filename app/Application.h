@@ -46,6 +46,9 @@ private:
     void RegisterScenarioVerbs();
     int RunWindow();
     int RunHeadless();
+    // --replay: the stage played back from its file.
+    bool LoadReplay(std::string& error);
+    int RunReplay();
     // The simulator's parent: plans the games and starts this program once per game.
     int RunSimulator();
     // One simulated game (or career) in this process; prints its CSV rows.

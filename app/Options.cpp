@@ -72,6 +72,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--script", o.script, "Run a scenario file")
         ->type_name("FILE")
         ->check(CLI::ExistingFile.description(""));
+    cli.add_option("--replay", o.replay, "Play back a stage's replay file (same trace)")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile.description(""));
     cli.add_option("--trace", o.trace, "Write a JSON line per notable event")->type_name("FILE");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as PNG")->type_name("FILE");
     cli.add_flag("--dev", o.developer, "Developer mode: the console opens with the ` key");
@@ -129,6 +132,15 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (dataDir->count() > 0 && o.dataDir.empty()) {
         std::cerr << "bloblands: --data-dir is empty; give a directory\n";
         return {std::nullopt, 2};
+    }
+    if (o.dataDir.empty() && !o.replay.empty()) {
+        char pattern[] = "/tmp/bloblands-replay-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            std::cerr << "bloblands: cannot make a folder to play the replay in\n";
+            return {std::nullopt, 1};
+        }
+        o.dataDir = pattern;
+        o.replayScratchDir = true;
     }
     if (o.dataDir.empty()) {
         o.dataDir = DefaultDataDir();

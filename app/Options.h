@@ -14,9 +14,13 @@ struct Options {
     std::string dataDir;  // stores and logs; default: the user's data directory
     std::uint64_t seed = 0;
     bool seedGiven = false;
-    std::optional<int> frames;     // run this many frames, then exit
-    std::optional<int> autoplay;   // stages for the built-in player bot
-    std::string script;            // scenario file
+    std::optional<int> frames;    // run this many frames, then exit
+    std::optional<int> autoplay;  // stages for the built-in player bot
+    std::string script;           // scenario file
+    std::string replay;           // a stage's replay file to play back
+    // The replay plays in a throwaway data directory (no --data-dir was given): watching a
+    // replay never touches the player's progress.
+    bool replayScratchDir = false;
     std::string trace;             // JSON-lines trace output
     std::string screenshot;        // PNG of the last frame
     bool developer = false;        // developer mode (console)

@@ -67,5 +67,14 @@ BattleSettings BattleSettings::Load(const std::filesystem::path& path, bl::Log& 
     f.Take("/Unit/SpriteScale", s.UnitSpriteScale);
     TakeColour(f, "/Region/Outline", s.RegionOutline);
     f.Take("/Region/OutlineWidth", s.RegionOutlineWidth);
+    f.Take("/Region/PatternSpacing", s.PatternSpacing);
+    f.Take("/Region/PatternMarkRadius", s.PatternMarkRadius);
+    TakeColour(f, "/ColorBlindPalette/Neutral", s.PaletteNeutral);
+    if (const json* list = f.At("/ColorBlindPalette/Fractions")) {
+        for (const json& colour : *list) {
+            s.PaletteFractions.push_back(
+                bl::Color::FromHex(colour.get<std::string>()).value_or(bl::Color::White()));
+        }
+    }
     return s;
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "battle/Fraction.h"
 #include "platform/render/Color.h"
@@ -39,6 +40,15 @@ struct BattleSettings {
     float UnitSpriteScale = 0.011f;
     bl::Color RegionOutline{1, 1, 1, 0.7f};
     float RegionOutlineWidth = 0.025f;
+    // The team pattern over a region: marks this far apart, each reaching this far (world
+    // units; at the widest stage zoom about 34 and 4 pixels).
+    float PatternSpacing = 0.55f;
+    float PatternMarkRadius = 0.07f;
+    // The colour-blind team palette ("ColorBlindPalette"): neutral, then the player and the
+    // enemies in fraction order, chosen so that every pair stays far apart under protanopia,
+    // deuteranopia and tritanopia. Empty when the data has none (the flags keep their colours).
+    bl::Color PaletteNeutral{0.66f, 0.66f, 0.66f, 1};
+    std::vector<bl::Color> PaletteFractions;
 
     // Reads `file`; a missing file or a bad field is reported (file and field) and the
     // default kept, so the battle always starts.

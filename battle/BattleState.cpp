@@ -1,11 +1,13 @@
 #include "battle/BattleState.h"
 
+#include "battle/BattleRecorder.h"
 #include "battle/ControlSystem.h"
 #include "battle/GameManager.h"
 #include "battle/PoolUnits.h"
 
 void BattleState::Reset() {
     GameManager::ResetStatics();
+    BattleRecorder::ResetStatics();
     PoolUnits::_instance.Reset();
     ArrowPool::_instance.Reset();
 }

@@ -4,6 +4,7 @@
 
 #include "battle/Node.h"
 #include "battle/Presentation.h"
+#include "battle/TeamMarks.h"
 #include "battle/Unit.h"
 #include "platform/audio/Synth.h"
 #include "platform/physics/Collider2D.h"
@@ -177,7 +178,8 @@ bl::Template ArrowTemplate() {
 }
 
 bl::Template UnitTemplate(const BattleSettings& s) {
-    return [s](bl::GameObject& root) {
+    std::vector<SpriteRef> marks = UnitMarkSprites();
+    return [s, marks](bl::GameObject& root) {
         root.Name = "Unit";
         root.Layer = UnitLayer(0);
         auto& unit = root.AddComponent<Unit>();
@@ -192,6 +194,12 @@ bl::Template UnitTemplate(const BattleSettings& s) {
         auto& picture = skin.AddComponent<bl::SpriteRenderer>();
         picture.SortingOrder = c_unit_order;
         unit._skinSprite = &picture;
+        bl::GameObject& mark = root.GetEngine().CreateObject("Mark", &root);
+        mark.GetTransform().LocalScale = skin.GetTransform().LocalScale;
+        auto& shape = mark.AddComponent<bl::SpriteRenderer>();
+        shape.SortingOrder = c_unit_order - 1;
+        unit._markSprite = &shape;
+        unit._marks = marks;
     };
 }
 

@@ -69,6 +69,16 @@ void GameManager::StartStage() {
     int level = Level::Current(engine);
     StageChoice choice = ChooseStage(level, static_cast<int>(stages.size()),
                                      static_cast<int>(_balanceSave.Levels.size()), engine);
+    if (ForcedChoice) {
+        if (ForcedChoice->StageIndex >= 0 &&
+            ForcedChoice->StageIndex < static_cast<int>(stages.size()) &&
+            ForcedChoice->BalanceIndex >= 0 &&
+            ForcedChoice->BalanceIndex < static_cast<int>(_balanceSave.Levels.size())) {
+            choice = *ForcedChoice;
+        } else {
+            GetLog().Warning("the resumed stage or row does not exist; the level's own is played");
+        }
+    }
     _stage = choice.StageIndex;
     _balanceIndex = choice.BalanceIndex;
     CurrentBalance = _balanceSave.Levels[static_cast<std::size_t>(choice.BalanceIndex)];
@@ -192,6 +202,7 @@ bl::Routine GameManager::Win() {
     int next = level < std::numeric_limits<int>::max() ? level + 1 : level;
     Level::SetCurrent(engine, next);
     engine.Services().GetTrace().Write("stage_end", {{"result", "win"}, {"level", level}});
+    OnStageOver.Invoke(true);
     co_await bl::WaitForSeconds{0.5};
     GetLog().Info("Current level: " + std::to_string(Level::Current(engine)));
     // The review is asked for before the win screens open, which listen to OnWinEvent.
@@ -210,6 +221,7 @@ bl::Routine GameManager::Lose() {
     bl::Engine& engine = GetEngine();
     engine.Services().GetTrace().Write("stage_end",
                                        {{"result", "lose"}, {"level", Level::Current(engine)}});
+    OnStageOver.Invoke(false);
     co_await bl::WaitForSeconds{0.5};
     OnLoseEvent.Invoke();
     // A loss is reported after its screen opened, so its time counts the half-second wait.

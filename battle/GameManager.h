@@ -5,6 +5,7 @@
 // loss routine.
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,9 +67,14 @@ public:
     // rate-us prompt here when the second level has just been won.
     std::function<void()> BeforeWinEvent;
 
+    // The stage and row to play instead of the level's own choice (a resumed battle).
+    std::optional<StageChoice> ForcedChoice;
+
     std::vector<Node*> Nodes;
     bl::Event<> OnWinEvent;
     bl::Event<> OnLoseEvent;
+    // Raised as the stage is decided (true: won, with the next level already set).
+    bl::Event<bool> OnStageOver;
     bl::Event<const FractionCountMap&> OnFractionChange;
 
     void StartStage();

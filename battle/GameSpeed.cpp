@@ -23,8 +23,23 @@ void GameSpeed::Awake() {
     }
 }
 
+void GameSpeed::RestoreState(int percent, bool paused) {
+    auto found = std::find(c_steps.begin(), c_steps.end(), percent);
+    if (_ended || found == c_steps.end()) {
+        return;
+    }
+    _step = static_cast<std::size_t>(found - c_steps.begin());
+    bool changed = paused != _paused;
+    _paused = paused;
+    Apply();
+    OnSpeedChange.Invoke();
+    if (changed) {
+        OnPauseChange.Invoke(_paused);
+    }
+}
+
 void GameSpeed::StepSpeed() {
-    if (_ended) {
+    if (_ended || _locked) {
         return;
     }
     _step = (_step + 1) % c_steps.size();
@@ -34,7 +49,7 @@ void GameSpeed::StepSpeed() {
 }
 
 void GameSpeed::SetPaused(bool paused) {
-    if (_ended || paused == _paused) {
+    if (_ended || _locked || paused == _paused) {
         return;
     }
     _paused = paused;

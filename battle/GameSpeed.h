@@ -23,6 +23,10 @@ public:
     void StepSpeed();
     void SetPaused(bool paused);
     void TogglePause() { SetPaused(!_paused); }
+    // While locked (recorded frames play) the player's changes are ignored.
+    void SetLocked(bool locked) { _locked = locked; }
+    // Takes up a resumed battle's speed and pause, without storing anything.
+    void RestoreState(int percent, bool paused);
     // The stage is over: normal speed, no pause, and no more changes.
     void EndOfStage();
 
@@ -51,4 +55,5 @@ private:
     std::size_t _step = 1;
     bool _paused = false;
     bool _ended = false;
+    bool _locked = false;
 };

@@ -125,6 +125,7 @@ void Node::FractionChange(int fraction) {
 }
 
 void Node::SendUnitsTo(INode& node) {
+    OnSend.Invoke(node);
     StartCoroutine(SendProcess(bl::Handle<bl::GameObject>(node.NodeObject()), &node));
 }
 

@@ -38,6 +38,7 @@ public:
 
     bl::Event<int> OnUnitCountChange;  // the count, on every write of it
     bl::Event<int> OnFractionChange;   // the new fraction, on every capture
+    bl::Event<INode&> OnSend;          // the target, on every order to send
 
     // The position of the node's state in the stage (for the trace); −1 outside a stage.
     int StateIndex = -1;

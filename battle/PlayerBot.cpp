@@ -4,24 +4,31 @@
 #include <limits>
 #include <vector>
 
+#include "battle/BattleRecorder.h"
 #include "battle/GameManager.h"
 #include "battle/Node.h"
 #include "battle/Presentation.h"
 #include "economy/Keys.h"
 #include "platform/runtime/Engine.h"
 
+namespace {
+// As a timed wait: a move due at t comes in the first frame whose time reaches t.
+constexpr double c_time_epsilon = 1e-6;
+}  // namespace
+
 void PlayerBot::Start() {
-    StartCoroutine(Play());
+    _due = GetTime().TimeSinceStart() + FirstMove;
 }
 
-bl::Routine PlayerBot::Play() {
-    co_await bl::WaitForSeconds{FirstMove};
-    for (;;) {
-        if (Manager && !Manager->IsStageEnd()) {
-            Move();
-        }
-        co_await bl::WaitForSeconds{Interval};
+void PlayerBot::Update() {
+    const double now = GetTime().TimeSinceStart();
+    if (now + c_time_epsilon < _due) {
+        return;
     }
+    if (Manager && !Manager->IsStageEnd()) {
+        Move();
+    }
+    _due = now + Interval;
 }
 
 void PlayerBot::Move() {
@@ -78,12 +85,20 @@ void PlayerBot::Move() {
     if (!bestTarget) {
         return;
     }
+    // While a resumed battle catches up, the recorded sends are this very move: the bot keeps
+    // its count and leaves the map to them.
+    if (auto* recorder = GetGameObject().GetComponent<BattleRecorder>();
+        recorder && recorder->Replaying()) {
+        ++_moves;
+        return;
+    }
     for (Node* n : bestGroup) {
         n->SendUnitsTo(*bestTarget);
     }
     if (_moves++ == 0) {
         // The first drag ends the tutorial, as a player's would.
         Keys::TutorFinish.Write(GetEngine(), true);
+        BattleRecorder::NoteTutorialDone(GetEngine());
         if (auto* hand = GetEngine().FindObjectOfType<TutorialArrow>()) {
             hand->GetGameObject().SetActive(false);
         }

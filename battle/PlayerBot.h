@@ -16,10 +16,13 @@ public:
 
 protected:
     void Start() override;
+    // Moves from the update pass, as a player's drag does: a recorded battle plays its orders
+    // back there, wherever the bot was added.
+    void Update() override;
 
 private:
-    bl::Routine Play();
     void Move();
 
     int _moves = 0;
+    double _due = 0;  // game time of the next move
 };

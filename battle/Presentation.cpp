@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ads/AdsWork.h"
+#include "battle/BattleRecorder.h"
 #include "battle/GameManager.h"
 #include "battle/Level.h"
 #include "battle/Node.h"
@@ -152,6 +153,7 @@ void TutorialArrow::Update() {
     if (GetInput().GetMouseButtonUp(0)) {
         GetGameObject().SetActive(false);
         Keys::TutorFinish.Write(engine, true);
+        BattleRecorder::NoteTutorialDone(engine);
         return;
     }
     bl::Vec2 p = StartPos + (EndPos - StartPos) * Curve.Evaluate(t) + bl::Vec2{0, 0.1f};
@@ -179,13 +181,14 @@ void BallSounder::Start() {
     }
     // Every node sounds a little different.
     Player->Pitch += GetRandom().Range(-0.1f, 0.1f);
+    _picks.Seed(GetRandom().Next());
 }
 
 const bl::AudioClip* BallSounder::Pick(const std::vector<bl::AudioClip>& clips) {
     if (clips.empty()) {
         return nullptr;
     }
-    return &clips[static_cast<std::size_t>(GetRandom().Range(0, static_cast<int>(clips.size())))];
+    return &clips[static_cast<std::size_t>(_picks.Range(0, static_cast<int>(clips.size())))];
 }
 
 void BallSounder::PlayDamage() {

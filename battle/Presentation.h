@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/AnimationCurve.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Random.h"
 #include "platform/runtime/Vector.h"
 
 // The battle's clock control lives beside the presentation.
@@ -108,6 +109,11 @@ protected:
 
 private:
     const bl::AudioClip* Pick(const std::vector<bl::AudioClip>& clips);
+
+    // Which clip sounds is drawn here, not from the shared generator: whether a clip is picked
+    // at all depends on the sound setting and on the audio device (a clip still playing), and
+    // neither may change the battle's own draws, or a recorded battle would not play again.
+    bl::Random _picks;
 };
 
 // Keeps the map clear of a banner strip at the bottom of the screen: for its first 5 seconds it

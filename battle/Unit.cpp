@@ -2,12 +2,14 @@
 
 #include "battle/BattleTemplates.h"
 #include "battle/PoolUnits.h"
+#include "battle/TeamMarks.h"
 
 #include <cmath>
 
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Animator.h"
+#include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
 
 bool Unit::IsActive() const {
@@ -113,4 +115,13 @@ void Unit::OnTriggerEnter2D(bl::Collider2D& other) {
     Disable();
     ClearTarget();
     StopBody();
+}
+
+void Unit::SetFraction(int fraction) {
+    _fraction = fraction;
+    if (_markSprite) {
+        bool marked = fraction >= 0 && !_marks.empty();
+        _markSprite->Sprite =
+            marked ? _marks[static_cast<std::size_t>(ShapeOf(fraction)) % _marks.size()] : nullptr;
+    }
 }

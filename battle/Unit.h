@@ -4,6 +4,7 @@
 // both. Pooled by PoolUnits: never created during play beyond the pool.
 
 #include <string>
+#include <vector>
 
 #include "battle/Fraction.h"
 #include "platform/runtime/Component.h"
@@ -27,12 +28,15 @@ public:
 
     // Template wiring.
     bl::SpriteRenderer* _skinSprite = nullptr;
+    // The team's shape behind the ball, one sprite per TeamShape (see TeamMarks.h).
+    bl::SpriteRenderer* _markSprite = nullptr;
+    std::vector<SpriteRef> _marks;
     bl::Rigidbody2D* _rig = nullptr;
     bl::Animator* _animator = nullptr;
 
     // IUnit
     int Fraction() const override { return _fraction; }
-    void SetFraction(int fraction) override { _fraction = fraction; }
+    void SetFraction(int fraction) override;
     bl::SpriteRenderer* SkinSprite() const override { return _skinSprite; }
     bool IsActive() const override;
     float Speed() const override { return _speed; }

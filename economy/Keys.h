@@ -80,6 +80,8 @@ inline const PrefsKey<int> ColoredMap{"ColoredMap", 0};
 inline const PrefsKey<int> Gdrp{"GDRP", 0};
 // The battle speed the player chose, in percent: 50, 100, 200 or 300.
 inline const PrefsKey<int> BattleSpeed{"BattleSpeed", 100};
+// 1 = the battle wears the colour-blind team palette instead of the flags' colours.
+inline const PrefsKey<int> ColorBlind{"ColorBlind", 0};
 inline const PrefsKey<int> UserAcceptTerms{"UserAcceptTerms", 0};
 // Written as 1 when the player opens the store page from the rate-us prompt; nothing reads it.
 inline const PrefsKey<int> RateUs{"RateUs", 0};

@@ -1,7 +1,10 @@
 #include "scenes/GameplayScene.h"
 
+#include <utility>
+
 #include "battle/AiController.h"
 #include "battle/BalanceData.h"
+#include "battle/BattleRecorder.h"
 #include "battle/BattleSettings.h"
 #include "battle/BattleTemplates.h"
 #include "battle/ControlSystem.h"
@@ -11,6 +14,7 @@
 #include "battle/PlayerBot.h"
 #include "battle/PoolUnits.h"
 #include "battle/Presentation.h"
+#include "battle/TeamMarks.h"
 #include "economy/Keys.h"
 #include "economy/Upgrades.h"
 #include "economy/WinReward.h"
@@ -32,6 +36,7 @@
 #include "scenes/Palette.h"
 #include "scenes/PauseCard.h"
 #include "scenes/RateUs.h"
+#include "scenes/RecapPanel.h"
 #include "skins/SkinArray.h"
 #include "skins/SkinSystem.h"
 
@@ -48,6 +53,7 @@ std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& par
         bl::GameObject& state = engine.CreateObject("State " + std::to_string(i), &parent);
         state.GetTransform().LocalPosition = {data.Position, 0};
         AddRegionDisplay(state, data.Polygon, settings);
+        AddRegionPattern(state, data.Polygon, settings.PatternSpacing, settings.PatternMarkRadius);
         states.push_back(&state);
     }
     if (!layout.Backdrop.is_null()) {
@@ -152,6 +158,15 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     engine.CreateObject("SkinArray").AddComponent<SkinArray>();
     auto& skinSystem = engine.CreateObject("SkinSystem").AddComponent<SkinSystem>();
+    if (Keys::ColorBlind.Read(engine) == 1) {
+        if (settings.PaletteFractions.empty()) {
+            engine.Log().Warning(
+                "battle.json: ColorBlindPalette: no colours; the flags keep their own");
+        } else {
+            skinSystem.Palette =
+                SkinSystem::TeamPalette{settings.PaletteNeutral, settings.PaletteFractions};
+        }
+    }
 
     auto& levels = engine.CreateObject("LevelController").AddComponent<LevelController>();
     if (!options.StagesDir.empty()) {
@@ -172,6 +187,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     bl::Engine* e = &engine;
     GameSpeed* speed = nullptr;
+    BattleRecorder* recorder = nullptr;
     engine.Instantiate([&](bl::GameObject& root) {
         root.Name = "GameManager";
         auto& manager = root.AddComponent<GameManager>();
@@ -187,6 +203,13 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         manager.BuildStates = [e, &statesRoot, &backdrop, settings](const StageData& layout) {
             return BuildStates(*e, statesRoot, backdrop, layout, settings);
         };
+        // The recorder comes before the map's input, so the orders it plays back in the update
+        // pass reach the battle before its routines run, as the player's and the bot's do.
+        recorder = &root.AddComponent<BattleRecorder>();
+        recorder->Manager = &manager;
+        recorder->Resume = std::exchange(BattleRecorder::PendingResume, std::nullopt);
+        recorder->WatchOnly = std::exchange(BattleRecorder::PendingIsReplay, false);
+        recorder->RestartStage = [e] { e->Scenes().LoadScene(c_gameplay_scene); };
         if (options.PlayerBot) {
             auto& bot = root.AddComponent<PlayerBot>();
             bot.Manager = &manager;
@@ -195,6 +218,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         auto& intro = root.AddComponent<CamIn>();
         intro.cam = &camera;
         manager._camaeraStarter = &intro;
+        root.AddComponent<TeamMarks>().Manager = &manager;
         root.AddComponent<ControlBannerAdSceenSize>()._mainCamera = &camera;
         root.AddComponent<FPSUnlock>();
 
@@ -208,6 +232,8 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
             manager._tutor = &hand.AddComponent<TutorialArrow>();
         }
         speed = &BuildHud(engine, manager);
+        recorder->Speed = speed;
+        BuildRecap(engine, manager, *recorder);
     });
 
     auto& arrows = engine.CreateObject("ArrowPool").AddComponent<ArrowPool>();
@@ -215,6 +241,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     bl::GameObject& controlObject = engine.CreateObject("Control");
     auto& control = controlObject.AddComponent<MultiControlSystem>();
     control.Reach = {settings.NodePickMargin, settings.NodePickMinDiameter};
+    recorder->Control = &control;
     // A drag let go over nothing answers with a soft sound, silenced with the ball sounds.
     auto& miss = controlObject.AddComponent<bl::AudioSource>();
     miss.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "miss.json", engine.Log());

@@ -106,10 +106,13 @@ void BuildMaintenance(bl::GameObject& root, bl::GameObject& card, MenuUI& menu,
                      settings.Text("reset_detail", "Your level, coins and outfits will be lost."),
                      settings.Text("reset_yes", "Reset"), settings, menu, &MenuUI::ResetProgress);
     const bool developer = bl::DebugConsoleWindow::DeveloperMode;
+    // The card's lower row: reset at the left, the colour-blind toggle (placed by the menu) in
+    // the middle of a developer's row or at the right, the developer's unlock at the right.
     auto& reset = ui::CreateButton(card, "ResetProgressButton", c_danger,
-                                   settings.Text("reset", "Reset progress"), 22, c_white, 20);
+                                   settings.Text("reset", "Reset progress"), developer ? 18 : 22,
+                                   c_white, 20);
     ui::EnsureRect(reset.GetGameObject())
-        .Place({0.5f, 0}, {developer ? 220.0f : 260.0f, 56}, {developer ? -120.0f : 0, 16});
+        .Place({0.5f, 0}, {developer ? 150.0f : 220.0f, 56}, {developer ? -165.0f : -120, 16});
     reset.PersistentOnClick.AddListener(resetWindow,
                                         [&resetWindow] { resetWindow.SetActive(true); });
     if (!developer) {
@@ -120,8 +123,8 @@ void BuildMaintenance(bl::GameObject& root, bl::GameObject& card, MenuUI& menu,
         settings.Text("unlock_detail", "Coins, level and upgrades are lost."),
         settings.Text("unlock_yes", "Unlock"), settings, menu, &MenuUI::UnlockAll);
     auto& unlock = ui::CreateButton(card, "UnlockAllButton", c_plain,
-                                    settings.Text("unlock_all", "Unlock all"), 22, c_white, 20);
-    ui::EnsureRect(unlock.GetGameObject()).Place({0.5f, 0}, {220, 56}, {120, 16});
+                                    settings.Text("unlock_all", "Unlock all"), 18, c_white, 20);
+    ui::EnsureRect(unlock.GetGameObject()).Place({0.5f, 0}, {150, 56}, {165, 16});
     unlock.PersistentOnClick.AddListener(unlockWindow,
                                          [&unlockWindow] { unlockWindow.SetActive(true); });
 }

@@ -9,6 +9,7 @@
 #include "economy/UpgradeButton.h"
 #include "economy/Upgrades.h"
 
+#include "battle/BattleRecorder.h"
 #include "economy/Keys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
@@ -17,6 +18,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Engine.h"
+#include "platform/services/DebugConsole.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/ColorBlindToggle.h"
 #include "scenes/DevConsole.h"
 #include "scenes/MenuComponents.h"
 #include "scenes/MenuGifts.h"
@@ -132,10 +135,22 @@ void BuildMenuScene(bl::Engine& engine) {
     menu.StateWords = {settings.Text("off", "Off"), settings.Text("on", "On")};
 
     BuildPlayHint(root, {0.5f, 0}, {320, 100}, {0, 240});
-    auto& play = ui::CreateButton(root, "PlayButton", {0.18f, 0.8f, 0.44f, 1},
-                                  settings.Text("play", "PLAY"), 48, bl::Color::White(), 40);
+    // A battle left unfinished is resumed by the same button, which says so.
+    std::shared_ptr<const BattleRecord> suspended;
+    if (auto record = BattleRecorder::LoadSuspended(engine)) {
+        suspended = std::make_shared<const BattleRecord>(std::move(*record));
+    }
+    auto& play = ui::CreateButton(
+        root, "PlayButton", {0.18f, 0.8f, 0.44f, 1},
+        suspended ? settings.Text("resume", "RESUME") : settings.Text("play", "PLAY"), 48,
+        bl::Color::White(), 40);
     ui::EnsureRect(play.GetGameObject()).Place({0.5f, 0}, {320, 100}, {0, 240});
-    play.PersistentOnClick.AddListener(menu, [&menu] { menu.LoadGame(); });
+    play.PersistentOnClick.AddListener(menu, [&menu, suspended] {
+        if (suspended) {
+            BattleRecorder::PendingResume = *suspended;
+        }
+        menu.LoadGame();
+    });
     // Without a playable stage the play button would lead to an empty battle: the menu says so
     // in its place and stays usable (the stage loader has logged each bad file).
     menu.HasStage = !ContentStages(engine)->empty();
@@ -214,6 +229,14 @@ void BuildMenuScene(bl::Engine& engine) {
                                              [&menu, action = t.action] { (menu.*action)(); });
     }
     menu.PrivacyLink = settings.PrivacyLink;
+    // The team colours for colour-blind players, in the settings card's lower row.
+    auto& colorBlind =
+        BuildColorBlindToggle(card.GetGameObject(), settings.Text("colorblind", "Colour-blind"),
+                              {menu.ActiveColor[0], menu.ActiveColor[1]});
+    colorBlind.Words = menu.StateWords;
+    const bool developer = bl::DebugConsoleWindow::DeveloperMode;
+    ui::EnsureRect(colorBlind.GetGameObject())
+        .Place({0.5f, 0}, {developer ? 150.0f : 220.0f, 56}, {developer ? 0.0f : 120, 16});
 
     // The map toggle's two looks of the island behind the menu: plain grey or in the
     // fraction colours; the stored choice shows first.

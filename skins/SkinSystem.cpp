@@ -110,6 +110,42 @@ void SkinSystem::StartSystem() {
         node->FractionChanged().AddListener(
             *this, [this, node](int newFraction) { node->SetPainter(SkinFor(newFraction)); });
     }
+    if (Palette) {
+        ApplyPalette(*Palette);
+        for (INode* node : engine.FindObjectsOfType<INode>()) {
+            node->SetPainter(SkinFor(node->Fraction()));
+        }
+    }
+}
+
+namespace {
+
+// The same flag worn in `color`: the flag's own colour on its picture (and its small picture)
+// becomes `color`, and so does the fraction colour that regions and the share bar take.
+BodySkinRef InColour(const BodySkinRef& flag, bl::Color color) {
+    if (!flag) {
+        return flag;
+    }
+    auto copy = std::make_shared<BodySkin>(*flag);
+    if (flag->Flag) {
+        copy->Flag =
+            std::make_shared<const bl::Sprite>(flag->Flag->Recoloured(flag->FractionColor, color));
+    }
+    copy->FractionColor = color;
+    return copy;
+}
+
+}  // namespace
+
+void SkinSystem::ApplyPalette(const TeamPalette& palette) {
+    for (std::size_t i = 0; i < _fractionsSkins.size() && i < palette.Fractions.size(); ++i) {
+        if (const auto& outfit = _fractionsSkins[i]) {
+            outfit->SetFractionSkin(InColour(outfit->FractionSkin(), palette.Fractions[i]));
+        }
+    }
+    if (_nuteralSkin) {
+        _nuteralSkin->SetFractionSkin(InColour(_nuteralSkin->FractionSkin(), palette.Neutral));
+    }
 }
 
 std::shared_ptr<FractionComplect> SkinSystem::SkinFor(int fraction) const {

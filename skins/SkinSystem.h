@@ -5,6 +5,7 @@
 // is repainted in its new owner's outfit. It is also the stage's SkinContainer.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,17 @@ public:
     static constexpr float c_similar_color = 0.2f;
     // Redraws of an enemy flag before the last one is kept anyway.
     static constexpr int c_max_redraws = 100;
+
+    // Team colours chosen to stay apart for colour-blind players: fraction i wears
+    // Fractions[i] (fractions past the list keep their flag's colour), neutral nodes Neutral.
+    struct TeamPalette {
+        bl::Color Neutral;
+        std::vector<bl::Color> Fractions;
+    };
+    // Set by the scene before the stage starts when the player asked for it: the outfits of the
+    // stage are then worn in these colours (regions, balls, units and the share bar), after the
+    // enemy outfits have been drawn as usual.
+    std::optional<TeamPalette> Palette;
 
     // Scene set-up: preset outfits by fraction (entry 0, the player's, is redressed at
     // StartSystem) and the neutral outfit. Without them the system starts with one empty
@@ -49,6 +61,7 @@ public:
     static void PaintStates(std::span<bl::SpriteRenderer* const> regions, bl::Color color);
 
 private:
+    void ApplyPalette(const TeamPalette& palette);
     std::shared_ptr<FractionComplect> SkinFor(int fraction) const;
     bool IsFlagHasCopy(const BodySkinRef& flag) const;
     bool IsHasSimilarColor(const BodySkinRef& flag) const;

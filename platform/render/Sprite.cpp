@@ -654,6 +654,22 @@ SpriteTransform SpriteTransform::TRS(Vec2 position, float degrees, Vec2 scale) {
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};
 }
 
+Sprite Sprite::Recoloured(Color from, Color to) const {
+    constexpr float c_half_step = 0.5f / 255;
+    Sprite copy = *this;
+    for (SpriteVertex& v : copy._vertices) {
+        if (std::abs(v.color.r - from.r) <= c_half_step &&
+            std::abs(v.color.g - from.g) <= c_half_step &&
+            std::abs(v.color.b - from.b) <= c_half_step) {
+            v.color = to.WithAlpha(v.color.a);
+        }
+    }
+    if (_small) {
+        copy._small = std::make_shared<const Sprite>(_small->Recoloured(from, to));
+    }
+    return copy;
+}
+
 void Sprite::AppendTo(GeometryBatch& batch, const SpriteTransform& t, Color tint) const {
     if (Empty())
         return;

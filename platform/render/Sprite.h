@@ -87,6 +87,10 @@ public:
     const std::shared_ptr<const Sprite>& Small() const { return _small; }
     void SetSmall(std::shared_ptr<const Sprite> small) { _small = std::move(small); }
 
+    // A copy in which every vertex of colour `from` (within half a step of 8 bits a channel,
+    // alpha aside) has colour `to`, keeping its alpha; its Small() version is recoloured too.
+    Sprite Recoloured(Color from, Color to) const;
+
     // Appends the triangles placed by `transform` (any affine map; mirroring is fine, as
     // triangles are drawn whatever their winding) with tintable vertices multiplied by `tint`.
     void AppendTo(GeometryBatch& batch, const SpriteTransform& transform,

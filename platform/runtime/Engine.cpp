@@ -10,6 +10,11 @@
 
 namespace bl {
 
+namespace {
+// Real seconds between two drawn frames while recorded frames are fed.
+constexpr double c_fed_draw_interval = 0.1;
+}  // namespace
+
 Engine::Engine(bl::Backend& backend, EngineConfig config)
     : _backend(backend),
       _config(config),
@@ -201,9 +206,46 @@ void Engine::RunFixedSteps() {
     }
 }
 
+ClockState Engine::SaveClock() const {
+    return {_time.Save(), _fixedAccumulator, _fixedTime};
+}
+
+void Engine::RestoreClock(const ClockState& state) {
+    _time.Restore(state.Frame);
+    _fixedAccumulator = state.FixedAccumulator;
+    _fixedTime = state.FixedTime;
+    _realtimeOffset = state.Frame.realtime - _backend.RealTime();
+    _lastBackendRealtime = _backend.RealTime();
+}
+
+void Engine::SetFrameFeed(std::function<std::optional<FedFrame>()> feed) {
+    _feed = std::move(feed);
+    if (!_feed) {
+        // The next frame is as long as the backend's clock moved since the last fed one.
+        _realtimeOffset = _time.RealtimeSinceStartup() - _lastBackendRealtime;
+        _time.Rebase(_time.RealtimeSinceStartup());
+    }
+}
+
+void Engine::BeginClock() {
+    _fedFrame = false;
+    const double backendNow = _backend.RealTime();
+    if (_feed) {
+        if (std::optional<FedFrame> fed = _feed()) {
+            _time.BeginFedFrame(fed->Micros, fed->TimeScale, _config.maxDeltaTime);
+            _fedFrame = true;
+            _lastBackendRealtime = backendNow;
+            return;
+        }
+        SetFrameFeed({});
+    }
+    _lastBackendRealtime = backendNow;
+    _time.BeginFrame(backendNow + _realtimeOffset, _config.maxDeltaTime);
+}
+
 void Engine::Frame() {
     _inFrame = true;
-    _time.BeginFrame(_backend.RealTime(), _config.maxDeltaTime);
+    BeginClock();
     _input.BeginFrame();
     _backend.PollInput(_input);
     if (_backend.QuitRequested()) {
@@ -217,7 +259,16 @@ void Engine::Frame() {
     ForEachLive(Component::c_late_update,
                 [&](Component& c) { Guard("LateUpdate", c, &Component::LateUpdate); });
 
-    if (_backend.WantsFrames()) {
+    // Fed frames run as fast as they can: a few a second are drawn, to show the way.
+    bool draw = _backend.WantsFrames();
+    if (draw && _fedFrame) {
+        double now = _backend.RealTime();
+        draw = now - _lastFedDraw >= c_fed_draw_interval;
+        if (draw) {
+            _lastFedDraw = now;
+        }
+    }
+    if (draw) {
         DrawFrame();
         _backend.Present(_drawList);
     }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,19 @@ class Services;
 
 // A builder of an object tree (a "prefab"): fills in the root it is given.
 using Template = std::function<void(GameObject& root)>;
+
+// One frame of a recorded run: its real length and the time scale it ran at.
+struct FedFrame {
+    std::int64_t Micros = 0;
+    double TimeScale = 1;
+};
+
+// The whole frame clock (time, fixed-step phase), to put a recorded run's clock back exactly.
+struct ClockState {
+    Time::State Frame;
+    double FixedAccumulator = 0;
+    double FixedTime = 0;
+};
 
 struct EngineConfig {
     std::uint64_t seed = 1;
@@ -112,6 +126,15 @@ public:
     // Destroys every object of a scene at once (scene switches only).
     void UnloadScene(int sceneId);
 
+    // The clock as it stands, and putting it back (at the start of a recorded run).
+    ClockState SaveClock() const;
+    void RestoreClock(const ClockState& state);
+    // Frames take their length and time scale from `feed` instead of the backend's clock while
+    // it hands out frames; once it returns nothing it is dropped and the clock goes on from
+    // where the fed frames left it. An empty function drops a feed at once.
+    void SetFrameFeed(std::function<std::optional<FedFrame>()> feed);
+    bool HasFrameFeed() const { return static_cast<bool>(_feed); }
+
     // Whether Quit was asked for.
     bool QuitRequested() const { return _quit; }
     void Quit() { _quit = true; }
@@ -127,6 +150,7 @@ private:
     void FinishBuilds();
     void RunStarts();
     void RunFixedSteps();
+    void BeginClock();
     template <class Call>
     void ForEachLive(unsigned kind, Call call);
     // The per-frame list of a call bit (Component::c_update …).
@@ -161,6 +185,12 @@ private:
     bool _unstartedCompactPending = false;
     std::vector<GameObject*> _destroyQueue;
     std::vector<GameObject*> _builtDuringBuild;  // objects made inside the current build
+    std::function<std::optional<FedFrame>()> _feed;
+    // Added to the backend's clock, so that real time goes on smoothly after fed frames.
+    double _realtimeOffset = 0;
+    bool _fedFrame = false;
+    double _lastBackendRealtime = 0;
+    double _lastFedDraw = -1;
     double _fixedAccumulator = 0;
     double _fixedTime = 0;
     int _buildDepth = 0;

@@ -14,6 +14,15 @@ std::uint64_t Rotl(std::uint64_t x, int k) {
 }
 }  // namespace
 
+void Random::SetState(const std::array<std::uint64_t, 4>& state) {
+    if ((state[0] | state[1] | state[2] | state[3]) == 0) {
+        return;
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        _s[i] = state[i];
+    }
+}
+
 void Random::Seed(std::uint64_t seed) {
     for (auto& s : _s) {
         s = SplitMix(seed);

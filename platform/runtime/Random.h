@@ -3,6 +3,7 @@
 // One shared instance (Engine::Random) serves every draw that the game gives to "the shared
 // generator"; features that need their own sequence construct their own Random with a seed.
 
+#include <array>
 #include <cstdint>
 
 namespace bl {
@@ -20,6 +21,11 @@ public:
     float Value();
     // The next raw 64-bit draw.
     std::uint64_t Next();
+
+    // The generator's whole state, to continue a recorded run's sequence exactly.
+    std::array<std::uint64_t, 4> State() const { return {_s[0], _s[1], _s[2], _s[3]}; }
+    // An all-zero state (which would draw zeros for ever) is refused and leaves the state as is.
+    void SetState(const std::array<std::uint64_t, 4>& state);
 
 private:
     std::uint64_t _s[4];

@@ -39,6 +39,9 @@ public:
     bool IsRunning(RoutineId id) const;
     // Routines not yet ended.
     std::size_t RoutineCount() const;
+    // True while a routine's body runs (in the routine pass of the frame, or a routine just
+    // started from elsewhere running up to its first wait).
+    bool InRoutine() const { return _runDepth > 0; }
 
     void Invoke(Component& owner, std::string_view method, double due, double repeat,
                 std::function<void()> call, const SchedulerClock& now);

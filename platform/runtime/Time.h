@@ -24,8 +24,16 @@ public:
     void SetTimeScale(double scale);
     std::uint64_t FrameCount() const { return _frame; }
 
-    // Frame loop only.
+    // The time scale this frame's length was scaled by (TimeScale may change during the frame).
+    double FrameTimeScale() const { return _frameScale; }
+
+    // Frame loop only. A frame's real length is kept in whole microseconds, so that a recorded
+    // sequence of lengths plays back to the very same clock readings.
     void BeginFrame(double realtime, double maxDelta);
+    // A frame of a recorded length and time scale, in place of a clock reading.
+    void BeginFedFrame(std::int64_t micros, double timeScale, double maxDelta);
+    // The next clock reading is measured from `realtime` (after a run of fed frames).
+    void Rebase(double realtime) { _lastRealtime = realtime; }
     void EnterFixedStep(double fixedTime) {
         _inFixed = true;
         _fixedTime = fixedTime;
@@ -39,7 +47,19 @@ public:
         _realtime = _lastRealtime = realtime;
     }
 
+    // Everything the clock holds, to put a recorded run's clock back exactly.
+    struct State {
+        double time = 0, delta = 0, unscaledDelta = 0, realtime = 0, lastRealtime = 0;
+        double timeScale = 1, frameScale = 1;
+        std::uint64_t frame = 0;
+    };
+    State Save() const;
+    void Restore(const State& state);
+
 private:
+    void Advance(double unscaled, double maxDelta);
+
+    double _frameScale = 1;
     double _time = 0, _delta = 0, _unscaledDelta = 0, _realtime = 0, _lastRealtime = 0;
     double _fixedTime = 0;
     double _timeScale = 1;

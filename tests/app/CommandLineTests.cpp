@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/Options.h"
@@ -176,6 +179,78 @@ TEST(HeadlessRun, AScriptedTapOnTheDemoButtonPlaysItsSoundAndWritesATrace) {
     std::string first;
     std::getline(trace, first);
     EXPECT_NE(first.find("\"event\":\"scene_loaded\""), std::string::npos) << first;
+    fs::remove_all(dir);
+}
+
+std::vector<std::string> StageLines(const std::filesystem::path& trace) {
+    std::vector<std::string> lines;
+    std::ifstream in(trace);
+    bool started = false;
+    for (std::string line; std::getline(in, line);) {
+        started = started || line.find("\"event\":\"stage_start\"") != std::string::npos;
+        if (started && line.find("scene_loaded") == std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST(HeadlessRun, AStagesReplayGivesTheSameTraceAndAnOtherBuildsReplaySaysSo) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("bloblands-replay-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        Options o;
+        o.headless = true;
+        o.dataDir = (dir / "data").string();
+        o.autoplay = 1;
+        o.trace = (dir / "played.jsonl").string();
+        o.seedGiven = true;
+        o.seed = 5;
+        Application application(o);
+        ASSERT_EQ(application.Run(), 0);
+    }
+    const fs::path replay = dir / "data" / "replays" / "replay-000001.json";
+    ASSERT_TRUE(fs::exists(replay));
+    std::string text;
+    {
+        std::ifstream in(replay);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto watch = [&](const std::string& contents, const std::string& traceName) {
+        fs::path file = dir / (traceName + ".json");
+        { std::ofstream(file) << contents; }
+        const std::string trace = (dir / (traceName + ".jsonl")).string();
+        ParseResult parsed =
+            Parse({"--headless", "--replay", file.c_str(), "--trace", trace.c_str()});
+        EXPECT_TRUE(parsed.options && parsed.options->replayScratchDir);
+        const std::string scratch = parsed.options->dataDir;
+        int code = 0;
+        {
+            Application application(*parsed.options);
+            code = application.Run();
+        }
+        EXPECT_FALSE(fs::exists(scratch)) << "watching leaves no progress behind";
+        return code;
+    };
+    ASSERT_EQ(watch(text, "same"), 0);
+    std::vector<std::string> played = StageLines(dir / "played.jsonl");
+    std::vector<std::string> again = StageLines(dir / "same.jsonl");
+    ASSERT_GT(again.size(), 5u);
+    ASSERT_LE(again.size(), played.size());
+    played.resize(again.size());
+    EXPECT_EQ(again, played);
+
+    // Recorded by another build: refused before anything plays.
+    std::string otherBuild = text;
+    otherBuild.replace(otherBuild.find("\"build\":\"") + 9, 1, "x");
+    EXPECT_EQ(watch(otherBuild, "other"), 1);
+    EXPECT_TRUE(StageLines(dir / "other.jsonl").empty());
+    // Same build name but the battle no longer arrives where it did: stops and says so.
+    std::string drifted = text;
+    drifted.replace(drifted.find("\"timeAfter\":") + 12, 1, "9");
+    EXPECT_EQ(watch(drifted, "drifted"), 1);
     fs::remove_all(dir);
 }
 

@@ -32,6 +32,7 @@ TEST(KeyIndex, EveryIntKeyReadsItsDefaultThenWhatItsStoreHoldsUnderItsName) {
         {&Keys::ColoredMap, nullptr, "ColoredMap", 0},
         {&Keys::Gdrp, nullptr, "GDRP", 0},
         {&Keys::BattleSpeed, nullptr, "BattleSpeed", 100},
+        {&Keys::ColorBlind, nullptr, "ColorBlind", 0},
         {&Keys::UserAcceptTerms, nullptr, "UserAcceptTerms", 0},
         {&Keys::RateUs, nullptr, "RateUs", 0},
         {&Keys::BodyId, nullptr, "BodyId", 0},

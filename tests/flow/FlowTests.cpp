@@ -417,6 +417,28 @@ TEST(FlowMenu, TheLevelLabelShowsTheNextNumberEvenAtTheLimit) {
     }
 }
 
+TEST(FlowMenu, TheColourBlindToggleKeepsItsChoiceAndShowsIt) {
+    DataDir dir;
+    {
+        Game game(dir.Path);
+        BootToMenu(game);
+        EXPECT_EQ(Keys::ColorBlind.Read(game.Engine()), 0);
+        ASSERT_TRUE(ClickButton(*game.World, "ColorBlindToggle"));
+        EXPECT_EQ(Keys::ColorBlind.Read(game.Engine()), 1);
+        game.Engine().Services().Prefs().Save();
+    }
+    Game again(dir.Path);
+    BootToMenu(again);
+    bl::GameObject* toggle = again.Engine().Find("ColorBlindToggle");
+    ASSERT_NE(toggle, nullptr);
+    auto* menu = again.Engine().FindObjectOfType<MenuUI>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(toggle->GetComponent<bl::ui::Image>()->Color, menu->ActiveColor[1]) << "shown on";
+    ASSERT_TRUE(ClickButton(*again.World, "ColorBlindToggle"));
+    EXPECT_EQ(Keys::ColorBlind.Read(again.Engine()), 0);
+    EXPECT_EQ(toggle->GetComponent<bl::ui::Image>()->Color, menu->ActiveColor[0]) << "shown off";
+}
+
 namespace {
 // The texts drawn in the last presented frame.
 std::vector<std::string> DrawnTexts(bl::test::HeadlessWorld& world) {

@@ -1,0 +1,271 @@
+// A battle left mid-way and resumed plays on exactly as if it had never stopped, and the files
+// that keep it can neither lose a level nor pay one twice.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/BattleRecorder.h"
+#include "battle/GameManager.h"
+#include "battle/GameSpeed.h"
+#include "battle/Level.h"
+#include "platform/services/Device.h"
+#include "platform/services/Services.h"
+#include "platform/store/AtomicFile.h"
+#include "scenes/GameplayScene.h"
+#include "tests/fixtures/HeadlessWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Played {
+    std::vector<std::string> Trace;
+    // The suspended battle's file as it stood after the frames asked for.
+    std::map<int, std::string> Suspended;
+    bool Over = false;
+    BattleRecap Recap;
+};
+
+// The recap's content, to compare two runs.
+std::string Describe(const BattleRecap& r) {
+    std::ostringstream out;
+    for (const auto& s : r.Samples) {
+        out << s.Time << ':';
+        for (int n : s.Nodes)
+            out << n << ',';
+        for (int u : s.Units)
+            out << u << ',';
+    }
+    for (const auto& c : r.Captures)
+        out << c.Time << '>' << c.Owner << ';';
+    for (double t : r.Sends)
+        out << t << ';';
+    return out.str();
+}
+
+// Plays the first stage with the bot (resuming `resume` when given) until it is decided and
+// a second longer, keeping the trace and the suspended battle's file after the `keep` frames.
+Played PlayFirstStage(bl::test::HeadlessWorld& world, const std::vector<int>& keep = {},
+                      const std::string& resume = {},
+                      const std::function<void(int)>& beforeFrame = {}) {
+    GameManager::ResetStatics();
+    BattleRecorder::ResetStatics();
+    bl::Engine& engine = world.GetEngine();
+    world.GetBackend().SetWantsFrames(false);
+    Played played;
+    engine.Services().GetTrace().SetClock([&] {
+        return std::pair{engine.Time().FrameCount(), engine.Time().TimeSinceStart()};
+    });
+    engine.Services().GetTrace().SetSink(
+        [&](const std::string& line) { played.Trace.push_back(line); });
+    if (!resume.empty()) {
+        EXPECT_TRUE(bl::WriteFileAtomically(BattleRecorder::SuspendPath(engine), resume));
+        BattleRecorder::PendingResume = BattleRecorder::LoadSuspended(engine);
+        EXPECT_TRUE(BattleRecorder::PendingResume.has_value());
+    }
+    GameplayOptions options;
+    options.PlayerBot = true;
+    BuildGameplayScene(engine, options);
+    world.Step();
+    engine.FindObjectOfType<GameManager>()->OnStageOver.AddListener(
+        [&](bool) { played.Over = true; });
+    int after = 0;
+    for (int frame = 1; frame < 60 * 300 && after < 60; ++frame) {
+        if (beforeFrame) {
+            beforeFrame(frame);
+        }
+        world.Step();
+        after += played.Over ? 1 : 0;
+        if (std::find(keep.begin(), keep.end(), frame) != keep.end()) {
+            bl::FileRead read = bl::ReadFile(BattleRecorder::SuspendPath(engine));
+            played.Suspended[frame] = read.Contents.value_or("");
+        }
+    }
+    if (auto* recorder = engine.FindObjectOfType<BattleRecorder>()) {
+        played.Recap = recorder->Recap();
+    }
+    return played;
+}
+
+TEST(Resume, ABattleResumedAfterAKillGivesTheSameTraceAsOneThatNeverStopped) {
+    // Kill moments: the first second, mid-battle, and late in the stage.
+    const std::vector<int> kills{30, 700, 1500, 2400};
+    bl::test::HeadlessWorld whole(1.0 / 60, 7);
+    Played reference = PlayFirstStage(whole, kills);
+    ASSERT_TRUE(reference.Over);
+    EXPECT_EQ(Level::Current(whole.GetEngine()), 1);
+    EXPECT_FALSE(fs::exists(BattleRecorder::SuspendPath(whole.GetEngine())))
+        << "a decided stage leaves nothing to resume";
+    for (int kill : kills) {
+        SCOPED_TRACE("killed after frame " + std::to_string(kill));
+        const std::string& file = reference.Suspended[kill];
+        ASSERT_FALSE(file.empty());
+        // Another seed: the resumed battle must not depend on how the program started.
+        bl::test::HeadlessWorld resumed(1.0 / 60, 99);
+        Played again = PlayFirstStage(resumed, {}, file);
+        ASSERT_TRUE(again.Over);
+        EXPECT_EQ(again.Trace, reference.Trace);
+        EXPECT_EQ(Describe(again.Recap), Describe(reference.Recap)) << "the recap is whole";
+        EXPECT_EQ(Level::Current(resumed.GetEngine()), 1) << "the level is won once";
+    }
+}
+
+TEST(Resume, ABattleLeftPausedComesBackPausedBehindItsCardAndPlaysOnTheSame) {
+    auto speedOf = [](bl::test::HeadlessWorld& w) {
+        return w.GetEngine().FindObjectOfType<GameSpeed>();
+    };
+    // Paused before frame 600 (the pause card's MENU leaves from there), resumed 30 frames on.
+    bl::test::HeadlessWorld whole(1.0 / 60, 7);
+    Played reference = PlayFirstStage(whole, {600}, {}, [&](int frame) {
+        if (frame == 600) {
+            speedOf(whole)->SetPaused(true);
+        } else if (frame == 630) {
+            speedOf(whole)->SetPaused(false);
+        }
+    });
+    ASSERT_TRUE(reference.Over);
+    const std::string& file = reference.Suspended[600];
+    ASSERT_NE(file.find("\"paused\":true"), std::string::npos) << "written as it paused";
+
+    bl::test::HeadlessWorld resumed(1.0 / 60, 99);
+    bool checked = false;
+    Played again = PlayFirstStage(resumed, {}, file, [&](int frame) {
+        if (frame == 601) {
+            GameSpeed* speed = speedOf(resumed);
+            ASSERT_TRUE(speed);
+            EXPECT_TRUE(speed->Paused());
+            bl::GameObject* card = resumed.GetEngine().Find("PausePanel");
+            EXPECT_TRUE(card && card->ActiveInHierarchy()) << "the pause card shows";
+            checked = true;
+        } else if (frame == 630) {
+            speedOf(resumed)->SetPaused(false);
+        }
+    });
+    EXPECT_TRUE(checked);
+    ASSERT_TRUE(again.Over);
+    EXPECT_EQ(again.Trace, reference.Trace);
+}
+
+TEST(Resume, TheWonLevelIsStoredBeforeTheSuspendedBattleGoes) {
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    Played played = PlayFirstStage(world, {600});
+    ASSERT_TRUE(played.Over);
+    // A kill between the two writes would leave the mid-battle file beside the stored level.
+    {
+        bl::test::HeadlessWorld restarted(1.0 / 60, 3, world.DataDir());
+        bl::Engine& engine = restarted.GetEngine();
+        EXPECT_EQ(Level::Current(engine), 1) << "the won level reached the disk";
+        ASSERT_TRUE(
+            bl::WriteFileAtomically(BattleRecorder::SuspendPath(engine), played.Suspended[600]));
+        EXPECT_FALSE(BattleRecorder::LoadSuspended(engine).has_value())
+            << "a battle of a level already over is never played (nor paid) again";
+        EXPECT_FALSE(fs::exists(BattleRecorder::SuspendPath(engine)));
+        EXPECT_TRUE(engine.Services().Notices().HasPending());
+    }
+}
+
+TEST(Resume, ACorruptOrOutdatedSuspendedBattleIsSetAsideWithANotice) {
+    bl::test::HeadlessWorld source(1.0 / 60, 7);
+    std::string good = PlayFirstStage(source, {300}).Suspended[300];
+    ASSERT_FALSE(good.empty());
+    std::string otherBuild = good;
+    otherBuild.replace(otherBuild.find("\"build\":\"") + 9, 1, "x");
+    std::string oneFrameLess = good;
+    oneFrameLess.replace(oneFrameLess.find("\"timeAfter\":") + 12, 1, "9");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* tag;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"not JSON", "{\"format\":1,", "corrupt"},
+                           {"a missing field", "{\"format\":1}", "corrupt"},
+                           {"another build", otherBuild, "outdated"},
+                           {"truncated", good.substr(0, good.size() / 2), "corrupt"}}) {
+        SCOPED_TRACE(c.name);
+        bl::test::HeadlessWorld world(1.0 / 60, 7);
+        bl::Engine& engine = world.GetEngine();
+        const fs::path path = BattleRecorder::SuspendPath(engine);
+        ASSERT_TRUE(bl::WriteFileAtomically(path, c.text));
+        EXPECT_FALSE(BattleRecorder::LoadSuspended(engine).has_value());
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_TRUE(fs::exists(path.string() + "." + c.tag + "-1"));
+        EXPECT_TRUE(engine.Services().Notices().HasPending());
+    }
+    // A file that parses but does not arrive where it says the battle was: the stage starts
+    // anew instead of playing a battle the player never had.
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    Played played = PlayFirstStage(world, {}, oneFrameLess);
+    EXPECT_TRUE(
+        fs::exists(BattleRecorder::SuspendPath(world.GetEngine()).string() + ".outdated-1"));
+    EXPECT_TRUE(played.Over) << "the new stage is played to its end";
+}
+
+TEST(Recap, AWonStagesRecapFollowsTheBattleToItsEnd) {
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    Played played = PlayFirstStage(world);
+    ASSERT_TRUE(played.Over);
+    const BattleRecap& recap = played.Recap;
+    ASSERT_GE(recap.Teams.size(), 2u);
+    EXPECT_EQ(recap.Teams.front(), 0) << "the player first";
+    ASSERT_GT(recap.Samples.size(), 20u);
+    for (std::size_t i = 1; i < recap.Samples.size(); ++i) {
+        EXPECT_GE(recap.Samples[i].Time, recap.Samples[i - 1].Time);
+    }
+    const auto& first = recap.Samples.front();
+    const auto& last = recap.Samples.back();
+    EXPECT_EQ(first.Nodes[0], 1) << "one start node";
+    EXPECT_GT(first.Units[0], 0);
+    int enemyNodes = 0;
+    for (std::size_t t = 1; t < recap.Teams.size(); ++t) {
+        enemyNodes += last.Nodes[t];
+    }
+    EXPECT_EQ(enemyNodes, 0) << "the last sample is the won stage";
+    EXPECT_DOUBLE_EQ(recap.Duration, last.Time);
+    long captures = std::count_if(played.Trace.begin(), played.Trace.end(), [](const auto& l) {
+        return l.find("\"event\":\"capture\"") != std::string::npos;
+    });
+    EXPECT_EQ(static_cast<long>(recap.Captures.size()), captures);
+    EXPECT_FALSE(recap.Sends.empty());
+}
+
+TEST(Replays, ADecidedStageKeepsItsReplayAndOnlyTheNewestTwentyStay) {
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    const fs::path dir = BattleRecorder::ReplayDir(world.GetEngine());
+    fs::create_directories(dir);
+    for (int i = 1; i <= 25; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "replay-%06d.json", i);
+        std::ofstream(dir / name) << "{}";
+    }
+    std::ofstream(dir / "notes.txt") << "not a replay";
+    Played played = PlayFirstStage(world);
+    ASSERT_TRUE(played.Over);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), BattleRecorder::c_kept_replays + 1);
+    EXPECT_EQ(names.front(), "notes.txt") << "other files are left alone";
+    EXPECT_EQ(names[1], "replay-000007.json") << "the oldest went";
+    EXPECT_EQ(names.back(), "replay-000026.json");
+    bl::FileRead newest = bl::ReadFile(dir / names.back());
+    std::string error;
+    bool outdated = false;
+    auto record = BattleRecord::Parse(newest.Contents.value_or(""),
+                                      std::string(bl::Device::AppVersion()), error, outdated);
+    ASSERT_TRUE(record) << error;
+    EXPECT_EQ(record->Result, "win");
+}
+
+}  // namespace
