@@ -95,42 +95,50 @@ void UpgradeDisplayer::UpdateInfo() {
     }
 }
 
-void UpgradeDisplayer::TryBuyUpgrade() {
-    AbstractUpgrade* upgrade = _currentUpgrade.Get();
+// The purchase of both upgrade buttons: coins, else a video when allowed, else nothing. The
+// video's request ends with its close, or without one when the player gave up waiting; either way
+// the button is usable again.
+template <class Displayer>
+void BuyWithCoinsOrVideo(Displayer& displayer) {
+    AbstractUpgrade* upgrade = displayer._currentUpgrade.Get();
     if (!upgrade) {
         return;
     }
-    bl::Engine& engine = GetEngine();
+    bl::Engine& engine = displayer.GetEngine();
     int cost = upgrade->Cost();
     if (cost > 0 && Money::MoneyCount(engine) >= cost) {
         // The balance changes first, so every listener refreshes against the old price.
         Money::Add(engine, -static_cast<std::int64_t>(cost));
-        GrantPurchase();
+        displayer.GrantPurchase();
         return;
     }
     AdsWork* ads = AdsWork::Manager();
-    if (!_useAd || !ads || VideoPending() || !upgrade->Condition() || !Reachable(engine)) {
+    if (!displayer._useAd || !ads || displayer.VideoPending() || !upgrade->Condition() ||
+        !Reachable(engine)) {
         return;
     }
-    _pending = MakeAdRequest(UpgradeAdPlacement(*upgrade));
-    bl::Handle<UpgradeDisplayer> self(this);
-    _pending->OnReward += [self] {
-        if (UpgradeDisplayer* d = self.Get()) {
+    displayer._pending = MakeAdRequest(UpgradeAdPlacement(*upgrade));
+    bl::Handle<Displayer> self(&displayer);
+    displayer._pending->OnReward += [self] {
+        if (Displayer* d = self.Get()) {
             d->GrantPurchase();
         }
     };
-    // The request ends with its close, or without one when the player gave up waiting.
     auto ended = [self] {
-        if (UpgradeDisplayer* d = self.Get()) {
+        if (Displayer* d = self.Get()) {
             d->_pending.reset();
             d->UpdateInfo();
         }
     };
-    _pending->OnClose += ended;
-    _pending->OnNotWaited += ended;
-    AdRequestPtr request = _pending;
-    UpdateInfo();
+    displayer._pending->OnClose += ended;
+    displayer._pending->OnNotWaited += ended;
+    AdRequestPtr request = displayer._pending;
+    displayer.UpdateInfo();
     ads->CallReward(request);
+}
+
+void UpgradeDisplayer::TryBuyUpgrade() {
+    BuyWithCoinsOrVideo(*this);
 }
 
 void UpgradeDisplayer::GrantPurchase() {
@@ -275,35 +283,7 @@ void SkinBuyDisplayer::UpdateInfo() {
 }
 
 void SkinBuyDisplayer::TryBuyUpgrade() {
-    AbstractUpgrade* upgrade = _currentUpgrade.Get();
-    if (!upgrade) {
-        return;
-    }
-    bl::Engine& engine = GetEngine();
-    int cost = upgrade->Cost();
-    if (cost > 0 && Money::MoneyCount(engine) >= cost) {
-        Money::Add(engine, -static_cast<std::int64_t>(cost));
-        GrantPurchase();
-        return;
-    }
-    AdsWork* ads = AdsWork::Manager();
-    if (!_useAd || !ads || VideoPending() || !upgrade->Condition() || !Reachable(engine)) {
-        return;
-    }
-    _pending = MakeAdRequest(UpgradeAdPlacement(*upgrade));
-    bl::Handle<SkinBuyDisplayer> self(this);
-    _pending->OnReward += [self] {
-        if (SkinBuyDisplayer* d = self.Get()) {
-            d->GrantPurchase();
-        }
-    };
-    _pending->OnClose += [self] {
-        if (SkinBuyDisplayer* d = self.Get()) {
-            d->_pending.reset();
-        }
-    };
-    AdRequestPtr request = _pending;
-    ads->CallReward(request);
+    BuyWithCoinsOrVideo(*this);
 }
 
 void SkinBuyDisplayer::GrantPurchase() {

@@ -58,6 +58,8 @@ protected:
     void Start() override;
 
 private:
+    template <class Displayer>
+    friend void BuyWithCoinsOrVideo(Displayer& displayer);
     void GrantPurchase();
 
     AdRequestPtr _pending;
@@ -97,6 +99,8 @@ protected:
 
 private:
     bl::Routine RefreshAgain();
+    template <class Displayer>
+    friend void BuyWithCoinsOrVideo(Displayer& displayer);
     void GrantPurchase();
 
     AdRequestPtr _pending;

@@ -245,3 +245,22 @@ TEST(UpgradeButton, AtTheLargestCountsASaveCanHoldTheLabelAndPriceStayShortAndFi
         }
     }
 }
+
+// The random-skin button buys as the upgrade buttons do, and is freed the same way when the
+// player gives up waiting for a video that is still loading.
+TEST(SkinBuyButton, AVideoGivenUpWhileLoadingFreesTheButton) {
+    Shop shop(50, true);
+    SkinBuyDisplayer& skin = CreateSkinBuyButton(*shop.canvas, "SkinButton", *shop.upgrade, true);
+    shop.ads.World.Step(2);
+    shop.ads.Facade->AllowRewadedLongLoad = true;
+    skin.TryBuyUpgrade();
+    ASSERT_TRUE(shop.ads.Facade->LoadingShown());
+    EXPECT_TRUE(skin.VideoPending());
+    shop.ads.Facade->CloseLoading();
+    EXPECT_FALSE(skin.VideoPending()) << "a request given up is over";
+    shop.ads.Fill(AdFormat::Rewarded);
+    skin.TryBuyUpgrade();
+    shop.ads.World.Step(2);
+    shop.ads.Outcome(Outcome::Watch);
+    EXPECT_EQ(shop.Stored(), 1);
+}
