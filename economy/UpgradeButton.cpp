@@ -98,6 +98,18 @@ void UpgradeDisplayer::UpdateInfo() {
 // The purchase of both upgrade buttons: coins, else a video when allowed, else nothing. The
 // video's request ends with its close, or without one when the player gave up waiting; either way
 // the button is usable again.
+// What a paid purchase gives on both upgrade buttons: the upgrade's next level.
+template <class Displayer>
+void GrantNextLevel(Displayer& displayer) {
+    AbstractUpgrade* upgrade = displayer._currentUpgrade.Get();
+    if (!upgrade) {
+        return;
+    }
+    upgrade->SetCount(NextCount(upgrade->Count()));
+    displayer.UpdateInfo();
+    upgrade->OnUpgrade();
+}
+
 template <class Displayer>
 void BuyWithCoinsOrVideo(Displayer& displayer) {
     AbstractUpgrade* upgrade = displayer._currentUpgrade.Get();
@@ -142,13 +154,7 @@ void UpgradeDisplayer::TryBuyUpgrade() {
 }
 
 void UpgradeDisplayer::GrantPurchase() {
-    AbstractUpgrade* upgrade = _currentUpgrade.Get();
-    if (!upgrade) {
-        return;
-    }
-    upgrade->SetCount(NextCount(upgrade->Count()));
-    UpdateInfo();
-    upgrade->OnUpgrade();
+    GrantNextLevel(*this);
 }
 
 namespace {
@@ -287,11 +293,5 @@ void SkinBuyDisplayer::TryBuyUpgrade() {
 }
 
 void SkinBuyDisplayer::GrantPurchase() {
-    AbstractUpgrade* upgrade = _currentUpgrade.Get();
-    if (!upgrade) {
-        return;
-    }
-    upgrade->SetCount(NextCount(upgrade->Count()));
-    UpdateInfo();
-    upgrade->OnUpgrade();
+    GrantNextLevel(*this);
 }
