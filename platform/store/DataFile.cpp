@@ -18,16 +18,9 @@
 
 #include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
+#include "platform/store/BuiltInSchemas.h"
 
 namespace bl {
-
-// Written by the build from data/schemas/*.schema.json.
-struct BuiltInSchema {
-    const char* Name;
-    std::string_view Text;
-};
-extern const BuiltInSchema c_built_in_schemas[];
-extern const std::size_t c_built_in_schema_count;
 
 namespace {
 
