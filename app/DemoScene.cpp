@@ -112,7 +112,8 @@ void BuildDemo(Engine& engine) {
     auto& canvas = ui::CreateCanvas(engine, "Canvas");
     ui::CreateEventSystem(engine);
     auto& counter = canvas.GetGameObject().AddComponent<ContactCounter>();
-    auto& label = ui::CreateText(canvas.GetGameObject(), "Contacts", "", 30, Color::White());
+    auto& label = ui::CreateText(canvas.GetGameObject(),
+                                 {.Name = "Contacts", .FontSize = 30, .Color = Color::White()});
     label.GetGameObject().GetComponent<ui::RectTransform>()->AnchoredPosition = {0, 340};
     label.GetGameObject().GetComponent<ui::RectTransform>()->SizeDelta = {400, 50};
     counter.Label = &label;
@@ -139,8 +140,11 @@ void BuildDemo(Engine& engine) {
     auto& speaker = engine.CreateObject("Speaker").AddComponent<AudioSource>();
     speaker.Clip =
         Synth::Load(engine.Services().ContentDir() / "sounds" / "capture.json", engine.Log());
-    auto& button = ui::CreateButton(canvas.GetGameObject(), "PlaySound", {0.98f, 0.76f, 0.2f, 1},
-                                    "Play a sound", 30, {0.2f, 0.15f, 0.1f, 1}, 24);
+    auto& button = ui::CreateButton(canvas.GetGameObject(), {.Name = "PlaySound",
+                                                             .Label = "Play a sound",
+                                                             .Color = {0.98f, 0.76f, 0.2f, 1},
+                                                             .LabelColor = {0.2f, 0.15f, 0.1f, 1},
+                                                             .CornerRadius = 24});
     auto* rect = button.GetGameObject().GetComponent<ui::RectTransform>();
     rect->AnchoredPosition = {0, -300};
     rect->SizeDelta = {300, 84};

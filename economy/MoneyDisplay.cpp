@@ -17,14 +17,15 @@ namespace {
 // A dark pill with a coin on its left and a number; returns the number's text.
 bl::ui::Text& CreateCoinPill(bl::GameObject& parent, const std::string& name) {
     using namespace bl::ui;
-    Image& pill = CreateImage(parent, name, {0.10f, 0.12f, 0.20f, 0.75f}, 32);
+    Image& pill = CreateImage(
+        parent, {.Name = name, .Color = {0.10f, 0.12f, 0.20f, 0.75f}, .CornerRadius = 32});
     bl::GameObject& root = pill.GetGameObject();
     EnsureRect(root).Stretch();
-    Image& icon = CreateImage(root, name + "Icon", bl::Color::White());
+    Image& icon = CreateImage(root, {.Name = name + "Icon"});
     icon.Sprite = CoinIcon();
     icon.PreserveAspect = true;
     FitBox(icon.GetGameObject(), {0.04f, 0.12f}, {0.28f, 0.88f});
-    Text& text = CreateText(root, name + "Text", "", 30, {1, 1, 1, 1});
+    Text& text = CreateText(root, {.Name = name + "Text", .FontSize = 30, .Color = {1, 1, 1, 1}});
     text.Bold = true;
     text.BestFit = true;
     FitBox(text.GetGameObject(), {0.28f, 0}, {0.96f, 1});

@@ -170,7 +170,12 @@ struct UpgradeButtonParts {
 
 UpgradeButtonParts BuildUpgradeButton(bl::GameObject& parent, const std::string& name) {
     using namespace bl::ui;
-    Button& button = CreateButton(parent, name, bl::Color::White(), "", 20, c_label_color, 22);
+    Button& button = CreateButton(parent, {.Name = name,
+                                           .Label = "",
+                                           .Color = bl::Color::White(),
+                                           .LabelSize = 20,
+                                           .LabelColor = c_label_color,
+                                           .CornerRadius = 22});
     bl::GameObject& root = button.GetGameObject();
     EnsureRect(root).Stretch();
     if (bl::GameObject* label = root.FindChild("Label")) {
@@ -179,17 +184,19 @@ UpgradeButtonParts BuildUpgradeButton(bl::GameObject& parent, const std::string&
 
     // The label on the upper part (under the corner badge), the price tag on the lower part.
     // Labels and prices grow with the upgrade: both shrink to fit their boxes.
-    Text& value = CreateText(root, name + "Value", "", 17, c_label_color);
+    Text& value =
+        CreateText(root, {.Name = name + "Value", .FontSize = 17, .Color = c_label_color});
     value.Bold = true;
     value.Outline = c_outline;
     value.BestFit = true;
     FitBox(value.GetGameObject(), {0.04f, 0.47f}, {0.96f, 0.76f});
-    Image& tag = CreateImage(root, name + "PriceTag", {0, 0, 0, 0.22f}, 14);
+    Image& tag = CreateImage(
+        root, {.Name = name + "PriceTag", .Color = {0, 0, 0, 0.22f}, .CornerRadius = 14});
     FitBox(tag.GetGameObject(), {0.08f, 0.08f}, {0.92f, 0.42f});
-    Image& icon = CreateImage(tag.GetGameObject(), name + "PriceIcon", bl::Color::White());
+    Image& icon = CreateImage(tag.GetGameObject(), {.Name = name + "PriceIcon"});
     icon.PreserveAspect = true;
     FitBox(icon.GetGameObject(), {0.04f, 0.15f}, {0.34f, 0.85f});
-    Text& price = CreateText(tag.GetGameObject(), name + "Price", "", 24, c_label_color);
+    Text& price = CreateText(tag.GetGameObject(), {.Name = name + "Price", .Color = c_label_color});
     price.Bold = true;
     price.BestFit = true;
     FitBox(price.GetGameObject(), {0.34f, 0}, {1, 1});

@@ -176,53 +176,65 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     const bl::Color gold{1.0f, 0.85f, 0.25f, 1};
     const bl::Color outline{0, 0, 0, 0.4f};
 
-    Image& card = CreateShadedCard(parent, name, {0, 0, 0, 0.55f}, name + "Card",
-                                   {0.16f, 0.20f, 0.34f, 1}, {500, 600}, 36);
+    Image& card = CreateShadedCard(
+        parent,
+        {.ShadeName = name, .CardName = name + "Card", .Size = {500, 600}, .CornerRadius = 36});
     bl::GameObject& c = card.GetGameObject();
     bl::GameObject& root = *c.Parent();
 
-    Text& title = CreateText(c, name + "Title", "VICTORY!", 56, gold);
+    Text& title =
+        CreateText(c, {.Name = name + "Title", .Text = "VICTORY!", .FontSize = 56, .Color = gold});
     title.Bold = true;
     title.Outline = outline;
     EnsureRect(title.GetGameObject()).Place({0.5f, 0.88f}, {460, 72});
 
-    Image& coin = CreateImage(c, name + "Coin", white);
+    Image& coin = CreateImage(c, {.Name = name + "Coin", .Color = white});
     coin.Sprite = CoinIcon();
     coin.PreserveAspect = true;
     EnsureRect(coin.GetGameObject()).Place({0.5f, 0.70f}, {80, 80});
-    Text& reward = CreateText(c, name + "Reward", "", 48, white);
+    Text& reward = CreateText(c, {.Name = name + "Reward", .FontSize = 48, .Color = white});
     reward.Bold = true;
     reward.Outline = outline;
     EnsureRect(reward.GetGameObject()).Place({0.5f, 0.56f}, {400, 60});
 
-    Button& bonus =
-        CreateButton(c, name + "BonusButton", {0.95f, 0.60f, 0.15f, 1}, "", 30, white, 30);
+    Button& bonus = CreateButton(c, {.Name = name + "BonusButton",
+                                     .Label = "",
+                                     .Color = {0.95f, 0.60f, 0.15f, 1},
+                                     .LabelColor = white,
+                                     .CornerRadius = 30});
     EnsureRect(bonus.GetGameObject()).Place({0.5f, 0.34f}, {400, 120});
     if (bl::GameObject* label = bonus.GetGameObject().FindChild("Label")) {
         label->SetActive(false);
     }
-    Image& play = CreateImage(bonus.GetGameObject(), name + "BonusIcon", white);
+    Image& play = CreateImage(bonus.GetGameObject(), {.Name = name + "BonusIcon", .Color = white});
     play.Sprite = VideoIcon();
     play.PreserveAspect = true;
     EnsureRect(play.GetGameObject()).Place({0.12f, 0.5f}, {48, 48});
-    Text& bonusReward = CreateText(bonus.GetGameObject(), name + "BonusReward", "", 36, white);
+    Text& bonusReward = CreateText(bonus.GetGameObject(),
+                                   {.Name = name + "BonusReward", .FontSize = 36, .Color = white});
     bonusReward.Bold = true;
     bonusReward.Outline = outline;
     EnsureRect(bonusReward.GetGameObject()).Place({0.44f, 0.5f}, {170, 60});
-    Image& badge =
-        CreateImage(bonus.GetGameObject(), name + "MultiplierBadge", {0.85f, 0.20f, 0.25f, 1}, 26);
+    Image& badge = CreateImage(
+        bonus.GetGameObject(),
+        {.Name = name + "MultiplierBadge", .Color = {0.85f, 0.20f, 0.25f, 1}, .CornerRadius = 26});
     EnsureRect(badge.GetGameObject()).Place({0.85f, 0.5f}, {84, 52});
-    Text& multiplier = CreateText(badge.GetGameObject(), name + "Multiplier", "", 36, white);
+    Text& multiplier = CreateText(badge.GetGameObject(),
+                                  {.Name = name + "Multiplier", .FontSize = 36, .Color = white});
     multiplier.Bold = true;
     EnsureRect(multiplier.GetGameObject()).Stretch();
 
-    Text& noVideo = CreateText(c, name + "NoVideo", "No video yet: this pays nothing", 22,
-                               {1.0f, 0.75f, 0.7f, 1});
+    Text& noVideo = CreateText(c, {.Name = name + "NoVideo",
+                                   .Text = "No video yet: this pays nothing",
+                                   .FontSize = 22,
+                                   .Color = {1.0f, 0.75f, 0.7f, 1}});
     EnsureRect(noVideo.GetGameObject()).Place({0.5f, 0.215f}, {460, 30});
     noVideo.GetGameObject().SetActive(false);
 
-    Button& next = CreateButton(c, name + "NextButton", {0, 0, 0, 0}, "No, thanks", 30,
-                                {0.85f, 0.88f, 0.95f, 1});
+    Button& next = CreateButton(c, {.Name = name + "NextButton",
+                                    .Label = "No, thanks",
+                                    .Color = {0, 0, 0, 0},
+                                    .LabelColor = {0.85f, 0.88f, 0.95f, 1}});
     EnsureRect(next.GetGameObject()).Place({0.5f, 0.12f}, {300, 70});
     next.GetGameObject().SetActive(false);
 

@@ -24,8 +24,11 @@ void ColorBlindToggle::Paint() {
 
 ColorBlindToggle& BuildColorBlindToggle(bl::GameObject& parent, const std::string& label,
                                         std::array<bl::Color, 2> colors) {
-    auto& button = bl::ui::CreateButton(parent, "ColorBlindToggle", colors[0], label, 22,
-                                        bl::Color::White(), 20);
+    auto& button = bl::ui::CreateButton(parent, {.Name = "ColorBlindToggle",
+                                                 .Label = label,
+                                                 .Color = colors[0],
+                                                 .LabelSize = 22,
+                                                 .CornerRadius = 20});
     auto& toggle = button.GetGameObject().AddComponent<ColorBlindToggle>();
     toggle.Colors = colors;
     toggle.Name = label;

@@ -106,8 +106,11 @@ void BuildDevCommands(bl::GameObject& canvas) {
         engine.DontDestroyOnLoad(extra);
         extra.AddComponent<ExtraCommand>();
     }
-    auto& button = bl::ui::CreateButton(canvas, "DebugAd", bl::Color{0.2f, 0.2f, 0.25f, 0.8f},
-                                        "ADS", 20, bl::Color{1, 1, 1, 1}, 10);
+    auto& button = bl::ui::CreateButton(canvas, {.Name = "DebugAd",
+                                                 .Label = "ADS",
+                                                 .Color = bl::palette::c_developer_button,
+                                                 .LabelSize = 20,
+                                                 .CornerRadius = 10});
     bl::ui::EnsureRect(button.GetGameObject()).Place({1, 1}, {80, 50}, {-50, -35});
     auto& menu = button.GetGameObject().AddComponent<DebugMenu>();
     button.PersistentOnClick.AddListener(menu, [&menu] { menu.OpenDebug(); });

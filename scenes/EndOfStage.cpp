@@ -1,8 +1,8 @@
 #include "scenes/EndOfStage.h"
 
+#include "platform/ui/Palette.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/MenuScene.h"
-#include "scenes/Palette.h"
 
 #include "ads/AdRequest.h"
 #include "ads/AdTiming.h"
@@ -52,13 +52,13 @@ void EndStageController::Fade() {
 }
 
 EndStageController& BuildEndStageController(bl::GameObject& canvas) {
-    auto& image = bl::ui::CreateImage(canvas, "Fader", bl::Color{0, 0, 0, 0});
+    auto& image = bl::ui::CreateImage(canvas, {.Name = "Fader", .Color = bl::palette::c_clear});
     image.GetRectTransform().Stretch();
     image.RaycastTarget = false;
     auto& fader = image.GetGameObject().AddComponent<bl::Animator>();
     fader.OnTrigger.AddListener(fader, [&image](const std::string& trigger) {
         if (trigger == "Fade") {
-            image.Color = bl::Color{0, 0, 0, 1};
+            image.Color = bl::palette::c_black;
         }
     });
     auto& controller = canvas.AddComponent<EndStageController>();
@@ -92,23 +92,29 @@ void EndStagePanel::Show(const char* title, const char* line) {
 
 EndStagePanel& BuildEndStagePanel(bl::GameObject& canvas, EndStageController& controller) {
     using namespace bl::ui;
-    using namespace palette;
+    using namespace bl::palette;
     auto& root = CreateUiObject(canvas, "EndStage");
     EnsureRect(root).Stretch();
     // A dimmed battlefield behind a card like the victory window's.
-    auto& card = CreateShadedCard(root, "EndStagePanel", bl::Color{0, 0, 0, 0.55f}, "EndStageCard",
-                                  c_dark_card, {500, 520}, 36);
+    auto& card = CreateShadedCard(root, {.ShadeName = "EndStagePanel",
+                                         .CardName = "EndStageCard",
+                                         .Size = {500, 520},
+                                         .CornerRadius = 36});
     bl::GameObject& c = card.GetGameObject();
     bl::GameObject& panel = *c.Parent();
-    auto& title = CreateText(c, "EndStageTitle", "", 64, {1.0f, 0.45f, 0.42f, 1});
+    auto& title =
+        CreateText(c, {.Name = "EndStageTitle", .FontSize = 64, .Color = bl::palette::c_defeat});
     title.Bold = true;
     title.Outline = c_outline;
     title.GetRectTransform().Place({0.5f, 0.84f}, {460, 90});
-    auto& line = CreateText(c, "EndStageLine", "", 28, c_soft_text);
+    auto& line = CreateText(c, {.Name = "EndStageLine", .FontSize = 28, .Color = c_soft_text});
     line.GetRectTransform().Place({0.5f, 0.67f}, {460, 50});
-    auto& retry = CreateButton(c, "EndRetry", c_green, "RETRY", 40, c_white, 30);
+    auto& retry = CreateButton(
+        c, {.Name = "EndRetry", .Label = "RETRY", .LabelSize = 40, .CornerRadius = 30});
     EnsureRect(retry.GetGameObject()).Place({0.5f, 0.44f}, {360, 110});
-    auto& menu = CreateButton(c, "EndMenu", c_blue, "MENU", 32, c_white, 26);
+    auto& menu = CreateButton(
+        c,
+        {.Name = "EndMenu", .Label = "MENU", .Color = c_blue, .LabelSize = 32, .CornerRadius = 26});
     EnsureRect(menu.GetGameObject()).Place({0.5f, 0.17f}, {300, 84});
     auto& screen = root.AddComponent<EndStagePanel>();
     screen._controller = controller;

@@ -28,12 +28,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/EndOfStage.h"
 #include "scenes/NoticeBanner.h"
-#include "scenes/Palette.h"
 #include "scenes/PauseCard.h"
 #include "scenes/RateUs.h"
 #include "scenes/RecapPanel.h"
@@ -71,10 +71,12 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
     ui::CreateEventSystem(engine);
     bl::GameObject& root = canvas.GetGameObject();
 
-    auto& frame = ui::CreateImage(root, "ProgressFrame", {1, 1, 1, 0.85f}, 14);
+    auto& frame = ui::CreateImage(
+        root,
+        {.Name = "ProgressFrame", .Color = bl::palette::c_progress_frame, .CornerRadius = 14});
     ui::EnsureRect(frame.GetGameObject()).Place({0.5f, 1}, {460, 34}, {0, -40});
     frame.RaycastTarget = false;
-    auto& bar = ui::CreateImage(frame.GetGameObject(), "ProgressBar", bl::Color::White(), 10);
+    auto& bar = ui::CreateImage(frame.GetGameObject(), {.Name = "ProgressBar", .CornerRadius = 10});
     ui::EnsureRect(bar.GetGameObject()).Stretch(5);
     bar.RaycastTarget = false;
     auto& progress = root.AddComponent<ProgressBar>();
@@ -85,8 +87,12 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
     // at), the pause button opens the pause card. Both go when the stage is over, whose end
     // screens run at normal speed.
     auto& speed = root.AddComponent<GameSpeed>();
-    auto& fast = ui::CreateButton(root, "SpeedButton", {1, 1, 1, 0.9f}, speed.Label(), 26,
-                                  palette::c_ink, 18);
+    auto& fast = ui::CreateButton(root, {.Name = "SpeedButton",
+                                         .Label = speed.Label(),
+                                         .Color = bl::palette::c_frosted,
+                                         .LabelSize = 26,
+                                         .LabelColor = bl::palette::c_ink,
+                                         .CornerRadius = 18});
     ui::EnsureRect(fast.GetGameObject()).Place({1, 0}, {86, 64}, {-60, 50});
     fast.OnClick.AddListener(speed, [&speed] { speed.StepSpeed(); });
     bl::GameObject* fastObject = &fast.GetGameObject();
@@ -95,8 +101,11 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
             label->GetComponent<ui::Text>()->String = speed.Label();
         }
     });
-    auto& pause =
-        ui::CreateButton(root, "PauseButton", {1, 1, 1, 0.9f}, "II", 30, palette::c_ink, 18);
+    auto& pause = ui::CreateButton(root, {.Name = "PauseButton",
+                                          .Label = "II",
+                                          .Color = bl::palette::c_frosted,
+                                          .LabelColor = bl::palette::c_ink,
+                                          .CornerRadius = 18});
     ui::EnsureRect(pause.GetGameObject()).Place({0, 0}, {86, 64}, {60, 50});
     pause.GetGameObject().FindChild("Label")->GetComponent<ui::Text>()->Bold = true;
     pause.OnClick.AddListener(speed, [&speed] { speed.SetPaused(true); });
@@ -140,7 +149,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     bl::GameObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.Tag = "MainCamera";
     auto& camera = cameraObject.AddComponent<bl::Camera>();
-    camera.BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
+    camera.BackgroundColor = bl::palette::c_sea;
     // The music switch comes first, so that switched-off music never starts (components start
     // in the order they were added).
     cameraObject.AddComponent<InGameSettings>();

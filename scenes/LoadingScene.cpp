@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -21,12 +22,11 @@
 #include "scenes/MenuScene.h"
 #include "scenes/MenuSettings.h"
 #include "scenes/NoticeBanner.h"
-#include "scenes/Palette.h"
 
 namespace {
 
 namespace ui = bl::ui;
-using namespace palette;
+using namespace bl::palette;
 
 // The consent panel: a shade over the screen and a card with the texts and two buttons.
 UITermsPanel& BuildTermsPanel(bl::GameObject& parent, const MenuSettings& settings) {
@@ -37,28 +37,37 @@ UITermsPanel& BuildTermsPanel(bl::GameObject& parent, const MenuSettings& settin
             panel.Name = "TermsPanel";
             ui::EnsureRect(panel).Stretch();
             auto& shade = panel.AddComponent<ui::Image>();
-            shade.Color = {0.05f, 0.07f, 0.15f, 0.7f};
-            auto& card = ui::CreateImage(panel, "TermsCard", {1, 0.98f, 0.94f, 1}, 36);
+            shade.Color = c_terms_shade;
+            auto& card =
+                ui::CreateImage(panel, {.Name = "TermsCard", .Color = c_paper, .CornerRadius = 36});
             ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, {480, 560});
             bl::GameObject& c = card.GetGameObject();
-            auto& title = ui::CreateText(
-                c, "TermsTitle", settings.Text("consent_title", "Before you play"), 40, c_ink);
+            auto& title =
+                ui::CreateText(c, {.Name = "TermsTitle",
+                                   .Text = settings.Text("consent_title", "Before you play"),
+                                   .FontSize = 40});
             title.Bold = true;
             ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {440, 60}, {0, -40});
             std::istringstream body(settings.Text("consent_body", "Please accept to continue."));
             std::string line;
             for (int i = 0; std::getline(body, line); ++i) {
-                auto& text = ui::CreateText(c, "TermsLine" + std::to_string(i), line, 24, c_ink);
+                auto& text =
+                    ui::CreateText(c, {.Name = "TermsLine" + std::to_string(i), .Text = line});
                 ui::EnsureRect(text.GetGameObject())
                     .Place({0.5f, 1}, {440, 34}, {0, -130.0f - 36 * static_cast<float>(i)});
             }
-            auto& privacy = ui::CreateButton(c, "PrivacyButton", {0.88f, 0.9f, 0.96f, 1},
-                                             settings.Text("consent_privacy", "Privacy policy"), 24,
-                                             {0.2f, 0.35f, 0.75f, 1}, 20);
+            auto& privacy =
+                ui::CreateButton(c, {.Name = "PrivacyButton",
+                                     .Label = settings.Text("consent_privacy", "Privacy policy"),
+                                     .Color = c_link_button,
+                                     .LabelSize = 24,
+                                     .LabelColor = c_link,
+                                     .CornerRadius = 20});
             ui::EnsureRect(privacy.GetGameObject()).Place({0.5f, 0}, {300, 60}, {0, 150});
-            auto& accept = ui::CreateButton(c, "AcceptButton", c_green,
-                                            settings.Text("consent_accept", "ACCEPT"), 34,
-                                            bl::Color::White(), 28);
+            auto& accept = ui::CreateButton(c, {.Name = "AcceptButton",
+                                                .Label = settings.Text("consent_accept", "ACCEPT"),
+                                                .LabelSize = 34,
+                                                .CornerRadius = 28});
             ui::EnsureRect(accept.GetGameObject()).Place({0.5f, 0}, {320, 90}, {0, 40});
             made = &panel.AddComponent<UITermsPanel>();
             made->AcceptButton = &accept;
@@ -79,29 +88,38 @@ void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
 
     bl::GameObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.Tag = "MainCamera";
-    cameraObject.AddComponent<bl::Camera>().BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
+    cameraObject.AddComponent<bl::Camera>().BackgroundColor = c_sea;
 
     auto& canvas = ui::CreateCanvas(engine, "LoadingCanvas", 10);
     ui::CreateEventSystem(engine);
     bl::GameObject& root = canvas.GetGameObject();
-    auto& title =
-        ui::CreateText(root, "Title", settings.Text("title", "BLOBLANDS"), 62, bl::Color::White());
+    auto& title = ui::CreateText(root, {.Name = "Title",
+                                        .Text = settings.Text("title", "BLOBLANDS"),
+                                        .FontSize = 62,
+                                        .Color = c_white});
     title.Bold = true;
-    title.Outline = {0.07f, 0.2f, 0.4f, 1};
+    title.Outline = c_title_outline;
     ui::EnsureRect(title.GetGameObject()).Place({0.5f, 0.5f}, {500, 110}, {0, 180});
-    auto& blob = ui::CreateImage(root, "LoadingBall", {0.98f, 0.8f, 0.25f, 1}, 70);
+    auto& blob =
+        ui::CreateImage(root, {.Name = "LoadingBall", .Color = c_loading_ball, .CornerRadius = 70});
     ui::EnsureRect(blob.GetGameObject()).Place({0.5f, 0.5f}, {140, 140}, {0, 20});
-    auto& loading = ui::CreateText(root, "LoadingLabel", settings.Text("loading", "Loading..."), 30,
-                                   bl::Color::White());
+    auto& loading = ui::CreateText(root, {.Name = "LoadingLabel",
+                                          .Text = settings.Text("loading", "Loading..."),
+                                          .FontSize = 30,
+                                          .Color = c_white});
     ui::EnsureRect(loading.GetGameObject()).Place({0.5f, 0}, {400, 50}, {0, 250});
-    auto& bar = ui::CreateSlider(root, "LoadingBar", {1, 1, 1, 0.35f}, c_green, bl::Color::Clear());
+    auto& bar =
+        ui::CreateSlider(root, {.Name = "LoadingBar", .Track = c_loading_track, .Handle = c_clear});
     bar.Interactable = false;
     ui::EnsureRect(bar.GetGameObject()).Place({0.5f, 0}, {420, 34}, {0, 190});
-    auto& percent = ui::CreateText(root, "LoadingPercent", "0%", 30, bl::Color::White());
+    auto& percent = ui::CreateText(
+        root, {.Name = "LoadingPercent", .Text = "0%", .FontSize = 30, .Color = c_white});
     percent.Bold = true;
     ui::EnsureRect(percent.GetGameObject()).Place({0.5f, 0}, {200, 50}, {0, 130});
-    auto& version = ui::CreateText(root, "Version", "v" + std::string(bl::Device::AppVersion()), 22,
-                                   {1, 1, 1, 0.8f});
+    auto& version = ui::CreateText(root, {.Name = "Version",
+                                          .Text = "v" + std::string(bl::Device::AppVersion()),
+                                          .FontSize = 22,
+                                          .Color = c_faint_text});
     ui::EnsureRect(version.GetGameObject()).Place({1, 0}, {120, 40}, {-20, 16});
     auto& shower = root.AddComponent<LoadSceenDisplayer>();
     shower._procentText = bl::Handle<ui::Text>(&percent);

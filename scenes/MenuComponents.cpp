@@ -12,6 +12,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/MenuScene.h"
@@ -212,7 +213,7 @@ void SmoothAppearance::OnEnable() {
     if (!graphic) {
         return;
     }
-    graphic->Color = {1, 1, 1, 0};
+    graphic->Color = bl::palette::c_white.WithAlpha(0);
     // Disabling the component alone does not stop its routine: a fade enabled again starts over
     // instead of running beside the old one.
     if (_fading) {
@@ -226,7 +227,7 @@ bl::Routine SmoothAppearance::Fade() {
     bl::ui::Graphic* graphic = _graphic.Get();
     graphic->RaycastTarget = false;
     const bl::Color remembered = graphic->Color;
-    graphic->Color = {0, 0, 0, 0};
+    graphic->Color = bl::palette::c_clear;
     co_await bl::WaitForSeconds{_timer};
     float t = 0;
     while (t < 1) {

@@ -12,26 +12,24 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
-#include "scenes/Palette.h"
 
 namespace {
 
 namespace ui = bl::ui;
-using namespace palette;
-
-const bl::Color c_pill{0.10f, 0.17f, 0.30f, 0.85f};
-const bl::Color c_mark{1, 1, 1, 0.28f};
-const bl::Color c_gift_box{0.90f, 0.25f, 0.35f, 1};
+using namespace bl::palette;
 
 constexpr int c_gift_every = 3;
 constexpr int c_marks = 3;
 
 ui::Text& Label(bl::GameObject& parent, std::string name, std::string text, float size,
                 bl::Color color, bl::Vec2 anchor, bl::Vec2 box) {
-    ui::Text& label = ui::CreateText(parent, std::move(name), std::move(text), size, color);
+    ui::Text& label = ui::CreateText(
+        parent,
+        {.Name = std::move(name), .Text = std::move(text), .FontSize = size, .Color = color});
     label.Bold = true;
     label.Outline = c_outline;
     label.RaycastTarget = false;
@@ -45,7 +43,8 @@ void GiftIcon(bl::GameObject& parent, std::string name, bl::Vec2 anchor, float s
     bl::GameObject& icon = ui::CreateUiObject(parent, name);
     ui::EnsureRect(icon).Place(anchor, {size, size}, offset);
     auto part = [&](const char* part, bl::Color color, bl::Vec2 at, bl::Vec2 box, float radius) {
-        ui::Image& image = ui::CreateImage(icon, name + part, color, radius * size);
+        ui::Image& image = ui::CreateImage(
+            icon, {.Name = name + part, .Color = color, .CornerRadius = radius * size});
         image.RaycastTarget = false;
         ui::EnsureRect(image.GetGameObject())
             .Place({0.5f, 0.5f}, {box.x * size, box.y * size}, {at.x * size, at.y * size});
@@ -53,28 +52,32 @@ void GiftIcon(bl::GameObject& parent, std::string name, bl::Vec2 anchor, float s
     part("BowLeft", c_gold, {-0.14f, 0.36f}, {0.28f, 0.22f}, 0.11f);
     part("BowRight", c_gold, {0.14f, 0.36f}, {0.28f, 0.22f}, 0.11f);
     part("Box", c_gift_box, {0, -0.12f}, {0.80f, 0.62f}, 0.08f);
-    part("Lid", {0.98f, 0.36f, 0.45f, 1}, {0, 0.22f}, {0.92f, 0.20f}, 0.06f);
+    part("Lid", c_gift_lid, {0, 0.22f}, {0.92f, 0.20f}, 0.06f);
     part("RibbonDown", c_gold, {0, -0.02f}, {0.16f, 0.84f}, 0);
-    part("Knot", {1.0f, 0.92f, 0.45f, 1}, {0, 0.32f}, {0.16f, 0.14f}, 0.05f);
+    part("Knot", c_gift_knot, {0, 0.32f}, {0.16f, 0.14f}, 0.05f);
 }
 
 // A dimmed backdrop filling the parent with a dark rounded card in the middle; answers the card.
 bl::GameObject& Window(bl::GameObject& parent, std::string backdrop, std::string card,
                        bl::Vec2 size) {
-    return ui::CreateShadedCard(parent, std::move(backdrop), {0, 0, 0, 0.6f}, std::move(card),
-                                c_dark_card, size, 36)
+    return ui::CreateShadedCard(parent, {.ShadeName = std::move(backdrop),
+                                         .CardName = std::move(card),
+                                         .Size = size,
+                                         .Shade = c_deep_shade,
+                                         .CornerRadius = 36})
         .GetGameObject();
 }
 
 // A big button with a play icon and a label, for a rewarded video.
 ui::Button& VideoButton(bl::GameObject& parent, std::string name, std::string label,
                         bl::Vec2 anchor, bl::Vec2 size) {
-    ui::Button& button = ui::CreateButton(parent, name, c_orange, "", 30, c_white, 30);
+    ui::Button& button =
+        ui::CreateButton(parent, {.Name = name, .Color = c_orange, .CornerRadius = 30});
     ui::EnsureRect(button.GetGameObject()).Place(anchor, size);
     if (bl::GameObject* plain = button.GetGameObject().FindChild("Label")) {
         plain->SetActive(false);
     }
-    ui::Image& play = ui::CreateImage(button.GetGameObject(), name + "Icon", c_white);
+    ui::Image& play = ui::CreateImage(button.GetGameObject(), {.Name = name + "Icon"});
     play.Sprite = VideoIcon();
     play.PreserveAspect = true;
     play.RaycastTarget = false;
@@ -85,12 +88,15 @@ ui::Button& VideoButton(bl::GameObject& parent, std::string name, std::string la
 }
 
 void BuildTrack(bl::GameObject& canvasRoot, GiftMenu*& gift) {
-    ui::Image& pill = ui::CreateImage(canvasRoot, "GiftTrack", c_pill, 25);
+    ui::Image& pill =
+        ui::CreateImage(canvasRoot, {.Name = "GiftTrack", .Color = c_pill, .CornerRadius = 25});
     bl::GameObject& track = pill.GetGameObject();
     ui::EnsureRect(track).Place({1, 1}, {136, 50}, {-12, -190});
     gift = &track.AddComponent<GiftMenu>();
     for (int i = 0; i < c_marks; ++i) {
-        ui::Image& mark = ui::CreateImage(track, "GiftMark" + std::to_string(i), c_mark, 8);
+        ui::Image& mark = ui::CreateImage(
+            track,
+            {.Name = "GiftMark" + std::to_string(i), .Color = c_gift_mark, .CornerRadius = 8});
         mark.RaycastTarget = false;
         ui::EnsureRect(mark.GetGameObject()).Place({0, 0.5f}, {20, 20}, {12.0f + 26.0f * i, 0});
         gift->_giftElements.emplace_back(&mark);
@@ -111,7 +117,7 @@ ExtraMoney& BuildExtraMoney(bl::GameObject& windows, IncomeUpgrade& income) {
 
     Label(card, "ExtraMoneyTitle", "EXTRA COINS!", 48, c_gold, {0.5f, 0.90f}, {420, 64});
     GiftIcon(card, "ExtraMoneyGift", {0.5f, 0.70f}, 130);
-    ui::Image& coin = ui::CreateImage(card, "ExtraMoneyCoin", c_white);
+    ui::Image& coin = ui::CreateImage(card, {.Name = "ExtraMoneyCoin"});
     coin.Sprite = CoinIcon();
     coin.PreserveAspect = true;
     coin.RaycastTarget = false;
@@ -121,8 +127,10 @@ ExtraMoney& BuildExtraMoney(bl::GameObject& windows, IncomeUpgrade& income) {
 
     ui::Button& video =
         VideoButton(card, "ExtraMoneyVideoButton", "GET", {0.5f, 0.26f}, {340, 110});
-    ui::Button& noThanks =
-        ui::CreateButton(card, "ExtraMoneyNoThanks", {0, 0, 0, 0}, "No, thanks", 30, c_soft_text);
+    ui::Button& noThanks = ui::CreateButton(card, {.Name = "ExtraMoneyNoThanks",
+                                                   .Label = "No, thanks",
+                                                   .Color = c_clear,
+                                                   .LabelColor = c_soft_text});
     ui::EnsureRect(noThanks.GetGameObject()).Place({0.5f, 0.09f}, {300, 64});
 
     auto& extra = window.AddComponent<ExtraMoney>();
@@ -156,7 +164,7 @@ void BuildPassiveIncome(bl::GameObject& windows) {
     ui::Text& text =
         Label(card, "PassiveIncomeText", "", 30, c_soft_text, {0.5f, 0.81f}, {420, 48});
     text.Bold = false;
-    ui::Image& coin = ui::CreateImage(card, "PassiveIncomeCoin", c_white);
+    ui::Image& coin = ui::CreateImage(card, {.Name = "PassiveIncomeCoin"});
     coin.Sprite = CoinIcon();
     coin.PreserveAspect = true;
     coin.RaycastTarget = false;
@@ -165,8 +173,9 @@ void BuildPassiveIncome(bl::GameObject& windows) {
 
     ui::Button& video =
         VideoButton(card, "PassiveIncomeVideoButton", "x2", {0.5f, 0.33f}, {340, 100});
-    ui::Button& take =
-        ui::CreateButton(card, "PassiveIncomeTakeButton", c_green, "TAKE", 32, c_white, 26);
+    ui::Button& take = ui::CreateButton(
+        card,
+        {.Name = "PassiveIncomeTakeButton", .Label = "TAKE", .LabelSize = 32, .CornerRadius = 26});
     ui::EnsureRect(take.GetGameObject()).Place({0.5f, 0.13f}, {260, 76});
 
     auto& income = holder.AddComponent<PassiveIncome>();
@@ -189,10 +198,11 @@ void BuildPassiveIncome(bl::GameObject& windows) {
 void BuildDailyBonus(bl::GameObject& windows) {
     bl::GameObject& holder = ui::CreateUiObject(windows, "DailyBonus");
     ui::EnsureRect(holder).Stretch();
-    ui::Image& notice = ui::CreateImage(holder, "DailyBonusNotice", c_green, 34);
+    ui::Image& notice =
+        ui::CreateImage(holder, {.Name = "DailyBonusNotice", .Color = c_green, .CornerRadius = 34});
     notice.RaycastTarget = false;
     ui::EnsureRect(notice.GetGameObject()).Place({0.5f, 1}, {400, 68}, {0, -112});
-    ui::Image& coin = ui::CreateImage(notice.GetGameObject(), "DailyBonusCoin", c_white);
+    ui::Image& coin = ui::CreateImage(notice.GetGameObject(), {.Name = "DailyBonusCoin"});
     coin.Sprite = CoinIcon();
     coin.PreserveAspect = true;
     coin.RaycastTarget = false;

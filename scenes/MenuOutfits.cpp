@@ -10,11 +10,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
-#include "scenes/Palette.h"
 #include "skins/ConertOldSaveSkinToNew.h"
 #include "skins/FractionComplect.h"
 #include "skins/MenuSkinChoose.h"
@@ -28,22 +28,24 @@
 namespace {
 
 namespace ui = bl::ui;
-using namespace palette;
-
-const bl::Color c_arrow{1, 1, 1, 0.92f};
+using namespace bl::palette;
 
 // A dimmed full-screen window with a rounded card in the middle; returns the card.
 bl::GameObject& Window(bl::GameObject& parent, const char* name, bl::Vec2 cardSize,
                        bl::GameObject*& window) {
-    auto& card = ui::CreateShadedCard(parent, name, {0.02f, 0.05f, 0.12f, 0.72f},
-                                      std::string(name) + "Card", c_light_card, cardSize, 34);
+    auto& card = ui::CreateShadedCard(parent, {.ShadeName = name,
+                                               .CardName = std::string(name) + "Card",
+                                               .Size = cardSize,
+                                               .Shade = c_outfit_shade,
+                                               .Card = c_light_card,
+                                               .CornerRadius = 34});
     window = card.GetGameObject().Parent();
     return card.GetGameObject();
 }
 
 ui::Text& Heading(bl::GameObject& card, const char* name, std::string text, float top,
                   float size = 40) {
-    auto& title = ui::CreateText(card, name, std::move(text), size, c_ink);
+    auto& title = ui::CreateText(card, {.Name = name, .Text = std::move(text), .FontSize = size});
     title.Bold = true;
     ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {460, 60}, {0, -top});
     return title;
@@ -72,7 +74,8 @@ protected:
 MenuSkinChoose& BuildChooser(bl::Engine& engine, bl::GameObject& root, PreviewBall*& ballOut) {
     bl::GameObject& area = ui::CreateUiObject(root, "OutfitChooser");
     ui::EnsureRect(area).Place({0.5f, 0.5f}, {520, 220}, {0, 96});
-    auto& halo = ui::CreateImage(area, "BallHalo", {1, 1, 1, 0.16f}, 106);
+    auto& halo =
+        ui::CreateImage(area, {.Name = "BallHalo", .Color = c_ball_halo, .CornerRadius = 106});
     ui::EnsureRect(halo.GetGameObject()).Place({0.5f, 0.5f}, {212, 212}, {0, -4});
     halo.RaycastTarget = false;
     PreviewBall& ball = CreatePreviewBall(area, "PreviewBall", 172);
@@ -100,12 +103,18 @@ MenuSkinChoose& BuildChooser(bl::Engine& engine, bl::GameObject& root, PreviewBa
     for (const Row& row : rows) {
         for (int side : {-1, 1}) {
             std::string name = std::string(side < 0 ? "Prev" : "Next") + row.kind;
-            auto& arrow = ui::CreateButton(area, name, c_arrow, side < 0 ? "<" : ">", 34,
-                                           {0.16f, 0.4f, 0.7f, 1}, 22);
+            auto& arrow = ui::CreateButton(area, {.Name = name,
+                                                  .Label = side < 0 ? "<" : ">",
+                                                  .Color = c_pale_button,
+                                                  .LabelSize = 34,
+                                                  .LabelColor = c_arrow_ink,
+                                                  .CornerRadius = 22});
             ui::EnsureRect(arrow.GetGameObject())
                 .Place({0.5f, 0.5f}, {60, 54}, {side * 158.0f, row.y});
             arrow.GetGameObject().GetComponentInChildren<ui::Text>()->Bold = true;
-            auto& caption = ui::CreateText(area, name + "Caption", row.label, 17, {1, 1, 1, 0.9f});
+            auto& caption = ui::CreateText(
+                area,
+                {.Name = name + "Caption", .Text = row.label, .FontSize = 17, .Color = c_frosted});
             caption.Bold = true;
             caption.RaycastTarget = false;
             ui::EnsureRect(caption.GetGameObject())
@@ -123,7 +132,8 @@ bl::GameObject& BuildNewSkinWindow(bl::GameObject& windows, SkinContainer& skins
     bl::GameObject* window = nullptr;
     bl::GameObject& card = Window(windows, "NewSkinWindow", {460, 540}, window);
     Heading(card, "NewSkinTitle", "You got a new skin!", 34, 34);
-    auto& halo = ui::CreateImage(card, "NewSkinHalo", {0.55f, 0.8f, 1, 0.35f}, 120);
+    auto& halo = ui::CreateImage(
+        card, {.Name = "NewSkinHalo", .Color = c_new_skin_halo, .CornerRadius = 120});
     ui::EnsureRect(halo.GetGameObject()).Place({0.5f, 0.5f}, {230, 230}, {0, 0});
     halo.RaycastTarget = false;
     PreviewBall& ball = CreatePreviewBall(card, "NewSkinBall", 160);
@@ -131,8 +141,9 @@ bl::GameObject& BuildNewSkinWindow(bl::GameObject& windows, SkinContainer& skins
     auto& open = window->AddComponent<OutfitOnOpen>();
     open.Ball = bl::Handle<PreviewBall>(&ball);
     open.Skins = bl::Handle<SkinContainer>(&skins);
-    auto& close =
-        ui::CreateButton(card, "NewSkinCloseButton", c_green, "COOL!", 34, bl::Color::White(), 28);
+    auto& close = ui::CreateButton(
+        card,
+        {.Name = "NewSkinCloseButton", .Label = "COOL!", .LabelSize = 34, .CornerRadius = 28});
     ui::EnsureRect(close.GetGameObject()).Place({0.5f, 0}, {240, 72}, {0, 34});
     close.PersistentOnClick.AddListener(close, [window] { window->SetActive(false); });
     window->SetActive(false);
@@ -144,8 +155,8 @@ void BuildShop(bl::GameObject& windows, bl::GameObject& menuRoot, MenuSkinChoose
     bl::GameObject* window = nullptr;
     bl::GameObject& card = Window(windows, "SkinShopWindow", {508, 820}, window);
     Heading(card, "SkinShopTitle", "SKINS", 26);
-    auto& close = ui::CreateButton(card, "SkinShopCloseButton", {0.93f, 0.42f, 0.38f, 1}, "X", 30,
-                                   bl::Color::White(), 24);
+    auto& close = ui::CreateButton(
+        card, {.Name = "SkinShopCloseButton", .Label = "X", .Color = c_danger, .CornerRadius = 24});
     ui::EnsureRect(close.GetGameObject()).Place({1, 1}, {56, 56}, {-16, -16});
     close.PersistentOnClick.AddListener(close, [window] { window->SetActive(false); });
 
@@ -163,14 +174,16 @@ void BuildShop(bl::GameObject& windows, bl::GameObject& menuRoot, MenuSkinChoose
     std::vector<ui::Button*> tabs;
     for (int i = 0; i < 3; ++i) {
         const Page& page = pages[i];
-        auto& tab = ui::CreateButton(card, std::string("SkinShopTab") + page.name, c_green,
-                                     page.label, 24, bl::Color::White(), 20);
+        auto& tab = ui::CreateButton(card, {.Name = std::string("SkinShopTab") + page.name,
+                                            .Label = page.label,
+                                            .LabelSize = 24,
+                                            .CornerRadius = 20});
         ui::EnsureRect(tab.GetGameObject()).Place({0.5f, 1}, {148, 56}, {(i - 1) * 156.0f, -96});
         tabs.push_back(&tab);
         tabImages.emplace_back(tab.GetGameObject().GetComponent<ui::Image>());
 
-        auto& scroll = ui::CreateScrollList(card, std::string("SkinShopPage") + page.name,
-                                            {0.9f, 0.91f, 0.95f, 1});
+        auto& scroll = ui::CreateScrollList(
+            card, {.Name = std::string("SkinShopPage") + page.name, .Background = c_shop_page});
         bl::GameObject& pageObject = scroll.GetGameObject();
         auto& pageRect = ui::EnsureRect(pageObject);
         pageRect.AnchorMin = {0, 0};
@@ -205,7 +218,7 @@ void BuildShop(bl::GameObject& windows, bl::GameObject& menuRoot, MenuSkinChoose
                 page->SetActive(i == shown);
             }
             if (ui::Image* image = tabImages[i].Get()) {
-                image->Color = i == shown ? c_green : bl::Color{0.62f, 0.66f, 0.74f, 1};
+                image->Color = i == shown ? c_green : c_idle;
             }
         }
     };
@@ -215,8 +228,11 @@ void BuildShop(bl::GameObject& windows, bl::GameObject& menuRoot, MenuSkinChoose
     show(0);
     window->SetActive(false);
 
-    auto& open = ui::CreateButton(menuRoot, "SkinShopButton", {0.55f, 0.36f, 0.85f, 1}, "SKINS", 26,
-                                  bl::Color::White(), 26);
+    auto& open = ui::CreateButton(menuRoot, {.Name = "SkinShopButton",
+                                             .Label = "SKINS",
+                                             .Color = c_shop_button,
+                                             .LabelSize = 26,
+                                             .CornerRadius = 26});
     ui::EnsureRect(open.GetGameObject()).Place({0, 1}, {120, 56}, {16, -30});
     open.GetGameObject().GetComponentInChildren<ui::Text>()->Bold = true;
     open.PersistentOnClick.AddListener(open, [window] { window->SetActive(true); });
@@ -228,11 +244,11 @@ SkinPackShop& BuildPackWindow(bl::GameObject& windows, SkinUnlocker& unlocker,
     bl::GameObject* window = nullptr;
     bl::GameObject& card = Window(windows, "SkinPackWindow", {460, 700}, window);
     Heading(card, "SkinPackTitle", "SKIN PACK", 34);
-    auto& line = ui::CreateText(card, "SkinPackText", "A flag, a hat and a face", 24,
-                                {0.35f, 0.37f, 0.48f, 1});
+    auto& line = ui::CreateText(
+        card, {.Name = "SkinPackText", .Text = "A flag, a hat and a face", .Color = c_pack_text});
     ui::EnsureRect(line.GetGameObject()).Place({0.5f, 1}, {420, 36}, {0, -92});
 
-    auto& cover = ui::CreateImage(card, "SkinPackCover", bl::Color::White());
+    auto& cover = ui::CreateImage(card, {.Name = "SkinPackCover"});
     ui::EnsureRect(cover.GetGameObject()).Place({0.5f, 1}, {230, 230}, {0, -140});
     cover.PreserveAspect = true;
     cover.RaycastTarget = false;
@@ -242,20 +258,21 @@ SkinPackShop& BuildPackWindow(bl::GameObject& windows, SkinUnlocker& unlocker,
     display.CentreHat = true;
     // What the pack holds, one chip each: the flag, the face, the hat.
     auto chip = [&card](const char* name, int i) -> bl::GameObject& {
-        auto& image = ui::CreateImage(card, name, {0.86f, 0.9f, 0.97f, 1}, 20);
+        auto& image =
+            ui::CreateImage(card, {.Name = name, .Color = c_pack_chip, .CornerRadius = 20});
         ui::EnsureRect(image.GetGameObject()).Place({0.5f, 1}, {96, 96}, {(i - 1) * 112.0f, -392});
         image.RaycastTarget = false;
         return image.GetGameObject();
     };
     auto part = [](bl::GameObject& parent, const char* name) {
-        auto& image = ui::CreateImage(parent, name, bl::Color::White());
+        auto& image = ui::CreateImage(parent, {.Name = name});
         image.RaycastTarget = false;
         return bl::Handle<ui::Image>(&image);
     };
     bl::GameObject& flagChip = chip("SkinPackFlagChip", 0);
     display._flag = part(flagChip, "PackFlag");
     bl::GameObject& faceChip = chip("SkinPackFaceChip", 1);
-    auto& faceBase = ui::CreateImage(faceChip, "PackFaceBall", {1, 1, 1, 1}, 32);
+    auto& faceBase = ui::CreateImage(faceChip, {.Name = "PackFaceBall", .CornerRadius = 32});
     ui::EnsureRect(faceBase.GetGameObject()).Place({0.5f, 0.5f}, {64, 64});
     faceBase.RaycastTarget = false;
     display._faceMounth = part(faceChip, "PackMouth");
@@ -269,13 +286,16 @@ SkinPackShop& BuildPackWindow(bl::GameObject& windows, SkinUnlocker& unlocker,
     shop._unlocker = bl::Handle<SkinUnlocker>(&unlocker);
     shop._menu = bl::Handle<MenuSkinChoose>(&chooser);
 
-    auto& get =
-        ui::CreateButton(card, "SkinPackGetButton", c_orange, "GET", 36, bl::Color::White(), 30);
+    auto& get = ui::CreateButton(card, {.Name = "SkinPackGetButton",
+                                        .Label = "GET",
+                                        .Color = c_orange,
+                                        .LabelSize = 36,
+                                        .CornerRadius = 30});
     ui::EnsureRect(get.GetGameObject()).Place({0.5f, 0}, {260, 80}, {0, 112});
     auto& label = *get.GetGameObject().GetComponentInChildren<ui::Text>();
     label.Bold = true;
     ui::EnsureRect(label.GetGameObject()).Place({0.5f, 0.5f}, {140, 60}, {26, 0});
-    auto& play = ui::CreateImage(get.GetGameObject(), "SkinPackVideoIcon", bl::Color::White());
+    auto& play = ui::CreateImage(get.GetGameObject(), {.Name = "SkinPackVideoIcon"});
     play.Sprite = VideoIcon();
     play.PreserveAspect = true;
     play.RaycastTarget = false;
@@ -284,8 +304,11 @@ SkinPackShop& BuildPackWindow(bl::GameObject& windows, SkinUnlocker& unlocker,
         shop.BuyPack();
         shop.DoneInteractWithPopUp();
     });
-    auto& close = ui::CreateButton(card, "SkinPackCloseButton", {0.62f, 0.66f, 0.74f, 1},
-                                   "No, thanks", 26, bl::Color::White(), 24);
+    auto& close = ui::CreateButton(card, {.Name = "SkinPackCloseButton",
+                                          .Label = "No, thanks",
+                                          .Color = c_idle,
+                                          .LabelSize = 26,
+                                          .CornerRadius = 24});
     ui::EnsureRect(close.GetGameObject()).Place({0.5f, 0}, {220, 60}, {0, 28});
     close.PersistentOnClick.AddListener(shop, [&shop, window] {
         window->SetActive(false);

@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -34,7 +35,6 @@
 #include "scenes/MenuPanels.h"
 #include "scenes/MenuSettings.h"
 #include "scenes/NoticeBanner.h"
-#include "scenes/Palette.h"
 #include "skins/MenuSkinChoose.h"
 #include "skins/PreviewBall.h"
 #include "skins/SkinPackShop.h"
@@ -43,7 +43,7 @@
 namespace {
 
 namespace ui = bl::ui;
-using namespace palette;
+using namespace bl::palette;
 
 // An empty slot that another part of the menu fills.
 bl::GameObject& Slot(bl::GameObject& parent, const char* name, bl::Vec2 anchor, bl::Vec2 size,
@@ -63,7 +63,7 @@ void BuildMenuScene(bl::Engine& engine) {
 
     bl::GameObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.Tag = "MainCamera";
-    cameraObject.AddComponent<bl::Camera>().BackgroundColor = {0.16f, 0.55f, 0.78f, 1};
+    cameraObject.AddComponent<bl::Camera>().BackgroundColor = c_sea;
     // The check comes first, so that switched-off music never starts (components start in the
     // order they were added).
     cameraObject.AddComponent<AudioChecker>();
@@ -78,12 +78,15 @@ void BuildMenuScene(bl::Engine& engine) {
     ui::CreateEventSystem(engine);
     bl::GameObject& root = canvas.GetGameObject();
 
-    auto& title =
-        ui::CreateText(root, "Title", settings.Text("title", "BLOBLANDS"), 60, bl::Color::White());
+    auto& title = ui::CreateText(root, {.Name = "Title",
+                                        .Text = settings.Text("title", "BLOBLANDS"),
+                                        .FontSize = 60,
+                                        .Color = c_white});
     title.Bold = true;
-    title.Outline = {0.07f, 0.2f, 0.4f, 1};
+    title.Outline = c_title_outline;
     ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {500, 80}, {0, -110});
-    auto& level = ui::CreateText(root, "LevelText", "LEVEL 1", 40, bl::Color::White());
+    auto& level = ui::CreateText(
+        root, {.Name = "LevelText", .Text = "LEVEL 1", .FontSize = 40, .Color = c_white});
     level.Bold = true;
     // Outlined like the title: the island behind it is light.
     level.Outline = title.Outline;
@@ -130,7 +133,7 @@ void BuildMenuScene(bl::Engine& engine) {
     skinUpgrade.OnUpgradeBuy.AddListener(unlocker, [&unlocker] { unlocker.OpenRnadom(); });
 
     auto& menu = root.AddComponent<MenuUI>();
-    menu.ActiveColor = {bl::Color{0.55f, 0.58f, 0.66f, 1}, bl::Color{0.18f, 0.8f, 0.44f, 1}};
+    menu.ActiveColor = {c_plain, c_green};
     menu._music = bl::Handle<bl::AudioSource>(&music);
     menu.StateWords = {settings.Text("off", "Off"), settings.Text("on", "On")};
 
@@ -140,10 +143,11 @@ void BuildMenuScene(bl::Engine& engine) {
     if (auto record = BattleRecorder::LoadSuspended(engine)) {
         suspended = std::make_shared<const BattleRecord>(std::move(*record));
     }
-    auto& play = ui::CreateButton(
-        root, "PlayButton", {0.18f, 0.8f, 0.44f, 1},
-        suspended ? settings.Text("resume", "RESUME") : settings.Text("play", "PLAY"), 48,
-        bl::Color::White(), 40);
+    auto& play = ui::CreateButton(root, {.Name = "PlayButton",
+                                         .Label = suspended ? settings.Text("resume", "RESUME")
+                                                            : settings.Text("play", "PLAY"),
+                                         .LabelSize = 48,
+                                         .CornerRadius = 40});
     ui::EnsureRect(play.GetGameObject()).Place({0.5f, 0}, {320, 100}, {0, 240});
     play.PersistentOnClick.AddListener(menu, [&menu, suspended] {
         if (suspended) {
@@ -158,13 +162,15 @@ void BuildMenuScene(bl::Engine& engine) {
         engine.Log().Error((services.ContentDir() / "stages").string() +
                            ": no playable stage; the menu offers no play");
         play.GetGameObject().SetActive(false);
-        auto& card = ui::CreateImage(root, "NoStageCard", c_light_card, 28);
+        auto& card = ui::CreateImage(
+            root, {.Name = "NoStageCard", .Color = c_light_card, .CornerRadius = 28});
         ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0}, {440, 100}, {0, 240});
         card.RaycastTarget = false;
         auto text = [&](const char* name, const char* key, const char* fallback, float size,
                         float y) {
-            ui::Text& words = ui::CreateText(card.GetGameObject(), name,
-                                             settings.Text(key, fallback), size, c_ink);
+            ui::Text& words = ui::CreateText(
+                card.GetGameObject(),
+                {.Name = name, .Text = settings.Text(key, fallback), .FontSize = size});
             words.RaycastTarget = false;
             ui::EnsureRect(words.GetGameObject()).Place({0.5f, 0.5f}, {420, 40}, {0, y});
         };
@@ -179,7 +185,8 @@ void BuildMenuScene(bl::Engine& engine) {
     flagChecker._startButton = bl::Handle<ui::Button>(&play);
 
     // Settings: four toggles in a row on a card, the maintenance operations under them.
-    auto& card = ui::CreateImage(root, "SettingsCard", c_light_card, 28);
+    auto& card =
+        ui::CreateImage(root, {.Name = "SettingsCard", .Color = c_light_card, .CornerRadius = 28});
     ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0}, {500, 200}, {0, 30});
     struct Toggle {
         const char* name;
@@ -197,15 +204,19 @@ void BuildMenuScene(bl::Engine& engine) {
     for (int i = 0; i < 4; ++i) {
         const Toggle& t = toggles[i];
         auto& button =
-            ui::CreateButton(card.GetGameObject(), t.name, bl::Color::White(),
-                             settings.Text(t.key, t.fallback), 20, bl::Color::White(), 20);
+            ui::CreateButton(card.GetGameObject(), {.Name = t.name,
+                                                    .Label = settings.Text(t.key, t.fallback),
+                                                    .Color = c_white,
+                                                    .LabelSize = 20,
+                                                    .CornerRadius = 20});
         // The name on the upper half, "On" or "Off" under it.
         if (bl::GameObject* label = button.GetGameObject().FindChild("Label")) {
             ui::EnsureRect(*label).Place({0.5f, 1}, {104, 36}, {0, -6});
             label->GetComponent<ui::Text>()->BestFit = true;
         }
-        auto& state = ui::CreateText(button.GetGameObject(), std::string(t.name) + "State", "", 18,
-                                     bl::Color::White());
+        auto& state = ui::CreateText(
+            button.GetGameObject(),
+            {.Name = std::string(t.name) + "State", .Text = "", .FontSize = 18, .Color = c_white});
         state.Bold = true;
         state.RaycastTarget = false;
         ui::EnsureRect(state.GetGameObject()).Place({0.5f, 0}, {104, 30}, {0, 8});
@@ -256,11 +267,12 @@ void BuildMenuScene(bl::Engine& engine) {
     colored.SetActive(coloured);
     menu.ColoredMap = {bl::Handle<bl::GameObject>(&plain), bl::Handle<bl::GameObject>(&colored)};
 
-    auto& version = ui::CreateText(root, "Version", "", 20, {1, 1, 1, 0.8f});
+    auto& version =
+        ui::CreateText(root, {.Name = "Version", .FontSize = 20, .Color = c_faint_text});
     ui::EnsureRect(version.GetGameObject()).Place({1, 0}, {120, 30}, {-16, 4});
     root.AddComponent<VersionDisplayer>()._versionText = bl::Handle<ui::Text>(&version);
 
-    auto& fade = ui::CreateImage(root, "Fader", {0, 0, 0, 0.6f});
+    auto& fade = ui::CreateImage(root, {.Name = "Fader", .Color = c_deep_shade});
     ui::EnsureRect(fade.GetGameObject()).Stretch();
     fade.GetGameObject().SetActive(false);
     menu._fade = bl::Handle<bl::GameObject>(&fade.GetGameObject());

@@ -5,10 +5,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
-#include "scenes/Palette.h"
 
 namespace {
 // Above the scenes' windows, below the developer console.
@@ -24,18 +24,22 @@ NoticeBanner& NoticeBanner::Ensure(bl::Engine& engine) {
     auto& canvas = ui::CreateCanvas(engine, "NoticeBanner", c_sorting_order);
     bl::GameObject& root = canvas.GetGameObject();
     engine.DontDestroyOnLoad(root);
-    auto& card = ui::CreateImage(root, "NoticeCard", palette::c_dark_card, 24);
+    auto& card = ui::CreateImage(
+        root, {.Name = "NoticeCard", .Color = bl::palette::c_dark_card, .CornerRadius = 24});
     auto& banner = root.AddComponent<NoticeBanner>();
     banner._card = &card.GetGameObject();
     for (std::size_t i = 0; i < c_max_lines; ++i) {
-        auto& line = ui::CreateText(card.GetGameObject(), "NoticeLine" + std::to_string(i), "", 21,
-                                    palette::c_white);
+        auto& line = ui::CreateText(card.GetGameObject(), {.Name = "NoticeLine" + std::to_string(i),
+                                                           .Text = "",
+                                                           .FontSize = 21,
+                                                           .Color = bl::palette::c_white});
         line.GetRectTransform().Place({0.5f, 1}, {480, c_line_height},
                                       {0, -30 - c_line_height * static_cast<float>(i)});
         banner._lines.emplace_back(&line);
     }
-    auto& ok = ui::CreateButton(card.GetGameObject(), "NoticeOkButton", palette::c_green, "OK", 24,
-                                palette::c_white, 18);
+    auto& ok = ui::CreateButton(
+        card.GetGameObject(),
+        {.Name = "NoticeOkButton", .Label = "OK", .LabelSize = 24, .CornerRadius = 18});
     ui::EnsureRect(ok.GetGameObject()).Place({0.5f, 0}, {140, 50}, {0, 45});
     ok.OnClick.AddListener(banner, [&banner] { banner.Dismiss(); });
     card.GetGameObject().SetActive(false);

@@ -4,28 +4,41 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/EndOfStage.h"
-#include "scenes/Palette.h"
 
 void BuildPauseCard(bl::GameObject& canvas, GameSpeed& speed, EndStageController& controller) {
     using namespace bl::ui;
-    using namespace palette;
-    auto& card = CreateShadedCard(canvas, "PausePanel", bl::Color{0, 0, 0, 0.5f}, "PauseCard",
-                                  c_dark_card, {460, 540}, 36);
+    using namespace bl::palette;
+    auto& card = CreateShadedCard(canvas, {.ShadeName = "PausePanel",
+                                           .CardName = "PauseCard",
+                                           .Size = {460, 540},
+                                           .Shade = bl::palette::c_pause_shade,
+                                           .CornerRadius = 36});
     bl::GameObject& c = card.GetGameObject();
     bl::GameObject& panel = *c.Parent();
-    auto& title = CreateText(c, "PauseTitle", "PAUSED", 60, c_gold);
+    auto& title =
+        CreateText(c, {.Name = "PauseTitle", .Text = "PAUSED", .FontSize = 60, .Color = c_gold});
     title.Bold = true;
     title.Outline = c_outline;
     title.GetRectTransform().Place({0.5f, 0.86f}, {420, 90});
-    auto& resume = CreateButton(c, "PauseResume", c_green, "RESUME", 40, c_white, 30);
+    auto& resume = CreateButton(
+        c, {.Name = "PauseResume", .Label = "RESUME", .LabelSize = 40, .CornerRadius = 30});
     EnsureRect(resume.GetGameObject()).Place({0.5f, 0.64f}, {340, 104});
-    auto& retry = CreateButton(c, "PauseRetry", c_orange, "RETRY", 32, c_white, 26);
+    auto& retry = CreateButton(c, {.Name = "PauseRetry",
+                                   .Label = "RETRY",
+                                   .Color = c_orange,
+                                   .LabelSize = 32,
+                                   .CornerRadius = 26});
     EnsureRect(retry.GetGameObject()).Place({0.5f, 0.4f}, {300, 84});
-    auto& menu = CreateButton(c, "PauseMenu", c_blue, "MENU", 32, c_white, 26);
+    auto& menu = CreateButton(c, {.Name = "PauseMenu",
+                                  .Label = "MENU",
+                                  .Color = c_blue,
+                                  .LabelSize = 32,
+                                  .CornerRadius = 26});
     EnsureRect(menu.GetGameObject()).Place({0.5f, 0.17f}, {300, 84});
 
     resume.PersistentOnClick.AddListener(speed, [&speed] { speed.SetPaused(false); });

@@ -163,33 +163,49 @@ bl::Routine RateUsTest::Wait() {
 
 RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas) {
     using namespace bl::ui;
-    const bl::Color white{1, 1, 1, 1};
-    const bl::Color ink{0.12f, 0.14f, 0.22f, 1};
+    using namespace bl::palette;
     auto& root = CreateUiObject(canvas, "RateUs");
     EnsureRect(root).Stretch();
     auto& window = root.AddComponent<RateUsWindow>();
-    Image& card = CreateShadedCard(root, "RateUsPanel", {0, 0, 0, 0.55f}, "RateUsCard",
-                                   {1, 0.98f, 0.94f, 1}, {460, 440}, 32);
+    Image& card = CreateShadedCard(root, {.ShadeName = "RateUsPanel",
+                                          .CardName = "RateUsCard",
+                                          .Size = {460, 440},
+                                          .Card = bl::palette::c_paper,
+                                          .CornerRadius = 32});
     bl::GameObject& c = card.GetGameObject();
-    Text& title = CreateText(c, "RateUsTitle", "Enjoying Bloblands?", 38, ink);
+    Text& title = CreateText(c, {.Name = "RateUsTitle",
+                                 .Text = "Enjoying Bloblands?",
+                                 .FontSize = 38,
+                                 .Color = c_rate_ink});
     title.Bold = true;
     EnsureRect(title.GetGameObject()).Place({0.5f, 0.9f}, {420, 56});
-    Text& line = CreateText(c, "RateUsLine", "A rating helps other players find us.", 24, ink);
+    Text& line = CreateText(c, {.Name = "RateUsLine",
+                                .Text = "A rating helps other players find us.",
+                                .Color = c_rate_ink});
     EnsureRect(line.GetGameObject()).Place({0.5f, 0.77f}, {420, 40});
-    auto& store = CreateButton(c, "RateUsStore", {0.3f, 0.7f, 0.3f, 1}, "RATE US", 30, white);
+    auto& store = CreateButton(c, {.Name = "RateUsStore",
+                                   .Label = "RATE US",
+                                   .Color = bl::palette::c_rate_store,
+                                   .LabelColor = c_white});
     EnsureRect(store.GetGameObject()).Place({0.5f, 0.58f}, {300, 80});
     store.PersistentOnClick.AddListener(window, [&window] {
         window.MoveToStore();
         window.HideWindow();
     });
-    auto& five = CreateButton(c, "RateUsFive", {0.95f, 0.75f, 0.2f, 1}, "5 STARS", 30, white);
+    auto& five = CreateButton(c, {.Name = "RateUsFive",
+                                  .Label = "5 STARS",
+                                  .Color = bl::palette::c_rate_stars,
+                                  .LabelColor = c_white});
     EnsureRect(five.GetGameObject()).Place({0.5f, 0.31f}, {300, 80});
     five.PersistentOnClick.AddListener(window, [&window] {
         window.SendRateUsData(5);
         window.HideWindow();
     });
-    auto& later =
-        CreateButton(c, "RateUsLater", {0, 0, 0, 0}, "Not now", 26, {0.35f, 0.38f, 0.5f, 1});
+    auto& later = CreateButton(c, {.Name = "RateUsLater",
+                                   .Label = "Not now",
+                                   .Color = bl::palette::c_clear,
+                                   .LabelSize = 26,
+                                   .LabelColor = bl::palette::c_rate_later});
     EnsureRect(later.GetGameObject()).Place({0.5f, 0.11f}, {240, 60});
     later.PersistentOnClick.AddListener(window, [&window] { window.HideWindow(); });
     window._panel = c.Parent();

@@ -11,10 +11,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
-#include "scenes/Palette.h"
 #include "skins/SkinSystem.h"
 
 namespace ui = bl::ui;
@@ -29,10 +29,9 @@ constexpr float c_regions_height = 120;
 constexpr float c_strip_height = 26;
 // At most this many columns; longer stages merge samples.
 constexpr std::size_t c_max_columns = 80;
-constexpr bl::Color c_neutral{0.73f, 0.73f, 0.73f, 1};
 
 bl::Color TeamColor(int fraction) {
-    bl::Color color = c_neutral;
+    bl::Color color = bl::palette::c_neutral_team;
     if (auto skin = SkinSystem::GetSkin(fraction); skin && skin->FractionSkin()) {
         color = skin->FractionSkin()->FractionColor;
     }
@@ -42,7 +41,8 @@ bl::Color TeamColor(int fraction) {
 
 ui::Image& Box(bl::GameObject& parent, const char* name, bl::Color color, bl::Vec2 at,
                bl::Vec2 size, float radius = 0) {
-    ui::Image& image = ui::CreateImage(parent, name, color, radius);
+    ui::Image& image =
+        ui::CreateImage(parent, {.Name = name, .Color = color, .CornerRadius = radius});
     ui::EnsureRect(image.GetGameObject()).Place({0, 0}, size, at);
     image.RaycastTarget = false;
     return image;
@@ -50,7 +50,7 @@ ui::Image& Box(bl::GameObject& parent, const char* name, bl::Color color, bl::Ve
 
 void Label(bl::GameObject& parent, const std::string& text, bl::Vec2 at, float width,
            float size = 18, bl::TextAlign align = bl::TextAlign::Left) {
-    ui::Text& label = ui::CreateText(parent, "Label", text, size, palette::c_ink);
+    ui::Text& label = ui::CreateText(parent, {.Name = "Label", .Text = text, .FontSize = size});
     label.Alignment = align;
     label.Bold = true;
     ui::EnsureRect(label.GetGameObject()).Place({0, 0}, {width, size + 8}, at);
@@ -114,20 +114,21 @@ void RecapView::Open() {
         teams.push_back(TeamColor(fraction));
     }
     std::vector<bl::Color> regions = teams;
-    regions.push_back(c_neutral);
+    regions.push_back(bl::palette::c_neutral_team);
 
     bl::GameObject& root = GetEngine().CreateObject("Charts", charts);
     ui::EnsureRect(root).Stretch();
     const float left = (c_card_width - c_chart_width) / 2;
     float y = 100;
     // From the bottom up: sends, captures, regions, units.
-    Box(root, "SendsStrip", {0, 0, 0, 0.06f}, {left, y}, {c_chart_width, c_strip_height}, 6);
+    Box(root, "SendsStrip", bl::palette::c_chart_strip, {left, y}, {c_chart_width, c_strip_height},
+        6);
     const double duration = std::max(recap.Duration, 0.001);
     auto xAt = [&](double t) {
         return left + static_cast<float>(std::clamp(t / duration, 0.0, 1.0)) * (c_chart_width - 4);
     };
     for (double t : recap.Sends) {
-        Box(root, "Send", palette::c_ink, {xAt(t), y + 5}, {3, c_strip_height - 10}, 1);
+        Box(root, "Send", bl::palette::c_ink, {xAt(t), y + 5}, {3, c_strip_height - 10}, 1);
     }
     // A drag from several nodes at once is one order.
     std::vector<double> orders = recap.Sends;
@@ -135,11 +136,12 @@ void RecapView::Open() {
     Label(root, "your orders " + std::to_string(orders.size()), {left, y + c_strip_height},
           c_chart_width, 16);
     y += c_strip_height + 30;
-    Box(root, "CapturesStrip", {0, 0, 0, 0.06f}, {left, y}, {c_chart_width, c_strip_height}, 6);
+    Box(root, "CapturesStrip", bl::palette::c_chart_strip, {left, y},
+        {c_chart_width, c_strip_height}, 6);
     for (const auto& capture : recap.Captures) {
         auto at = std::find(recap.Teams.begin(), recap.Teams.end(), capture.Owner);
         bl::Color color = at == recap.Teams.end()
-                              ? c_neutral
+                              ? bl::palette::c_neutral_team
                               : teams[static_cast<std::size_t>(at - recap.Teams.begin())];
         Box(root, "Capture", color, {xAt(capture.Time) - 6, y + 4}, {16, 16}, 8);
     }
@@ -171,26 +173,33 @@ RecapView& BuildRecap(bl::Engine& engine, GameManager& manager, const BattleReco
     auto& view = root.AddComponent<RecapView>();
     view.Recorder = &recorder;
 
-    auto& button =
-        ui::CreateButton(root, "RecapButton", {1, 1, 1, 0.92f}, "RECAP", 24, palette::c_ink, 18);
+    auto& button = ui::CreateButton(root, {.Name = "RecapButton",
+                                           .Label = "RECAP",
+                                           .Color = bl::palette::c_pale_button,
+                                           .LabelSize = 24,
+                                           .LabelColor = bl::palette::c_ink,
+                                           .CornerRadius = 18});
     ui::EnsureRect(button.GetGameObject()).Place({0, 1}, {130, 56}, {20, -96});
     button.OnClick.AddListener(view, [&view] { view.Open(); });
     bl::GameObject* buttonObject = &button.GetGameObject();
     buttonObject->SetActive(false);
 
-    auto& dim = ui::CreateImage(root, "RecapPanel", {0, 0, 0, 0.55f});
+    auto& dim = ui::CreateImage(root, {.Name = "RecapPanel", .Color = bl::palette::c_shade});
     ui::EnsureRect(dim.GetGameObject()).Stretch();
-    bl::Color paper = palette::c_light_card;
+    bl::Color paper = bl::palette::c_light_card;
     paper.a = 1;
-    auto& card = ui::CreateImage(dim.GetGameObject(), "RecapCard", paper, 28);
+    auto& card = ui::CreateImage(dim.GetGameObject(),
+                                 {.Name = "RecapCard", .Color = paper, .CornerRadius = 28});
     ui::EnsureRect(card.GetGameObject()).Place({0.5f, 0.5f}, {c_card_width, c_card_height});
-    auto& title = ui::CreateText(card.GetGameObject(), "RecapTitle", "RECAP", 40, palette::c_ink);
+    auto& title = ui::CreateText(card.GetGameObject(),
+                                 {.Name = "RecapTitle", .Text = "RECAP", .FontSize = 40});
     title.Bold = true;
     ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {400, 56}, {0, -20});
     bl::GameObject& charts = engine.CreateObject("RecapCharts", &card.GetGameObject());
     ui::EnsureRect(charts).Stretch();
-    auto& close = ui::CreateButton(card.GetGameObject(), "RecapClose", palette::c_green, "CLOSE",
-                                   26, palette::c_white, 22);
+    auto& close = ui::CreateButton(
+        card.GetGameObject(),
+        {.Name = "RecapClose", .Label = "CLOSE", .LabelSize = 26, .CornerRadius = 22});
     ui::EnsureRect(close.GetGameObject()).Place({0.5f, 0}, {200, 64}, {0, 20});
     close.OnClick.AddListener(view, [&view] { view.Close(); });
     view.Panel = bl::Handle<bl::GameObject>(&dim.GetGameObject());

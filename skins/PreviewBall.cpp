@@ -85,7 +85,7 @@ PreviewBall& CreatePreviewBall(bl::GameObject& parent, std::string name, float d
     ball._ball = &object.AddComponent<bl::SpriteRenderer>();
     ball._ball->SetEnabled(false);
     auto part = [&object](const char* partName) {
-        auto& image = bl::ui::CreateImage(object, partName, bl::Color::White());
+        auto& image = bl::ui::CreateImage(object, {.Name = partName});
         image.RaycastTarget = false;
         image.GetGameObject().SetActive(false);
         return bl::Handle<bl::ui::Image>(&image);

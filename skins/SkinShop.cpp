@@ -141,25 +141,26 @@ void FitContentObject::Fit() {
 bl::Template SkinShopCellTemplate(bl::Vec2 size) {
     return [size](bl::GameObject& root) {
         namespace ui = bl::ui;
-        const bl::Color ink{0.11f, 0.12f, 0.23f, 1};
-        const bl::Color green{0.18f, 0.8f, 0.44f, 1};
+        using namespace bl::palette;
         root.Name = "SkinCell";
         ui::EnsureRect(root).Place({0.5f, 0.5f}, size);
         auto& hit = root.AddComponent<ui::Image>();
-        hit.Color = bl::Color::Clear();
+        hit.Color = bl::palette::c_clear;
         auto& button = root.AddComponent<ui::Button>();
         auto& cell = root.AddComponent<SkinBuyElement>();
         cell._button = bl::Handle<ui::Button>(&button);
-        cell.OwnedColor = {1, 0.98f, 0.94f, 1};
-        cell.ForSaleColor = {0.80f, 0.86f, 0.95f, 1};
+        cell.OwnedColor = bl::palette::c_paper;
+        cell.ForSaleColor = bl::palette::c_for_sale;
 
         // The in-use frame behind the card.
-        auto& frame = ui::CreateImage(root, "InUseFrame", green, 22);
+        auto& frame =
+            ui::CreateImage(root, {.Name = "InUseFrame", .Color = c_green, .CornerRadius = 22});
         ui::EnsureRect(frame.GetGameObject()).Stretch(0);
         frame.RaycastTarget = false;
         cell._useObject = bl::Handle<bl::GameObject>(&frame.GetGameObject());
 
-        auto& card = ui::CreateImage(root, "Card", cell.OwnedColor, 18);
+        auto& card =
+            ui::CreateImage(root, {.Name = "Card", .Color = cell.OwnedColor, .CornerRadius = 18});
         ui::EnsureRect(card.GetGameObject()).Stretch(5);
         card.RaycastTarget = false;
         cell._card = bl::Handle<ui::Image>(&card);
@@ -167,13 +168,14 @@ bl::Template SkinShopCellTemplate(bl::Vec2 size) {
 
         // The ball sits between the price line and the top, with room above it for a hat.
         float diameter = std::max(10.0f, std::min(size.x * 0.5f, (size.y - 60) * 0.68f));
-        auto& base = ui::CreateImage(c, "Ball", {0.93f, 0.94f, 0.97f, 1}, diameter / 2);
+        auto& base = ui::CreateImage(
+            c, {.Name = "Ball", .Color = bl::palette::c_shop_ball, .CornerRadius = diameter / 2});
         ui::EnsureRect(base.GetGameObject())
             .Place({0.5f, 0}, {diameter, diameter}, {0, 52 + (size.y - 60 - diameter) * 0.1f});
         base.RaycastTarget = false;
         cell.PixelsPerUnit = diameter / 10;
         auto part = [&base](const char* name) {
-            auto& image = ui::CreateImage(base.GetGameObject(), name, bl::Color::White());
+            auto& image = ui::CreateImage(base.GetGameObject(), {.Name = name});
             image.RaycastTarget = false;
             return bl::Handle<ui::Image>(&image);
         };
@@ -183,38 +185,44 @@ bl::Template SkinShopCellTemplate(bl::Vec2 size) {
         cell.HatImage = part("Hat");
 
         // Bottom line: the coin price, the owned tag or the in-use tag.
-        auto& price = ui::CreateImage(c, "CoinPrice", {1.0f, 0.86f, 0.35f, 1}, 16);
+        auto& price = ui::CreateImage(
+            c, {.Name = "CoinPrice", .Color = bl::palette::c_coin, .CornerRadius = 16});
         ui::EnsureRect(price.GetGameObject()).Place({0.5f, 0}, {size.x - 36, 34}, {0, 10});
         price.RaycastTarget = false;
-        auto& coin = ui::CreateImage(price.GetGameObject(), "Coin", bl::Color::White());
+        auto& coin = ui::CreateImage(price.GetGameObject(), {.Name = "Coin"});
         coin.Sprite = CoinIcon();
         coin.PreserveAspect = true;
         coin.RaycastTarget = false;
         ui::EnsureRect(coin.GetGameObject()).Place({0, 0.5f}, {24, 24}, {10, 0});
-        auto& cost = ui::CreateText(price.GetGameObject(), "Cost", "100", 24, ink);
+        auto& cost =
+            ui::CreateText(price.GetGameObject(), {.Name = "Cost", .Text = "100", .Color = c_ink});
         cost.Bold = true;
         cost.RaycastTarget = false;
         ui::EnsureRect(cost.GetGameObject()).Place({1, 0.5f}, {size.x - 80, 30}, {-8, 0});
         cell._coinObject = bl::Handle<bl::GameObject>(&price.GetGameObject());
         cell._costText = bl::Handle<ui::Text>(&cost);
 
-        auto& video = ui::CreateImage(c, "VideoPrice", {0.95f, 0.6f, 0.15f, 1}, 16);
+        auto& video = ui::CreateImage(
+            c, {.Name = "VideoPrice", .Color = bl::palette::c_orange, .CornerRadius = 16});
         ui::EnsureRect(video.GetGameObject()).Place({0.5f, 0}, {size.x - 36, 34}, {0, 10});
         video.RaycastTarget = false;
         video.GetGameObject().SetActive(false);
         cell._adObject = bl::Handle<bl::GameObject>(&video.GetGameObject());
 
-        auto& owned = ui::CreateText(c, "Owned", "OWNED", 20, {0.45f, 0.47f, 0.55f, 1});
+        auto& owned = ui::CreateText(
+            c,
+            {.Name = "Owned", .Text = "OWNED", .FontSize = 20, .Color = bl::palette::c_owned_text});
         owned.Bold = true;
         owned.RaycastTarget = false;
         ui::EnsureRect(owned.GetGameObject()).Place({0.5f, 0}, {size.x - 36, 34}, {0, 10});
         cell._ownedObject = bl::Handle<bl::GameObject>(&owned.GetGameObject());
 
-        auto& inUse = ui::CreateImage(c, "InUse", green, 16);
+        auto& inUse = ui::CreateImage(c, {.Name = "InUse", .Color = c_green, .CornerRadius = 16});
         ui::EnsureRect(inUse.GetGameObject()).Place({0.5f, 0}, {size.x - 36, 34}, {0, 10});
         inUse.RaycastTarget = false;
-        auto& inUseText =
-            ui::CreateText(inUse.GetGameObject(), "Label", "IN USE", 20, bl::Color::White());
+        auto& inUseText = ui::CreateText(
+            inUse.GetGameObject(),
+            {.Name = "Label", .Text = "IN USE", .FontSize = 20, .Color = bl::palette::c_white});
         inUseText.Bold = true;
         inUseText.RaycastTarget = false;
         ui::EnsureRect(inUseText.GetGameObject()).Stretch();

@@ -15,6 +15,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Vector.h"
+#include "platform/ui/Palette.h"
 #include "skins/SkinElement.h"
 
 namespace bl::ui {
@@ -43,8 +44,8 @@ public:
     // owned or for-sale colour. Both may be absent.
     bl::Handle<bl::GameObject> _ownedObject;
     bl::Handle<bl::ui::Image> _card;
-    bl::Color OwnedColor = bl::Color::White();
-    bl::Color ForSaleColor = bl::Color::White();
+    bl::Color OwnedColor = bl::palette::c_white;
+    bl::Color ForSaleColor = bl::palette::c_white;
     // Look only: called with the in-use state whenever it is written.
     std::function<void(bool)> OnUseShown;
     // The cell's tap target.

@@ -417,50 +417,64 @@ void AdNetwork::BuildOverlay() {
     GameObject& root = canvas.GetGameObject();
     engine.DontDestroyOnLoad(root);
     _overlay = Handle<GameObject>(root);
-    auto& back = ui::CreateImage(root, "AdBackground", Color{0.05f, 0.06f, 0.12f, 0.97f});
+    auto& back =
+        ui::CreateImage(root, {.Name = "AdBackground", .Color = Color{0.05f, 0.06f, 0.12f, 0.97f}});
     ui::EnsureRect(back.GetGameObject()).Stretch();
-    auto& frame = ui::CreateImage(root, "AdVideo", Color{0.18f, 0.45f, 0.85f, 1}, 24);
+    auto& frame = ui::CreateImage(
+        root, {.Name = "AdVideo", .Color = Color{0.18f, 0.45f, 0.85f, 1}, .CornerRadius = 24});
     ui::EnsureRect(frame.GetGameObject()).Place({0.5f, 0.55f}, {460, 560});
     const Color blobColors[c_blob_count] = {{1.0f, 0.45f, 0.35f, 1},
                                             {1.0f, 0.85f, 0.3f, 1},
                                             {0.45f, 0.9f, 0.5f, 1},
                                             {0.95f, 0.95f, 1, 1}};
     for (int i = 0; i < c_blob_count; ++i) {
-        auto& blob =
-            ui::CreateImage(frame.GetGameObject(), "AdBlob" + std::to_string(i), blobColors[i], 60);
+        auto& blob = ui::CreateImage(
+            frame.GetGameObject(),
+            {.Name = "AdBlob" + std::to_string(i), .Color = blobColors[i], .CornerRadius = 60});
         blob.RaycastTarget = false;
         ui::EnsureRect(blob.GetGameObject()).Place({0.5f, 0.5f}, {110, 110});
         for (float side : {-1.0f, 1.0f}) {
-            auto& eye = ui::CreateImage(blob.GetGameObject(), "Eye", Color::White(), 14);
+            auto& eye = ui::CreateImage(blob.GetGameObject(), {.Name = "Eye", .CornerRadius = 14});
             eye.RaycastTarget = false;
             ui::EnsureRect(eye.GetGameObject()).Place({0.5f, 0.5f}, {28, 28}, {side * 20, 14});
-            auto& pupil =
-                ui::CreateImage(eye.GetGameObject(), "Pupil", Color{0.1f, 0.1f, 0.15f, 1}, 7);
+            auto& pupil = ui::CreateImage(
+                eye.GetGameObject(),
+                {.Name = "Pupil", .Color = Color{0.1f, 0.1f, 0.15f, 1}, .CornerRadius = 7});
             pupil.RaycastTarget = false;
             ui::EnsureRect(pupil.GetGameObject()).Place({0.5f, 0.5f}, {14, 14}, {side * 3, -2});
         }
     }
     bool rewarded = _show->info.Format == AdFormat::Rewarded;
-    auto& title =
-        ui::CreateText(frame.GetGameObject(), "AdTitle",
-                       rewarded ? "Rewarded video" : "Sponsored video", 40, Color::White());
+    auto& title = ui::CreateText(frame.GetGameObject(),
+                                 {.Name = "AdTitle",
+                                  .Text = rewarded ? "Rewarded video" : "Sponsored video",
+                                  .FontSize = 40,
+                                  .Color = Color::White()});
     title.Bold = true;
     ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {440, 60}, {0, -50});
-    auto& network = ui::CreateText(frame.GetGameObject(), "AdNetworkName", _show->info.NetworkName,
-                                   24, Color{0.9f, 0.95f, 1, 1});
+    auto& network = ui::CreateText(frame.GetGameObject(), {.Name = "AdNetworkName",
+                                                           .Text = _show->info.NetworkName,
+                                                           .Color = Color{0.9f, 0.95f, 1, 1}});
     ui::EnsureRect(network.GetGameObject()).Place({0.5f, 0}, {440, 40}, {0, 40});
-    auto& countdown = ui::CreateText(root, "AdCountdown", "", 34, Color::White());
+    auto& countdown =
+        ui::CreateText(root, {.Name = "AdCountdown", .FontSize = 34, .Color = Color::White()});
     ui::EnsureRect(countdown.GetGameObject()).Place({0.5f, 0}, {500, 50}, {0, 150});
-    auto& track = ui::CreateImage(root, "AdProgressTrack", Color{1, 1, 1, 0.2f}, 8);
+    auto& track = ui::CreateImage(
+        root, {.Name = "AdProgressTrack", .Color = Color{1, 1, 1, 0.2f}, .CornerRadius = 8});
     track.RaycastTarget = false;
     ui::EnsureRect(track.GetGameObject()).Place({0.5f, 0}, {440, 16}, {0, 110});
-    auto& bar =
-        ui::CreateImage(track.GetGameObject(), "AdProgress", Color{1.0f, 0.85f, 0.3f, 1}, 8);
+    auto& bar = ui::CreateImage(
+        track.GetGameObject(),
+        {.Name = "AdProgress", .Color = Color{1.0f, 0.85f, 0.3f, 1}, .CornerRadius = 8});
     bar.RaycastTarget = false;
     bar.FillAmount = 0;
     ui::EnsureRect(bar.GetGameObject()).Stretch();
-    auto& close = ui::CreateButton(root, "AdClose", Color{1, 1, 1, 0.9f}, "X", 36,
-                                   Color{0.1f, 0.1f, 0.15f, 1}, 32);
+    auto& close = ui::CreateButton(root, {.Name = "AdClose",
+                                          .Label = "X",
+                                          .Color = Color{1, 1, 1, 0.9f},
+                                          .LabelSize = 36,
+                                          .LabelColor = Color{0.1f, 0.1f, 0.15f, 1},
+                                          .CornerRadius = 32});
     ui::EnsureRect(close.GetGameObject()).Place({1, 1}, {64, 64}, {-24, -24});
     close.OnClick.AddListener(*this, [this] { CloseAd(); });
     UpdateOverlay();
@@ -517,9 +531,11 @@ void AdNetwork::BuildBanner() {
     ui::Canvas& canvas = ui::CreateCanvas(engine, "AdBanner", c_banner_order);
     engine.DontDestroyOnLoad(canvas.GetGameObject());
     _banner = Handle<GameObject>(canvas.GetGameObject());
-    auto& strip = ui::CreateImage(canvas.GetGameObject(), "BannerStrip", _bannerBackground);
-    auto& label = ui::CreateText(strip.GetGameObject(), "BannerText", "Ad  ·  Bloblands Local", 24,
-                                 Color::White());
+    auto& strip = ui::CreateImage(canvas.GetGameObject(),
+                                  {.Name = "BannerStrip", .Color = _bannerBackground});
+    auto& label = ui::CreateText(
+        strip.GetGameObject(),
+        {.Name = "BannerText", .Text = "Ad · Bloblands Local", .Color = Color::White()});
     ui::EnsureRect(label.GetGameObject()).Stretch();
     PlaceBanner();
 }
@@ -577,8 +593,9 @@ void AdNetwork::ShowMediationDebugger() {
     ui::Canvas& canvas = ui::CreateCanvas(engine, "AdMediationDebugger", c_debugger_order);
     engine.DontDestroyOnLoad(canvas.GetGameObject());
     _debugger = Handle<GameObject>(canvas.GetGameObject());
-    auto& panel =
-        ui::CreateImage(canvas.GetGameObject(), "DebuggerPanel", Color{0.97f, 0.97f, 0.99f, 1}, 20);
+    auto& panel = ui::CreateImage(
+        canvas.GetGameObject(),
+        {.Name = "DebuggerPanel", .Color = Color{0.97f, 0.97f, 0.99f, 1}, .CornerRadius = 20});
     ui::EnsureRect(panel.GetGameObject()).Place({0.5f, 0.5f}, {500, 700});
     std::vector<std::string> lines{
         "Mediation debugger",
@@ -603,14 +620,19 @@ void AdNetwork::ShowMediationDebugger() {
     }
     float y = -50;
     for (std::size_t i = 0; i < lines.size() && i < 14; ++i) {
-        auto& text = ui::CreateText(panel.GetGameObject(), "DebuggerLine" + std::to_string(i),
-                                    lines[i], i == 0 ? 32 : 24, Color{0.15f, 0.15f, 0.2f, 1});
+        auto& text =
+            ui::CreateText(panel.GetGameObject(), {.Name = "DebuggerLine" + std::to_string(i),
+                                                   .Text = lines[i],
+                                                   .FontSize = i == 0 ? 32.0f : 24.0f,
+                                                   .Color = Color{0.15f, 0.15f, 0.2f, 1}});
         text.Bold = i == 0;
         ui::EnsureRect(text.GetGameObject()).Place({0.5f, 1}, {460, 40}, {0, y});
         y -= 44;
     }
-    auto& close = ui::CreateButton(panel.GetGameObject(), "AdDebuggerClose",
-                                   Color{0.2f, 0.45f, 0.9f, 1}, "Close", 28, Color::White());
+    auto& close = ui::CreateButton(panel.GetGameObject(), {.Name = "AdDebuggerClose",
+                                                           .Label = "Close",
+                                                           .Color = Color{0.2f, 0.45f, 0.9f, 1},
+                                                           .LabelSize = 28});
     ui::EnsureRect(close.GetGameObject()).Place({0.5f, 0}, {200, 70}, {0, 30});
     close.OnClick.AddListener(*this, [this] { CloseMediationDebugger(); });
 }

@@ -209,14 +209,18 @@ DebugConsoleWindow& CreateDebugConsoleWindow(Engine& engine) {
     auto& canvas = ui::CreateCanvas(engine, "DebugConsole", 1000);
     auto& root = canvas.GetGameObject();
     engine.DontDestroyOnLoad(root);
-    auto& panel = ui::CreateImage(root, "ConsolePanel", Color{0.05f, 0.05f, 0.08f, 0.9f});
+    auto& panel =
+        ui::CreateImage(root, {.Name = "ConsolePanel", .Color = Color{0.05f, 0.05f, 0.08f, 0.9f}});
     panel.GetRectTransform().Place({0.5f, 1}, {540, 200}, {0, -100});
-    auto& history =
-        ui::CreateText(panel.GetGameObject(), "ConsoleHistory", "", 20, Color{0.8f, 0.9f, 0.8f, 1});
+    auto& history = ui::CreateText(panel.GetGameObject(), {.Name = "ConsoleHistory",
+                                                           .Text = "",
+                                                           .FontSize = 20,
+                                                           .Color = Color{0.8f, 0.9f, 0.8f, 1}});
     history.Alignment = TextAlign::Left;
     history.GetRectTransform().Place({0.5f, 0.7f}, {520, 40});
-    auto& input =
-        ui::CreateText(panel.GetGameObject(), "ConsoleInput", "> ", 22, Color{1, 1, 1, 1});
+    auto& input = ui::CreateText(
+        panel.GetGameObject(),
+        {.Name = "ConsoleInput", .Text = "> ", .FontSize = 22, .Color = Color{1, 1, 1, 1}});
     input.Alignment = TextAlign::Left;
     input.GetRectTransform().Place({0.5f, 0.25f}, {520, 40});
     auto& window = root.AddComponent<DebugConsoleWindow>();

@@ -30,63 +30,71 @@ EventSystem& CreateEventSystem(Engine& engine) {
     return engine.CreateObject("EventSystem").AddComponent<EventSystem>();
 }
 
-Image& CreateImage(GameObject& parent, std::string name, Color color, float cornerRadius) {
-    Image& image = CreateUiObject(parent, std::move(name)).AddComponent<Image>();
-    image.Color = color;
-    image.CornerRadius = cornerRadius;
+Image& CreateImage(GameObject& parent, ImageDef def) {
+    Image& image = CreateUiObject(parent, std::move(def.Name)).AddComponent<Image>();
+    image.Color = def.Color;
+    image.CornerRadius = def.CornerRadius;
     return image;
 }
 
-Image& CreateShadedCard(GameObject& parent, std::string shadeName, Color shade,
-                        std::string cardName, Color card, Vec2 size, float cornerRadius) {
-    Image& backdrop = CreateImage(parent, std::move(shadeName), shade);
+Image& CreateShadedCard(GameObject& parent, ShadedCardDef def) {
+    Image& backdrop = CreateImage(parent, {.Name = std::move(def.ShadeName), .Color = def.Shade});
     EnsureRect(backdrop.GetGameObject()).Stretch();
-    Image& window = CreateImage(backdrop.GetGameObject(), std::move(cardName), card, cornerRadius);
-    EnsureRect(window.GetGameObject()).Place({0.5f, 0.5f}, size);
+    Image& window = CreateImage(
+        backdrop.GetGameObject(),
+        {.Name = std::move(def.CardName), .Color = def.Card, .CornerRadius = def.CornerRadius});
+    EnsureRect(window.GetGameObject()).Place({0.5f, 0.5f}, def.Size);
     return window;
 }
 
-Text& CreateText(GameObject& parent, std::string name, std::string text, float fontSize,
-                 Color color) {
-    Text& label = CreateUiObject(parent, std::move(name)).AddComponent<Text>();
-    label.String = std::move(text);
-    label.FontSize = fontSize;
-    label.Color = color;
+Text& CreateText(GameObject& parent, TextDef def) {
+    Text& label = CreateUiObject(parent, std::move(def.Name)).AddComponent<Text>();
+    label.String = std::move(def.Text);
+    label.FontSize = def.FontSize;
+    label.Color = def.Color;
     return label;
 }
 
-Button& CreateButton(GameObject& parent, std::string name, Color color, std::string label,
-                     float labelSize, Color labelColor, float cornerRadius) {
-    Image& image = CreateImage(parent, std::move(name), color, cornerRadius);
+Button& CreateButton(GameObject& parent, ButtonDef def) {
+    Image& image = CreateImage(
+        parent,
+        {.Name = std::move(def.Name), .Color = def.Color, .CornerRadius = def.CornerRadius});
     GameObject& object = image.GetGameObject();
     Button& button = object.AddComponent<Button>();
     button.TargetGraphic = Handle<Graphic>(static_cast<Graphic*>(&image));
-    Text& text = CreateText(object, "Label", std::move(label), labelSize, labelColor);
+    Text& text = CreateText(object, {.Name = "Label",
+                                     .Text = std::move(def.Label),
+                                     .FontSize = def.LabelSize,
+                                     .Color = def.LabelColor});
     text.Bold = true;
     text.RaycastTarget = false;
     EnsureRect(text.GetGameObject()).Stretch();
     return button;
 }
 
-Slider& CreateSlider(GameObject& parent, std::string name, Color track, Color fill, Color handle) {
-    Image& background = CreateImage(parent, std::move(name), track, 12);
+Slider& CreateSlider(GameObject& parent, SliderDef def) {
+    constexpr float c_track_radius = 12;
+    Image& background = CreateImage(
+        parent, {.Name = std::move(def.Name), .Color = def.Track, .CornerRadius = c_track_radius});
     GameObject& object = background.GetGameObject();
     Slider& slider = object.AddComponent<Slider>();
-    Image& bar = CreateImage(object, "Fill", fill, 12);
+    Image& bar =
+        CreateImage(object, {.Name = "Fill", .Color = def.Fill, .CornerRadius = c_track_radius});
     bar.RaycastTarget = false;
     RectTransform& barRect = EnsureRect(bar.GetGameObject());
     barRect.Pivot = {0, 0.5f};
     barRect.SizeDelta = {0, 0};
     slider.FillRect = Handle<RectTransform>(&barRect);
-    Image& knob = CreateImage(object, "Handle", handle, 100);
+    // A radius past half the knob's size rounds it fully.
+    Image& knob = CreateImage(object, {.Name = "Handle", .Color = def.Handle, .CornerRadius = 100});
     RectTransform& knobRect = EnsureRect(knob.GetGameObject());
     knobRect.SizeDelta = {36, 12};
     slider.HandleRect = Handle<RectTransform>(&knobRect);
     return slider;
 }
 
-ScrollRect& CreateScrollList(GameObject& parent, std::string name, Color background) {
-    Image& viewport = CreateImage(parent, std::move(name), background, 0);
+ScrollRect& CreateScrollList(GameObject& parent, ScrollListDef def) {
+    Image& viewport = CreateImage(parent, {.Name = std::move(def.Name), .Color = def.Background});
     GameObject& object = viewport.GetGameObject();
     ScrollRect& scroll = object.AddComponent<ScrollRect>();
     GameObject& content = CreateUiObject(object, "Content");

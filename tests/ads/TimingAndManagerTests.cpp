@@ -302,7 +302,7 @@ TEST(AdIndicator, ColoursByReadinessOfItsFormat) {
         ads.Facade->AllowCrossAd = c.crossAd;
         ads.Fill(AdFormat::Interstitial);
         auto& canvas = bl::ui::CreateCanvas(ads.Engine(), "Dev");
-        auto& icon = bl::ui::CreateImage(canvas.GetGameObject(), "Icon", bl::Color::White());
+        auto& icon = bl::ui::CreateImage(canvas.GetGameObject(), {.Name = "Icon"});
         auto& observer = icon.GetGameObject().AddComponent<AdsLoadedObserver>();
         observer._icon = bl::Handle<bl::ui::Image>(icon);
         observer._type = c.type;

@@ -39,7 +39,9 @@ TEST(EconomyLook, MenuButtonsAndWinWindowToPng) {
     Keys::Level.Write(e, 1);
     bl::ui::CreateEventSystem(e);
     bl::GameObject& root = bl::ui::CreateCanvas(e, "Canvas").GetGameObject();
-    bl::ui::EnsureRect(bl::ui::CreateImage(root, "Back", {0.33f, 0.62f, 0.90f, 1}).GetGameObject())
+    bl::ui::EnsureRect(
+        bl::ui::CreateImage(root, {.Name = "Back", .Color = {0.33f, 0.62f, 0.90f, 1}})
+            .GetGameObject())
         .Stretch();
     bl::GameObject& upgrades = e.CreateObject("Upgrades");
     CreateMoneyDisplay(Slot(root, "MoneySlot", {240, 56}, {0, 400}), "Balance");

@@ -48,7 +48,8 @@ struct Track {
         menu = &e.CreateObject("Gifts");
         gift = &menu->AddComponent<GiftMenu>();
         for (int i = 0; i < marks; ++i) {
-            auto& mark = bl::ui::CreateImage(*canvas, "Mark" + std::to_string(i), c_plain);
+            auto& mark = bl::ui::CreateImage(
+                *canvas, {.Name = "Mark" + std::to_string(i), .Color = c_plain});
             gift->_giftElements.emplace_back(&mark);
         }
         gift->_openElementColor = c_open;

@@ -56,7 +56,9 @@ struct Gifts {
         canvas = &bl::ui::CreateCanvas(e, "MenuCanvas", 10).GetGameObject();
         income = &e.CreateObject("Upgrades").AddComponent<IncomeUpgrade>();
         // A menu button where the windows' cards go.
-        auto& play = bl::ui::CreateButton(*canvas, "MenuPlay", {0, 1, 0, 1}, "PLAY", 30, {});
+        auto& play = bl::ui::CreateButton(
+            *canvas,
+            {.Name = "MenuPlay", .Label = "PLAY", .Color = {0, 1, 0, 1}, .LabelColor = {}});
         bl::ui::EnsureRect(play.GetGameObject()).Place({0.5f, 0.5f}, {300, 100});
         play.PersistentOnClick.AddListener(play, [this] { ++menuClicks; });
         std::vector<PopUpWindow*> more;

@@ -60,8 +60,8 @@ struct Player {
         menu = {};
         menu.root = &e.CreateObject("Menu");
         menu.panel = &bl::ui::CreateUiObject(*menu.root, "PassivePanel");
-        menu.sum = &bl::ui::CreateText(*menu.panel, "Sum", "", 30, {});
-        menu.text = &bl::ui::CreateText(*menu.panel, "Text", "", 30, {});
+        menu.sum = &bl::ui::CreateText(*menu.panel, {.Name = "Sum", .FontSize = 30, .Color = {}});
+        menu.text = &bl::ui::CreateText(*menu.panel, {.Name = "Text", .FontSize = 30, .Color = {}});
         menu.panel->SetActive(false);
         menu.income = &menu.root->AddComponent<PassiveIncome>();
         menu.income->_panel = menu.panel;
@@ -291,7 +291,7 @@ struct ExtraCoins {
         income = &e.CreateObject("Upgrades").AddComponent<IncomeUpgrade>();
         window = &e.CreateObject("ExtraMoneyWindow");
         panel = &bl::ui::CreateUiObject(*window, "Panel");
-        text = &bl::ui::CreateText(*panel, "Text", "", 30, {});
+        text = &bl::ui::CreateText(*panel, {.Name = "Text", .FontSize = 30, .Color = {}});
         window->SetActive(false);
         extra = &window->AddComponent<ExtraMoney>();
         extra->_extraMoneyPannel = panel;

@@ -409,7 +409,8 @@ TEST(FlowMenu, TheLevelLabelShowsTheNextNumberEvenAtTheLimit) {
         Keys::Level.Write(world.GetEngine(), stored);
         auto& canvas = bl::ui::CreateCanvas(world.GetEngine(), "Canvas");
         auto& text =
-            bl::ui::CreateText(canvas.GetGameObject(), "LevelText", "", 40, bl::Color::White());
+            bl::ui::CreateText(canvas.GetGameObject(),
+                               {.Name = "LevelText", .FontSize = 40, .Color = bl::Color::White()});
         canvas.GetGameObject().AddComponent<LevelShower>()._levelText =
             bl::Handle<bl::ui::Text>(&text);
         world.Step();

@@ -204,7 +204,8 @@ TEST(RateUs, DesktopReviewShowsTheWindowWhoseButtonsOpenTheStoreOnlyWhenPressed)
         bl::ui::CreateEventSystem(w.Engine());
         RateUsWindow& window = BuildRateUsWindow(canvas.GetGameObject());
         // A window made later, as the win window is: the rate-us window must come over it.
-        auto& later = bl::ui::CreateImage(canvas.GetGameObject(), "LaterWindow", {0, 0, 0, 1});
+        auto& later = bl::ui::CreateImage(canvas.GetGameObject(),
+                                          {.Name = "LaterWindow", .Color = {0, 0, 0, 1}});
         bl::ui::EnsureRect(later.GetGameObject()).Stretch();
         w.World.Step(2);
         RateUsWindow::ActiveWindow(true);

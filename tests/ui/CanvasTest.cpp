@@ -37,7 +37,7 @@ Rect Bounds(const GeometryBatch& batch) {
 
 TEST_F(Canvases, AFillAmountShowsThatShareOfTheImage) {
     // A 200 × 200 square at (170, 380) … (370, 580): radial fills by eighths cut exact shares.
-    Image& image = CreateImage(root(), "Bar", Color::White());
+    Image& image = CreateImage(root(), {.Name = "Bar"});
     EnsureRect(image.GetGameObject()).Place({0.5f, 0.5f}, {200, 200});
     struct Case {
         FillMethod method;
@@ -77,7 +77,7 @@ TEST_F(Canvases, AFillAmountShowsThatShareOfTheImage) {
 
 TEST_F(Canvases, AFilledSpriteIsCutInsideItsPlaceInTheRect) {
     auto disc = std::make_shared<const Sprite>(Sprite::Circle(50, Color::White(), 64));
-    Image& image = CreateImage(root(), "Icon", Color::White());
+    Image& image = CreateImage(root(), {.Name = "Icon"});
     image.Sprite = disc;
     image.PreserveAspect = true;
     EnsureRect(image.GetGameObject()).Place({0.5f, 0.5f}, {300, 100});
@@ -100,7 +100,8 @@ TEST_F(Canvases, AFilledSpriteIsCutInsideItsPlaceInTheRect) {
 }
 
 TEST_F(Canvases, ManyLabelledButtonsMakeOneBatchWithTheirLabelsOverIt) {
-    Image& panel = CreateImage(root(), "Panel", Color{0.2f, 0.4f, 0.9f, 1}, 24);
+    Image& panel = CreateImage(
+        root(), {.Name = "Panel", .Color = Color{0.2f, 0.4f, 0.9f, 1}, .CornerRadius = 24});
     EnsureRect(panel.GetGameObject()).Stretch(10);
     for (int i = 0; i < 20; ++i) {
         ButtonAt("Button" + std::to_string(i), {270, 60 + 44.0f * static_cast<float>(i)}, {300, 40},
@@ -117,9 +118,10 @@ TEST_F(Canvases, ManyLabelledButtonsMakeOneBatchWithTheirLabelsOverIt) {
 
 TEST_F(Canvases, AGraphicOverAnEarlierLabelCutsTheBatchSoTheLabelStaysUnderIt) {
     ButtonAt("Play", {270, 480}, {200, 60});
-    Image& curtain = CreateImage(root(), "Curtain", Color{0, 0, 0, 0.5f});
+    Image& curtain = CreateImage(root(), {.Name = "Curtain", .Color = Color{0, 0, 0, 0.5f}});
     EnsureRect(curtain.GetGameObject()).Stretch();
-    CreateText(root(), "Title", "PAUSED", 40, Color::White());
+    CreateText(root(),
+               {.Name = "Title", .Text = "PAUSED", .FontSize = 40, .Color = Color::White()});
     world.Step();
     const auto& commands = world.GetBackend().LastFrame().commands;
     // Button, its label, then the curtain over both, then the title over the curtain.
@@ -131,11 +133,12 @@ TEST_F(Canvases, AGraphicOverAnEarlierLabelCutsTheBatchSoTheLabelStaysUnderIt) {
 }
 
 TEST_F(Canvases, TheTreeIsDrawnInHierarchyOrderAndSkipsWhatIsInactive) {
-    Image& back = CreateImage(root(), "Back", Color{1, 0, 0, 1});
-    Image& front = CreateImage(root(), "Front", Color{0, 0, 1, 1});
-    Image& hidden = CreateImage(front.GetGameObject(), "Hidden", Color{0, 1, 0, 1});
+    Image& back = CreateImage(root(), {.Name = "Back", .Color = Color{1, 0, 0, 1}});
+    Image& front = CreateImage(root(), {.Name = "Front", .Color = Color{0, 0, 1, 1}});
+    Image& hidden =
+        CreateImage(front.GetGameObject(), {.Name = "Hidden", .Color = Color{0, 1, 0, 1}});
     hidden.GetGameObject().SetActive(false);
-    Image& off = CreateImage(root(), "Off", Color{0, 1, 0, 1});
+    Image& off = CreateImage(root(), {.Name = "Off", .Color = Color{0, 1, 0, 1}});
     off.SetEnabled(false);
     world.Step();
     auto batches = Commands<GeometryBatch>(world.GetBackend().LastFrame());
@@ -177,7 +180,8 @@ TEST_F(Canvases, TextsSitOnTheMiddleLineAtTheirAlignment) {
     for (const Case& c : std::vector<Case>{{TextAlign::Left, {170, 480}},
                                            {TextAlign::Center, {270, 480}},
                                            {TextAlign::Right, {370, 480}}}) {
-        Text& text = CreateText(root(), "Coins", "1250", 32, Color::White());
+        Text& text = CreateText(
+            root(), {.Name = "Coins", .Text = "1250", .FontSize = 32, .Color = Color::White()});
         EnsureRect(text.GetGameObject()).Place({0.5f, 0.5f}, {200, 50});
         text.Alignment = c.align;
         text.Bold = true;

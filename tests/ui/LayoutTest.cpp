@@ -10,7 +10,7 @@ class Lists : public UiScene {
 protected:
     // A viewport of 300 × 400 at (120, 280) … (420, 680); the content holds 20 cells of 130 × 100,
     // two a row, with 10 px gaps and padding 10 / 10 / 20 / 10: 10 rows, 20 + 1000 + 90 + 10 tall.
-    Lists() : scroll(CreateScrollList(root(), "Shop", Color::Clear())) {
+    Lists() : scroll(CreateScrollList(root(), {.Name = "Shop"})) {
         EnsureRect(scroll.GetGameObject()).Place({0.5f, 0.5f}, {300, 400});
         GameObject& content = scroll.Content->GetGameObject();
         grid = content.GetComponent<GridLayoutGroup>();
@@ -19,8 +19,11 @@ protected:
         grid->Padding = {10, 10, 20, 10};
         grid->ConstraintCount = 2;
         for (int i = 0; i < 20; ++i) {
-            Button& cell = CreateButton(content, "Cell" + std::to_string(i), Color::White(),
-                                        std::to_string(i), 20, Color::Black());
+            Button& cell = CreateButton(content, {.Name = "Cell" + std::to_string(i),
+                                                  .Label = std::to_string(i),
+                                                  .Color = Color::White(),
+                                                  .LabelSize = 20,
+                                                  .LabelColor = Color::Black()});
             clicks.push_back(Clicks(cell));
         }
         world.Step();

@@ -45,7 +45,7 @@ void Layer(GameObject& ball, const std::shared_ptr<const Sprite>& sprite, float 
     if (!sprite || sprite->Empty()) {
         return;
     }
-    Image& image = CreateImage(ball, "Layer", Color::White());
+    Image& image = CreateImage(ball, {.Name = "Layer"});
     image.Sprite = sprite;
     image.RaycastTarget = false;
     SpriteBounds b = sprite->Bounds();
@@ -56,17 +56,19 @@ void Layer(GameObject& ball, const std::shared_ptr<const Sprite>& sprite, float 
 // A rounded shape with a darker copy under it, the chunky look of the game's buttons.
 Image& Raised(GameObject& parent, const char* name, Color color, Color shade, float radius,
               Vec2 anchor, Vec2 size, Vec2 offset, float depth = 6) {
-    Image& shadow = CreateImage(parent, std::string(name) + "Shade", shade, radius);
+    Image& shadow = CreateImage(
+        parent, {.Name = std::string(name) + "Shade", .Color = shade, .CornerRadius = radius});
     shadow.RaycastTarget = false;
     EnsureRect(shadow.GetGameObject()).Place(anchor, size, offset - Vec2{0, depth});
-    Image& face = CreateImage(parent, name, color, radius);
+    Image& face = CreateImage(parent, {.Name = name, .Color = color, .CornerRadius = radius});
     EnsureRect(face.GetGameObject()).Place(anchor, size, offset);
     return face;
 }
 
 Text& Label(GameObject& parent, const char* name, const char* text, float size, Color color,
             Color outline = Color::Clear()) {
-    Text& label = CreateText(parent, name, text, size, color);
+    Text& label =
+        CreateText(parent, {.Name = name, .Text = text, .FontSize = size, .Color = color});
     label.Bold = true;
     label.Outline = outline;
     label.RaycastTarget = false;
@@ -77,19 +79,21 @@ void BuildMenu(GameObject& root, Log& log) {
     const Color ink = Hex("#2B3A55"), orange = Hex("#FF8A3D"), orangeShade = Hex("#D9662A");
     const Color white = Color::White(), pale = Hex("#EEF3FA");
 
-    Image& sky = CreateImage(root, "Sky", Hex("#62C1EF"));
+    Image& sky = CreateImage(root, {.Name = "Sky", .Color = Hex("#62C1EF")});
     EnsureRect(sky.GetGameObject()).Stretch();
     for (auto [x, y, r] : std::vector<std::tuple<float, float, float>>{
              {60, 880, 140}, {500, 640, 180}, {40, 260, 120}, {480, 90, 150}}) {
-        Image& bubble = CreateImage(root, "Bubble", Color{1, 1, 1, 0.10f}, r);
+        Image& bubble = CreateImage(
+            root, {.Name = "Bubble", .Color = Color{1, 1, 1, 0.10f}, .CornerRadius = r});
         bubble.RaycastTarget = false;
         EnsureRect(bubble.GetGameObject()).Place({0, 0}, {2 * r, 2 * r}, {x - r, y - r});
     }
 
     // Top bar: coins on the left, the level on the right.
-    Image& pill = CreateImage(root, "CoinPill", Color{0.1f, 0.2f, 0.35f, 0.35f}, 26);
+    Image& pill = CreateImage(
+        root, {.Name = "CoinPill", .Color = Color{0.1f, 0.2f, 0.35f, 0.35f}, .CornerRadius = 26});
     EnsureRect(pill.GetGameObject()).Place({0, 1}, {190, 52}, {20, -22});
-    Image& coin = CreateImage(pill.GetGameObject(), "Coin", Hex("#FFC93C"));
+    Image& coin = CreateImage(pill.GetGameObject(), {.Name = "Coin", .Color = Hex("#FFC93C")});
     std::vector<Vec2> round;
     for (int i = 0; i < 32; ++i) {
         float a = static_cast<float>(i) * 6.2831853f / 32;
@@ -126,7 +130,7 @@ void BuildMenu(GameObject& root, Log& log) {
     }
 
     // The grid of skins, clipped to its viewport.
-    ScrollRect& list = CreateScrollList(c, "Grid", Color::Clear());
+    ScrollRect& list = CreateScrollList(c, {.Name = "Grid"});
     EnsureRect(list.GetGameObject()).Place({0.5f, 1}, {452, 330}, {0, -100});
     GridLayoutGroup& grid = *list.Content->GetGameObject().GetComponent<GridLayoutGroup>();
     grid.CellSize = {140, 160};
@@ -137,11 +141,14 @@ void BuildMenu(GameObject& root, Log& log) {
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         bool owned = i < 4, chosen = i == 1;
         GameObject& content = list.Content->GetGameObject();
-        Image& cell = CreateImage(content, "Cell" + std::to_string(i), chosen ? orange : pale, 24);
+        Image& cell = CreateImage(content, {.Name = "Cell" + std::to_string(i),
+                                            .Color = chosen ? orange : pale,
+                                            .CornerRadius = 24});
         cell.GetGameObject().AddComponent<Button>();
         GameObject& cellObject = cell.GetGameObject();
         if (chosen) {
-            Image& inner = CreateImage(cellObject, "Inner", pale, 20);
+            Image& inner =
+                CreateImage(cellObject, {.Name = "Inner", .Color = pale, .CornerRadius = 20});
             inner.RaycastTarget = false;
             EnsureRect(inner.GetGameObject()).Stretch(5);
         }
@@ -170,7 +177,8 @@ void BuildMenu(GameObject& root, Log& log) {
     Text& music = Label(c, "MusicLabel", "MUSIC", 26, ink);
     EnsureRect(music.GetGameObject()).Place({0, 0}, {120, 40}, {34, 58});
     music.Alignment = TextAlign::Left;
-    Slider& volume = CreateSlider(c, "Volume", pale, orange, white);
+    Slider& volume =
+        CreateSlider(c, {.Name = "Volume", .Track = pale, .Fill = orange, .Handle = white});
     EnsureRect(volume.GetGameObject()).Place({1, 0}, {290, 24}, {-34, 66});
     volume.GetGameObject().GetComponent<Image>()->CornerRadius = 12;
     RectTransform& knob = *volume.HandleRect.Get();
@@ -179,13 +187,16 @@ void BuildMenu(GameObject& root, Log& log) {
     volume.SetValue(0.7f);
 
     // The daily bonus ring and the play button.
-    Image& ringBack = CreateImage(root, "RingBack", Color{1, 1, 1, 0.35f}, 40);
+    Image& ringBack =
+        CreateImage(root, {.Name = "RingBack", .Color = Color{1, 1, 1, 0.35f}, .CornerRadius = 40});
     EnsureRect(ringBack.GetGameObject()).Place({1, 0}, {80, 80}, {-26, 134});
-    Image& ring = CreateImage(ringBack.GetGameObject(), "Ring", Hex("#FFC93C"), 40);
+    Image& ring = CreateImage(ringBack.GetGameObject(),
+                              {.Name = "Ring", .Color = Hex("#FFC93C"), .CornerRadius = 40});
     EnsureRect(ring.GetGameObject()).Stretch();
     ring.FillMethod = FillMethod::Radial360;
     ring.FillAmount = 0.65f;
-    Image& hole = CreateImage(ringBack.GetGameObject(), "Hole", Hex("#4FA9DA"), 30);
+    Image& hole = CreateImage(ringBack.GetGameObject(),
+                              {.Name = "Hole", .Color = Hex("#4FA9DA"), .CornerRadius = 30});
     EnsureRect(hole.GetGameObject()).Stretch(10);
     Text& gift = Label(ringBack.GetGameObject(), "Gift", "2h", 22, white, ink);
     EnsureRect(gift.GetGameObject()).Stretch();
@@ -196,7 +207,12 @@ void BuildMenu(GameObject& root, Log& log) {
     Text& playLabel = Label(play.GetGameObject(), "Label", "PLAY", 48, white, Hex("#1C7A45"));
     EnsureRect(playLabel.GetGameObject()).Stretch();
 
-    Button& ad = CreateButton(root, "WatchAd", Hex("#8E6CF0"), "WATCH AD  x2", 26, white, 28);
+    Button& ad = CreateButton(root, {.Name = "WatchAd",
+                                     .Label = "WATCH AD x2",
+                                     .Color = Hex("#8E6CF0"),
+                                     .LabelSize = 26,
+                                     .LabelColor = white,
+                                     .CornerRadius = 28});
     EnsureRect(ad.GetGameObject()).Place({0.5f, 0}, {300, 60}, {-30, 36});
     ad.Interactable = false;
 }

@@ -81,7 +81,7 @@ TEST_F(Pointer, TheTopmostGraphicTakesThePressEvenFromAButtonThatCannotClick) {
 TEST_F(Pointer, AGraphicThatIsNoRaycastTargetLetsThePressThrough) {
     Button& button = ButtonAt("Play", {270, 480}, {100, 50});
     auto clicks = Clicks(button);
-    Image& glow = CreateImage(root(), "Glow", Color{1, 1, 1, 0.3f});
+    Image& glow = CreateImage(root(), {.Name = "Glow", .Color = Color{1, 1, 1, 0.3f}});
     EnsureRect(glow.GetGameObject()).Stretch();
     glow.RaycastTarget = false;
     ASSERT_TRUE(test::ClickButton(world, "Play"));
@@ -96,8 +96,11 @@ TEST_F(Pointer, AGraphicThatIsNoRaycastTargetLetsThePressThrough) {
 TEST_F(Pointer, ACanvasOfHigherSortingOrderIsOnTopWhateverTheCreationOrder) {
     Button& low = ButtonAt("Low", {270, 480}, {100, 50});
     Canvas& popup = CreateCanvas(engine(), "Popup", -1);
-    Button& high =
-        CreateButton(popup.GetGameObject(), "High", Color::White(), "", 20, Color::Black());
+    Button& high = CreateButton(popup.GetGameObject(), {.Name = "High",
+                                                        .Label = "",
+                                                        .Color = Color::White(),
+                                                        .LabelSize = 20,
+                                                        .LabelColor = Color::Black()});
     EnsureRect(high.GetGameObject()).Place({0.5f, 0.5f}, {100, 50});
     auto lowClicks = Clicks(low), highClicks = Clicks(high);
 
@@ -242,14 +245,18 @@ TEST(UiDriver, ClickButtonFailsClearlyForAMissingInactiveOrCoveredButton) {
         Canvas& canvas = CreateCanvas(world.GetEngine(), "Canvas");
         CreateEventSystem(world.GetEngine());
         if (std::string(c.what) != "missing") {
-            Button& b = CreateButton(canvas.GetGameObject(), "Play", Color::White(), "Play", 20,
-                                     Color::Black());
+            Button& b = CreateButton(canvas.GetGameObject(), {.Name = "Play",
+                                                              .Label = "Play",
+                                                              .Color = Color::White(),
+                                                              .LabelSize = 20,
+                                                              .LabelColor = Color::Black()});
             EnsureRect(b.GetGameObject()).Place({0.5f, 0.5f}, {100, 50});
             b.GetGameObject().SetActive(std::string(c.what) != "inactive");
         }
         if (std::string(c.what) == "covered") {
             EnsureRect(
-                CreateImage(canvas.GetGameObject(), "Curtain", Color::Black()).GetGameObject())
+                CreateImage(canvas.GetGameObject(), {.Name = "Curtain", .Color = Color::Black()})
+                    .GetGameObject())
                 .Stretch();
         }
         testing::TestPartResultArray failures;
@@ -266,7 +273,7 @@ TEST(UiDriver, ClickButtonFailsClearlyForAMissingInactiveOrCoveredButton) {
 }
 
 TEST_F(Pointer, FindTextReadsTheStringOfANamedText) {
-    CreateText(root(), "Coins", "350", 30, Color::White());
+    CreateText(root(), {.Name = "Coins", .Text = "350", .FontSize = 30, .Color = Color::White()});
     EXPECT_EQ(test::FindText(world, "Coins"), "350");
     ButtonAt("Buy", {270, 200}, {100, 50});
     EXPECT_EQ(test::FindText(world, "Label"), "Go");

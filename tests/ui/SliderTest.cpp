@@ -8,8 +8,7 @@ namespace {
 class Sliders : public UiScene {
 protected:
     // The track covers x 170 … 370 at y 480.
-    Sliders()
-        : slider(CreateSlider(root(), "Volume", Color::White(), Color::White(), Color::White())) {
+    Sliders() : slider(CreateSlider(root(), {.Name = "Volume", .Fill = Color::White()})) {
         EnsureRect(slider.GetGameObject()).Place({0.5f, 0.5f}, {200, 40});
         slider.OnValueChanged.AddListener([this](float v) { changes.push_back(v); });
     }

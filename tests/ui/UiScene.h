@@ -27,8 +27,11 @@ protected:
 
     // A button of `size` centred at `centre` (screen pixels) on `parent` (the canvas by default).
     Button& ButtonAt(std::string name, Vec2 centre, Vec2 size, GameObject* parent = nullptr) {
-        Button& b = CreateButton(parent ? *parent : root(), std::move(name), Color::White(), "Go",
-                                 24, Color::Black());
+        Button& b = CreateButton(parent ? *parent : root(), {.Name = std::move(name),
+                                                             .Label = "Go",
+                                                             .Color = Color::White(),
+                                                             .LabelSize = 24,
+                                                             .LabelColor = Color::Black()});
         RectTransform& rt = EnsureRect(b.GetGameObject());
         rt.Place({0, 0}, size, centre);
         rt.Pivot = {0.5f, 0.5f};
