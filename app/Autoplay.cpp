@@ -16,11 +16,13 @@
 #include "economy/WinReward.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
-#include "scenes/BootComponents.h"
-#include "scenes/EndOfStage.h"
+#include "scenes/EndStageController.h"
+#include "scenes/EndStagePanel.h"
+#include "scenes/GDRPMenu.h"
 #include "scenes/GameplayScene.h"
-#include "scenes/MenuComponents.h"
 #include "scenes/MenuScene.h"
+#include "scenes/MenuUI.h"
+#include "scenes/UITermsPanel.h"
 
 namespace app {
 

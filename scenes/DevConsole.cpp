@@ -14,6 +14,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/CheatCommand.h"
+#include "scenes/DebugMenu.h"
+#include "scenes/ExtraCommand.h"
 
 namespace {
 
@@ -69,28 +72,24 @@ void ShowDebugAd(bl::Engine& engine) {
     bl::AdNetwork::Get(engine).ShowMediationDebugger();
 }
 
-}  // namespace DevCommands
-
-void CheatCommand::Start() {
-    s_registrant = bl::Handle<bl::Component>(this);
-    static const auto money = OnEngine<int>(&DevCommands::AddMoney);
+void RegisterMoney(bl::Component& registrant) {
+    s_registrant = bl::Handle<bl::Component>(&registrant);
+    static const auto money = OnEngine<int>(&AddMoney);
     bl::DebugConsole::Instance().RegisterCommand("money", "Add some money", money);
 }
 
-void ExtraCommand::Start() {
-    s_registrant = bl::Handle<bl::Component>(this);
+void RegisterLevelAndAds(bl::Component& registrant) {
+    s_registrant = bl::Handle<bl::Component>(&registrant);
     static const auto level = OnEngine<int>(&LoadLevelCommand);
-    static const auto useAds = OnEngine<bool>(&DevCommands::UseAds);
-    static const auto showDebugAd = OnEngine<>(&DevCommands::ShowDebugAd);
+    static const auto useAds = OnEngine<bool>(&UseAds);
+    static const auto showDebugAd = OnEngine<>(&ShowDebugAd);
     auto& console = bl::DebugConsole::Instance();
     console.RegisterCommand("Level", "Load some level", level);
     console.RegisterCommand("UseAds", "Turn On/Off AD", useAds);
     console.RegisterCommand("ShowDebugAd", "Show debug window", showDebugAd);
 }
 
-void DebugMenu::OpenDebug() {
-    DevCommands::ShowDebugAd(GetEngine());
-}
+}  // namespace DevCommands
 
 void BuildDevCommands(bl::GameObject& canvas) {
     auto& engine = canvas.GetEngine();

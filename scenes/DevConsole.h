@@ -10,28 +10,11 @@
 // scene. The handlers are made once per process and act on the engine of the component that
 // registered last (nothing once it is gone), so they never hold a dead engine.
 
-#include "platform/runtime/Component.h"
-
 namespace bl {
+class Component;
 class Engine;
 class GameObject;
 }  // namespace bl
-
-class CheatCommand : public bl::Component {
-protected:
-    void Start() override;
-};
-
-class ExtraCommand : public bl::Component {
-protected:
-    void Start() override;
-};
-
-// A debug button's target: shows the mediation debugger.
-class DebugMenu : public bl::Component {
-public:
-    void OpenDebug();
-};
 
 // The console's commands, as the handlers run them (tests and scripts call them directly).
 namespace DevCommands {
@@ -40,6 +23,10 @@ void AddMoney(bl::Engine& engine, int value);
 bool LoadLevel(bl::Engine& engine, int n);
 void UseAds(bl::Engine& engine, bool on);
 void ShowDebugAd(bl::Engine& engine);
+// Register the console's commands for `registrant`'s engine: "money" (CheatCommand), "Level",
+// "UseAds" and "ShowDebugAd" (ExtraCommand).
+void RegisterMoney(bl::Component& registrant);
+void RegisterLevelAndAds(bl::Component& registrant);
 }  // namespace DevCommands
 
 // Builds the objects carrying CheatCommand and ExtraCommand (once, kept across scene loads)

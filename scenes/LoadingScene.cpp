@@ -18,10 +18,13 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
-#include "scenes/BootComponents.h"
+#include "scenes/LoadSceenDisplayer.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MenuSettings.h"
+#include "scenes/MoveToMenu.h"
 #include "scenes/NoticeBanner.h"
+#include "scenes/TermsAndATT.h"
+#include "scenes/UITermsPanel.h"
 
 namespace {
 

@@ -15,11 +15,16 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/OutfitOnOpen.h"
 #include "skins/ConertOldSaveSkinToNew.h"
+#include "skins/FitContentObject.h"
+#include "skins/FlagComplectPanel.h"
 #include "skins/FractionComplect.h"
 #include "skins/MenuSkinChoose.h"
 #include "skins/PreviewBall.h"
 #include "skins/SkinArray.h"
+#include "skins/SkinBuyElement.h"
+#include "skins/SkinPackDisplay.h"
 #include "skins/SkinPackShop.h"
 #include "skins/SkinSaver.h"
 #include "skins/SkinShop.h"
@@ -50,25 +55,6 @@ ui::Text& Heading(bl::GameObject& card, const char* name, std::string text, floa
     ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {460, 60}, {0, -top});
     return title;
 }
-
-// Shows the chosen outfit on a window's own ball whenever the window opens.
-class OutfitOnOpen : public bl::Component {
-public:
-    bl::Handle<PreviewBall> Ball;
-    bl::Handle<SkinContainer> Skins;
-
-protected:
-    void OnEnable() override {
-        PreviewBall* ball = Ball.Get();
-        SkinContainer* skins = Skins.Get();
-        if (ball == nullptr || skins == nullptr) {
-            return;
-        }
-        bl::Engine& e = GetEngine();
-        ball->SetPainter(skins->GenerateComplect(
-            SkinSaver::SavedBodyId(e), SkinSaver::SavedHatId(e), SkinSaver::SavedFaceId(e)));
-    }
-};
 
 // The outfit chooser: the preview ball with a pair of arrows for each kind beside it.
 MenuSkinChoose& BuildChooser(bl::Engine& engine, bl::GameObject& root, PreviewBall*& ballOut) {

@@ -6,7 +6,6 @@
 #include "ads/AdTiming.h"
 #include "economy/MoneyDisplay.h"
 #include "economy/Upgrades.h"
-#include "platform/input/Input.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/DebugConsole.h"
 #include "platform/ui/Button.h"
@@ -15,8 +14,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
-#include "scenes/MenuComponents.h"
+#include "scenes/CancelByDefault.h"
+#include "scenes/GDRPMenu.h"
 #include "scenes/MenuSettings.h"
+#include "scenes/MenuUI.h"
+#include "scenes/OpenWithLevel.h"
+#include "scenes/SmoothAppearance.h"
 
 namespace {
 
@@ -32,17 +35,6 @@ ui::Text& Words(bl::GameObject& parent, std::string name, std::string text, floa
     ui::EnsureRect(words.GetGameObject()).Place({0.5f, 0.5f}, box, offset);
     return words;
 }
-
-// Closes the confirmation it sits on at Escape or Return: the keyboard's answer is the safe one.
-class CancelByDefault : public bl::Component {
-protected:
-    void Update() override {
-        bl::Input& input = GetInput();
-        if (input.GetKeyDown(bl::Key::Escape) || input.GetKeyDown(bl::Key::Return)) {
-            GetGameObject().SetActive(false);
-        }
-    }
-};
 
 // A hidden window `name` asking `question`; its button `name`YesButton runs `action`,
 // `name`CancelButton closes it. Answers the window (the shade).

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
-#include "battle/Stage.h"
-
 #include "ads/AdTiming.h"
+#include "battle/BattleRecorder.h"
+#include "battle/Stage.h"
+#include "economy/Keys.h"
 #include "economy/MoneyDisplay.h"
 #include "economy/UpgradeButton.h"
 #include "economy/Upgrades.h"
-
-#include "battle/BattleRecorder.h"
-#include "economy/Keys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/render/Animator.h"
@@ -27,16 +25,21 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/AudioChecker.h"
 #include "scenes/ColorBlindToggle.h"
 #include "scenes/DevConsole.h"
-#include "scenes/MenuComponents.h"
+#include "scenes/LevelShower.h"
 #include "scenes/MenuGifts.h"
 #include "scenes/MenuOutfits.h"
 #include "scenes/MenuPanels.h"
 #include "scenes/MenuSettings.h"
+#include "scenes/MenuUI.h"
 #include "scenes/NoticeBanner.h"
+#include "scenes/VersionDisplayer.h"
+#include "skins/FlagComplectPanel.h"
 #include "skins/MenuSkinChoose.h"
 #include "skins/PreviewBall.h"
+#include "skins/SkinFlagChecker.h"
 #include "skins/SkinPackShop.h"
 #include "skins/SkinUnlocker.h"
 

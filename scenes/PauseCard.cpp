@@ -8,7 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
-#include "scenes/EndOfStage.h"
+#include "scenes/EndStageController.h"
 
 void BuildPauseCard(bl::GameObject& canvas, GameSpeed& speed, EndStageController& controller) {
     using namespace bl::ui;

@@ -1,7 +1,7 @@
 #include "scenes/SceneState.h"
 
-#include "scenes/BootComponents.h"
-#include "scenes/RateUs.h"
+#include "scenes/FancyLoad.h"
+#include "scenes/RateUsWindow.h"
 
 void SceneState::Reset() {
     FancyLoad::Reset();

@@ -174,22 +174,3 @@ void MenuSkinChoose::CheckFace() {
     SetUsable(NextFace,
               CanGoNext(faceId, SkinArray::UnlockedFaces().size(), SkinArray::AllFaces().size()));
 }
-
-void SkinFlagChecker::Start() {
-    if (MenuSkinChoose* menu = _menuSkin.Get()) {
-        menu->OnChangeFlag.AddListener(*this, [this] { Check(); });
-    }
-    Check();
-}
-
-void SkinFlagChecker::Check() {
-    if (!SkinSaver::IsUnlockedFlag(GetEngine(), SkinSaver::SavedBodyId(GetEngine()))) {
-        return;
-    }
-    if (bl::GameObject* buy = _skinBuyButton.Get()) {
-        buy->SetActive(true);
-    }
-    if (bl::ui::Button* start = _startButton.Get()) {
-        start->Interactable = true;
-    }
-}

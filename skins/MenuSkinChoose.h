@@ -7,9 +7,6 @@
 //
 // Scene data: SetMenuNode (the preview ball), the six arrow buttons (connect PrevBody to
 // ChangeBody(-1), NextBody to ChangeBody(1), and so on).
-//
-// SkinFlagChecker keeps the skin purchase button shown and the start button usable while the
-// chosen flag is unlocked.
 
 #include <memory>
 
@@ -18,6 +15,7 @@
 #include "skins/SkinContainer.h"
 
 class INode;
+
 namespace bl::ui {
 class Button;
 }
@@ -65,18 +63,4 @@ protected:
 private:
     INode* _menuNode = nullptr;
     bl::LifeWatch _menuNodeLife;
-};
-
-class SkinFlagChecker : public bl::Component {
-public:
-    bl::Handle<MenuSkinChoose> _menuSkin;
-    bl::Handle<bl::GameObject> _skinBuyButton;
-    bl::Handle<bl::ui::Button> _startButton;
-
-    // Shows the purchase button and makes the start button usable when the chosen flag is
-    // unlocked.
-    void Check();
-
-protected:
-    void Start() override;
 };

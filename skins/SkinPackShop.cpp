@@ -1,7 +1,5 @@
 #include "skins/SkinPackShop.h"
 
-#include <algorithm>
-
 #include "ads/AdRequest.h"
 #include "ads/AdsWork.h"
 #include "battle/Level.h"
@@ -12,8 +10,8 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Image.h"
 #include "skins/MenuSkinChoose.h"
-#include "skins/PreviewBall.h"
 #include "skins/SkinArray.h"
+#include "skins/SkinPackDisplay.h"
 #include "skins/SkinUnlocker.h"
 
 namespace {
@@ -26,31 +24,6 @@ int IdOf(const std::vector<Ref>& list, const Ref& skin) {
 }
 
 }  // namespace
-
-void SkinPackDisplay::Paint() {
-    SpriteRef hat, flag, eye, mouth, cover;
-    if (Pack) {
-        hat = Pack->HatPackSkin ? Pack->HatPackSkin->Hat : nullptr;
-        flag = Pack->BodyPackSkin ? Pack->BodyPackSkin->Flag : nullptr;
-        eye = Pack->FacePackSkin ? Pack->FacePackSkin->Eye : nullptr;
-        mouth = Pack->FacePackSkin ? Pack->FacePackSkin->Mouth : nullptr;
-        cover = Pack->Cover;
-    }
-    ShowSkinPart(_flag, flag, PixelsPerUnit);
-    ShowSkinPart(_faceMounth, mouth, PixelsPerUnit);
-    ShowSkinPart(_faceEye, eye, PixelsPerUnit);
-    if (!CentreHat) {
-        ShowSkinPart(_hat, hat, PixelsPerUnit);
-    } else if (bl::ui::Image* image = _hat.Get()) {
-        image->Sprite = hat;
-        image->PreserveAspect = true;
-        image->GetGameObject().SetActive(hat && !hat->Empty());
-    }
-    if (bl::ui::Image* image = _cover.Get()) {
-        image->Sprite = cover;
-        image->GetGameObject().SetActive(cover && !cover->Empty());
-    }
-}
 
 std::vector<int> SkinPackShop::LockedPacks() const {
     std::vector<int> locked;
@@ -153,11 +126,4 @@ void SkinPackShop::ApplyReward() {
     if (MenuSkinChoose* menu = _menu.Get()) {
         menu->UpdateSkin();
     }
-}
-
-bool FlagComplectPanel::TryOpen() {
-    bool open = static_cast<int>(SkinArray::UnlockedFlags().size()) <
-                static_cast<int>(SkinArray::AllFlags().size());
-    GetGameObject().SetActive(open);
-    return open;
 }

@@ -3,41 +3,22 @@
 // face that belong together) for a rewarded video ("buy_skinpack_by_reward"); the reward
 // unlocks and chooses the pack's hat and face, records the pack in "UnlockedPacks" and closes
 // the window. A reward is paid once per offer, and only while the window is still open.
-// SkinPackDisplay is the pack's picture. FlagComplectPanel offers locked flags, so it declines
-// whenever every flag is unlocked (always, after the menu's start).
 //
 // Scene data: _displayer, _unlocker, _menu; the window's buttons call BuyPack and
 // DoneInteractWithPopUp.
 
-#include <optional>
 #include <vector>
 
 #include "economy/PopUpWindow.h"
 #include "platform/runtime/Handle.h"
 #include "skins/SkinElement.h"
+#include "skins/SkinPackDisplay.h"
 
-namespace bl::ui {
-class Image;
-}
+namespace bl::ui {}
+
 class MenuSkinChoose;
+
 class SkinUnlocker;
-
-class SkinPackDisplay : public bl::Component {
-public:
-    std::optional<SkinPack> Pack;
-    bl::Handle<bl::ui::Image> _hat, _flag, _faceEye, _faceMounth;
-    // The pack's cover picture; may be absent.
-    bl::Handle<bl::ui::Image> _cover;
-    // Layout pixels per skin unit of the ball pictures.
-    float PixelsPerUnit = 10;
-    // The hat fills its own image's rectangle (proportions kept) instead of sitting where it
-    // would on a ball.
-    bool CentreHat = false;
-
-    // Shows the pack's flag, hat, eyes and mouth (and cover). Each picture is placed in the
-    // skins' frame around the centre of its image's parent.
-    void Paint();
-};
 
 class SkinPackShop : public PopUpWindow {
 public:
@@ -72,10 +53,4 @@ private:
     int _offer = 0;
     bool _paid = false;
     bool _asking = false;
-};
-
-class FlagComplectPanel : public PopUpWindow {
-public:
-    // Opens only while some flag is locked.
-    bool TryOpen() override;
 };

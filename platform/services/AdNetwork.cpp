@@ -535,7 +535,7 @@ void AdNetwork::BuildBanner() {
                                   {.Name = "BannerStrip", .Color = _bannerBackground});
     auto& label = ui::CreateText(
         strip.GetGameObject(),
-        {.Name = "BannerText", .Text = "Ad · Bloblands Local", .Color = Color::White()});
+        {.Name = "BannerText", .Text = "Ad  ·  Bloblands Local", .Color = Color::White()});
     ui::EnsureRect(label.GetGameObject()).Stretch();
     PlaceBanner();
 }

@@ -2,7 +2,6 @@
 // when it is made and when it ends: nothing a test leaves in a static reaches the next one.
 
 #include <gtest/gtest.h>
-
 #include <functional>
 
 #include "ads/AdTiming.h"
@@ -11,8 +10,7 @@
 #include "battle/GameManager.h"
 #include "economy/Money.h"
 #include "platform/services/DebugConsole.h"
-#include "scenes/BootComponents.h"
-#include "scenes/RateUs.h"
+#include "scenes/RateUsWindow.h"
 #include "skins/SkinState.h"
 #include "tests/fixtures/HeadlessWorld.h"
 

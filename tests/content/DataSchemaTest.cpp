@@ -2,7 +2,6 @@
 // reported in one wording, taken out, and leaves the loader's default in place.
 
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,7 +12,7 @@
 #include "platform/services/analytics/AnalyticsSettings.h"
 #include "platform/store/DataFile.h"
 #include "scenes/MenuSettings.h"
-#include "scenes/RateUs.h"
+#include "scenes/RateUsWindow.h"
 #include "tests/fixtures/HeadlessWorld.h"
 
 namespace {

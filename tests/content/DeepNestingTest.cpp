@@ -3,7 +3,6 @@
 // (run under the sanitizer build too, where the stack is smaller).
 
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,7 +20,7 @@
 #include "platform/services/Resources.h"
 #include "platform/services/analytics/AnalyticsSettings.h"
 #include "scenes/MenuSettings.h"
-#include "scenes/RateUs.h"
+#include "scenes/RateUsWindow.h"
 #include "skins/SkinData.h"
 
 namespace {

@@ -3,9 +3,7 @@
 // the play button, and the links of the menu's settings file.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -32,12 +30,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
-#include "scenes/BootComponents.h"
+#include "scenes/FancyLoad.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/LevelShower.h"
 #include "scenes/LoadingScene.h"
-#include "scenes/MenuComponents.h"
 #include "scenes/MenuScene.h"
 #include "scenes/MenuSettings.h"
+#include "scenes/MenuUI.h"
 #include "tests/fixtures/HeadlessWorld.h"
 #include "tests/fixtures/UiDriver.h"
 

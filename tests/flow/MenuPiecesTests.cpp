@@ -4,7 +4,6 @@
 // affordability marks and income tag, and the ad pieces placed in the menu.
 
 #include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -25,9 +24,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "scenes/GDRPMenu.h"
 #include "scenes/GameplayScene.h"
-#include "scenes/MenuComponents.h"
 #include "scenes/MenuScene.h"
+#include "scenes/SmoothAppearance.h"
 #include "skins/SkinArray.h"
 #include "skins/SkinSaver.h"
 #include "skins/SkinState.h"

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <limits>
 
 #include "ads/AdsWork.h"
@@ -9,6 +8,7 @@
 #include "platform/services/DebugConsole.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/DebugMenu.h"
 #include "scenes/DevConsole.h"
 #include "tests/fixtures/UiDriver.h"
 #include "tests/flow_end/FlowEndFixture.h"

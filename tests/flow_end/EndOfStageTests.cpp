@@ -6,7 +6,8 @@
 #include "platform/render/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFactory.h"
-#include "scenes/EndOfStage.h"
+#include "scenes/EndStageController.h"
+#include "scenes/EndStagePanel.h"
 #include "tests/fixtures/UiDriver.h"
 #include "tests/flow_end/FlowEndFixture.h"
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <fstream>
 
 #include "battle/GameManager.h"
@@ -12,7 +11,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/GameplayScene.h"
-#include "scenes/RateUs.h"
+#include "scenes/RateUsTest.h"
+#include "scenes/RateUsWindow.h"
 #include "tests/fixtures/UiDriver.h"
 #include "tests/flow_end/FlowEndFixture.h"
 

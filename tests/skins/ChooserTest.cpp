@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "skins/FractionComplect.h"
+#include "skins/SkinFlagChecker.h"
 #include "tests/skins/MenuRig.h"
 
 using skintest::MenuRig;

@@ -4,7 +4,6 @@
 // a shop page and the pack window.
 
 #include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,7 +15,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/MenuScene.h"
+#include "skins/FlagComplectPanel.h"
 #include "skins/PreviewBall.h"
+#include "skins/SkinBuyElement.h"
 #include "skins/SkinPackShop.h"
 #include "skins/SkinShop.h"
 #include "tests/fixtures/RenderDiff.h"

@@ -3,12 +3,13 @@
 // network (paid once, never after the window has closed); the flag-offer pop-up's decline.
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 #include "platform/ui/Image.h"
 #include "platform/ui/UiFactory.h"
+#include "skins/FlagComplectPanel.h"
 #include "skins/FractionComplect.h"
+#include "skins/SkinPackDisplay.h"
 #include "skins/SkinPackShop.h"
 #include "tests/ads/AdsFixture.h"
 #include "tests/skins/MenuRig.h"

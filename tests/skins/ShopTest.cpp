@@ -11,6 +11,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "skins/FitContentObject.h"
+#include "skins/SkinBuyElement.h"
 #include "skins/SkinShop.h"
 #include "tests/skins/MenuRig.h"
 

@@ -208,7 +208,7 @@ void BuildMenu(GameObject& root, Log& log) {
     EnsureRect(playLabel.GetGameObject()).Stretch();
 
     Button& ad = CreateButton(root, {.Name = "WatchAd",
-                                     .Label = "WATCH AD x2",
+                                     .Label = "WATCH AD  x2",
                                      .Color = Hex("#8E6CF0"),
                                      .LabelSize = 26,
                                      .LabelColor = white,

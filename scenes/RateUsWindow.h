@@ -86,18 +86,6 @@ private:
     bool _storeOpenedByReview = false;
 };
 
-// Calls ActiveWindow 5 s of game time after its own start (a developer aid).
-class RateUsTest : public bl::Component {
-public:
-    static constexpr double c_delay_seconds = 5;
-
-protected:
-    void Start() override;
-
-private:
-    bl::Routine Wait();
-};
-
 // Builds the rate-us window under `canvas`, hidden until shown: the component on "RateUs",
 // the shade "RateUsPanel" with its card and three buttons: "RateUsStore" (MoveToStore),
 // "RateUsFive" (sends a score of 5) and "RateUsLater"; each closes the window.

@@ -1,8 +1,5 @@
 #pragma once
-// The menu's components: the settings toggles, the two maintenance operations and the play
-// button (MenuUI), the consent panel (GDRPMenu), and the small pieces other scenes may use too:
-// the labels (LevelShower, VersionDisplayer), the music check of a sound source (AudioChecker),
-// an object shown on one level only (OpenWithLevel) and a delayed fade-in (SmoothAppearance).
+// The menu: its settings toggles, the two maintenance operations and the play button.
 
 #include <array>
 #include <string>
@@ -15,7 +12,6 @@ namespace bl {
 class Animator;
 class AudioSource;
 namespace ui {
-class Graphic;
 class Image;
 class Text;
 }  // namespace ui
@@ -75,74 +71,4 @@ private:
 
     std::array<int, 4> _played{};
     bool _loading = false;
-};
-
-// "LEVEL n" for the stored level.
-class LevelShower : public bl::Component {
-public:
-    bl::Handle<bl::ui::Text> _levelText;
-
-protected:
-    void Start() override;
-};
-
-// "v" and the application's version.
-class VersionDisplayer : public bl::Component {
-public:
-    bl::Handle<bl::ui::Text> _versionText;
-
-protected:
-    void Start() override;
-};
-
-// The consent panel: shown until the player accepts, remembered under "GDRP".
-class GDRPMenu : public bl::Component {
-public:
-    bl::Handle<bl::GameObject> _panel;
-
-    bool IsAcceptedGDRP() const;
-    void SetAcceptedGDRP(bool accepted);
-    void Accept();
-
-protected:
-    void Start() override;
-
-private:
-    void ShowPanel();
-};
-
-// Silences the sound source on its own object when the player switched music off.
-class AudioChecker : public bl::Component {
-protected:
-    void Start() override;
-};
-
-// Shows an object when the stored level index is `_levelToActive` (and leaves it otherwise).
-class OpenWithLevel : public bl::Component {
-public:
-    bl::Handle<bl::GameObject> _objectToActivate;
-    int _levelToActive = 0;
-
-protected:
-    void Start() override;
-};
-
-// Each time it is enabled: the graphic turns transparent, ignores the pointer for `_timer`
-// seconds of game time, fades in as white over about a second, then takes the pointer again.
-class SmoothAppearance : public bl::Component {
-public:
-    float _timer = 2;
-    bl::Handle<bl::ui::Graphic> _graphic;  // the graphic on its own object when empty
-
-    // Whether the fade is still running (the graphic ignores the pointer meanwhile).
-    bool Fading() const { return _fading; }
-
-protected:
-    void OnEnable() override;
-
-private:
-    bl::Routine Fade();
-
-    bl::RoutineId _fade;
-    bool _fading = false;
 };

@@ -1,18 +1,12 @@
-#include "scenes/MenuComponents.h"
+#include "scenes/MenuUI.h"
 
-#include <algorithm>
-#include <cstdint>
-
-#include "battle/Level.h"
 #include "economy/Keys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Animator.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Palette.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/MenuScene.h"
@@ -148,99 +142,4 @@ bool MenuUI::LoadGame() {
 bl::Routine MenuUI::LoadGameAfterFade() {
     co_await bl::WaitForSeconds{c_fade_seconds};
     GetEngine().Scenes().LoadScene(c_gameplay_scene);
-}
-
-void LevelShower::Start() {
-    if (auto* text = _levelText.Get()) {
-        // In 64 bits: a stored level at the 32-bit limit still shows one more.
-        text->String =
-            "LEVEL " + std::to_string(static_cast<std::int64_t>(Level::Current(GetEngine())) + 1);
-    }
-}
-
-void VersionDisplayer::Start() {
-    if (auto* text = _versionText.Get()) {
-        text->String = "v" + std::string(bl::Device::AppVersion());
-    }
-}
-
-bool GDRPMenu::IsAcceptedGDRP() const {
-    return Keys::Gdrp.Read(GetEngine()) == 1;
-}
-
-void GDRPMenu::SetAcceptedGDRP(bool accepted) {
-    Keys::Gdrp.Write(GetEngine(), accepted ? 1 : 0);
-}
-
-void GDRPMenu::Start() {
-    ShowPanel();
-}
-
-void GDRPMenu::Accept() {
-    SetAcceptedGDRP(true);
-    ShowPanel();
-}
-
-void GDRPMenu::ShowPanel() {
-    if (auto* panel = _panel.Get()) {
-        panel->SetActive(!IsAcceptedGDRP());
-    }
-}
-
-void AudioChecker::Start() {
-    if (Keys::Music.Read(GetEngine()) != 1) {
-        return;
-    }
-    if (auto* source = GetGameObject().GetComponent<bl::AudioSource>()) {
-        source->SetEnabled(false);
-    }
-}
-
-void OpenWithLevel::Start() {
-    if (Level::Current(GetEngine()) != _levelToActive) {
-        return;
-    }
-    if (auto* object = _objectToActivate.Get()) {
-        object->SetActive(true);
-    }
-}
-
-void SmoothAppearance::OnEnable() {
-    if (!_graphic.Get()) {
-        _graphic = bl::Handle<bl::ui::Graphic>(GetGameObject().GetComponent<bl::ui::Graphic>());
-    }
-    bl::ui::Graphic* graphic = _graphic.Get();
-    if (!graphic) {
-        return;
-    }
-    graphic->Color = bl::palette::c_white.WithAlpha(0);
-    // Disabling the component alone does not stop its routine: a fade enabled again starts over
-    // instead of running beside the old one.
-    if (_fading) {
-        StopCoroutine(_fade);
-    }
-    _fade = StartCoroutine(Fade());
-}
-
-bl::Routine SmoothAppearance::Fade() {
-    _fading = true;
-    bl::ui::Graphic* graphic = _graphic.Get();
-    graphic->RaycastTarget = false;
-    const bl::Color remembered = graphic->Color;
-    graphic->Color = bl::palette::c_clear;
-    co_await bl::WaitForSeconds{_timer};
-    float t = 0;
-    while (t < 1) {
-        t += static_cast<float>(GetTime().DeltaTime());
-        if ((graphic = _graphic.Get()) == nullptr) {
-            _fading = false;
-            co_return;
-        }
-        graphic->Color = {remembered.r, remembered.g, remembered.b, std::min(t, 1.0f)};
-        co_await bl::NextFrame{};
-    }
-    if ((graphic = _graphic.Get()) != nullptr) {
-        graphic->RaycastTarget = true;
-    }
-    _fading = false;
 }

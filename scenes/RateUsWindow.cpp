@@ -1,4 +1,4 @@
-#include "scenes/RateUs.h"
+#include "scenes/RateUsWindow.h"
 
 #include "battle/Level.h"
 #include "economy/Keys.h"
@@ -150,15 +150,6 @@ void RateUsWindow::SendRateUsData(int score) {
         .AppMetrica()
         .ReportEvent("rate_us",
                      {{"show_reason", std::string("new_player")}, {"rate_result", score}});
-}
-
-void RateUsTest::Start() {
-    StartCoroutine(Wait());
-}
-
-bl::Routine RateUsTest::Wait() {
-    co_await bl::WaitForSeconds{c_delay_seconds};
-    RateUsWindow::ActiveWindow(true);
 }
 
 RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas) {

@@ -1,4 +1,4 @@
-#include "scenes/RecapPanel.h"
+#include "scenes/RecapView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,7 @@
+#include "scenes/CheatCommand.h"
+
+#include "scenes/DevConsole.h"
+
+void CheatCommand::Start() {
+    DevCommands::RegisterMoney(*this);
+}

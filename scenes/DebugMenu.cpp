@@ -1,0 +1,7 @@
+#include "scenes/DebugMenu.h"
+
+#include "scenes/DevConsole.h"
+
+void DebugMenu::OpenDebug() {
+    DevCommands::ShowDebugAd(GetEngine());
+}

@@ -1,0 +1,7 @@
+#include "scenes/ExtraCommand.h"
+
+#include "scenes/DevConsole.h"
+
+void ExtraCommand::Start() {
+    DevCommands::RegisterLevelAndAds(*this);
+}
