@@ -181,14 +181,3 @@ bl::Routine Node::SendProcess(bl::Handle<bl::GameObject> targetObject, INode* ta
         co_await bl::WaitForSeconds{0.07};
     }
 }
-
-void StaticNodeSetAnimation::Start() {
-    if (!_animator) {
-        return;
-    }
-    if (_isWin) {
-        _animator->SetTrigger("Win");
-    } else {
-        _animator->SetInteger("Idle", 0);
-    }
-}
