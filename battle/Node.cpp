@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "battle/PoolUnits.h"
-#include "economy/Upgrades.h"
+#include "economy/ProductionUpgrade.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
