@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "economy/EconomyUi.h"
+#include "economy/Money.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayoutGroup.h"
