@@ -6,6 +6,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 
 int TimeSinceLastAds::Sec = TimeSinceLastAds::c_start_seconds;
 bl::Handle<TimeSinceLastAds> TimeSinceLastAds::_instance;
@@ -60,5 +61,5 @@ void AdsLoadedObserver::LateUpdate() {
     } else if (manager && _type == ADTYPE::Rewarded) {
         ready = manager->IsRewardLoaded();
     }
-    icon->Color = ready ? bl::Color{0, 1, 0, 1} : bl::Color{1, 0, 0, 1};
+    icon->Color = ready ? bl::palette::c_ready : bl::palette::c_not_ready;
 }

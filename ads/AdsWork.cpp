@@ -212,18 +212,18 @@ void AdsWork::ShowLoading(bool show) {
         auto& canvas = bl::ui::CreateCanvas(GetEngine(), "AdLoadingScreen", c_loading_order);
         bl::GameObject& root = canvas.GetGameObject();
         GetEngine().DontDestroyOnLoad(root);
-        auto& dim =
-            bl::ui::CreateImage(root, {.Name = "LoadingDim", .Color = bl::Color{0, 0, 0, 0.7f}});
+        auto& dim = bl::ui::CreateImage(
+            root, {.Name = "LoadingDim", .Color = bl::palette::c_ad_loading_shade});
         bl::ui::EnsureRect(dim.GetGameObject()).Stretch();
         auto& text = bl::ui::CreateText(root, {.Name = "LoadingText",
                                                .Text = "Loading video...",
                                                .FontSize = 40,
-                                               .Color = bl::Color::White()});
+                                               .Color = bl::palette::c_white});
         bl::ui::EnsureRect(text.GetGameObject()).Place({0.5f, 0.5f}, {480, 60}, {0, 40});
         auto& close = bl::ui::CreateButton(root, {.Name = "AdLoadingClose",
                                                   .Label = "Close",
-                                                  .Color = bl::Color{1, 1, 1, 1},
-                                                  .LabelColor = bl::Color{0.1f, 0.1f, 0.15f, 1}});
+                                                  .Color = bl::palette::c_white,
+                                                  .LabelColor = bl::palette::c_ad_close_ink});
         bl::ui::EnsureRect(close.GetGameObject()).Place({0.5f, 0.5f}, {220, 80}, {0, -80});
         close.OnClick.AddListener(*this, [this] { CloseLoading(); });
         _loadingScreen = bl::Handle<bl::GameObject>(root);

@@ -18,29 +18,30 @@ void FitBox(bl::GameObject& object, bl::Vec2 min, bl::Vec2 max) {
 
 std::shared_ptr<const bl::Sprite> CoinIcon() {
     static const auto icon =
-        std::make_shared<const bl::Sprite>(bl::Sprite::Circle(20, {1.0f, 0.80f, 0.15f, 1}));
+        std::make_shared<const bl::Sprite>(bl::Sprite::Circle(20, bl::palette::c_coin_icon));
     return icon;
 }
 
 std::shared_ptr<const bl::Sprite> VideoIcon() {
     static const auto icon = [] {
         const std::array<bl::Vec2, 3> play{bl::Vec2{-12, -14}, bl::Vec2{16, 0}, bl::Vec2{-12, 14}};
-        return std::make_shared<const bl::Sprite>(bl::Sprite::Polygon(play, bl::Color{1, 1, 1, 1}));
+        return std::make_shared<const bl::Sprite>(bl::Sprite::Polygon(play, bl::palette::c_white));
     }();
     return icon;
 }
 
 bl::ui::Text& CreateCoinPill(bl::GameObject& parent, const std::string& name) {
     using namespace bl::ui;
-    Image& pill = CreateImage(
-        parent, {.Name = name, .Color = {0.10f, 0.12f, 0.20f, 0.75f}, .CornerRadius = 32});
+    Image& pill =
+        CreateImage(parent, {.Name = name, .Color = bl::palette::c_coin_pill, .CornerRadius = 32});
     bl::GameObject& root = pill.GetGameObject();
     EnsureRect(root).Stretch();
     Image& icon = CreateImage(root, {.Name = name + "Icon"});
     icon.Sprite = CoinIcon();
     icon.PreserveAspect = true;
     FitBox(icon.GetGameObject(), {0.04f, 0.12f}, {0.28f, 0.88f});
-    Text& text = CreateText(root, {.Name = name + "Text", .FontSize = 30, .Color = {1, 1, 1, 1}});
+    Text& text =
+        CreateText(root, {.Name = name + "Text", .FontSize = 30, .Color = bl::palette::c_white});
     text.Bold = true;
     text.BestFit = true;
     FitBox(text.GetGameObject(), {0.28f, 0}, {0.96f, 1});

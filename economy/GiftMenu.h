@@ -20,6 +20,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Routine.h"
+#include "platform/ui/Palette.h"
 
 namespace bl {
 class Engine;
@@ -34,7 +35,7 @@ public:
     // The marks of the track, in order.
     std::vector<bl::Handle<bl::ui::Image>> _giftElements;
     // The colour of a reached mark.
-    bl::Color _openElementColor = bl::Color::White();
+    bl::Color _openElementColor = bl::palette::c_white;
     // A gift is due at every level index that is a multiple of this; must be positive.
     int _countTOTake = 3;
     // The rotation of pop-ups (a destroyed entry counts as declining).

@@ -76,7 +76,7 @@ void OnWinBonusReward::LateUpdate() {
 void OnWinBonusReward::ShowVideoReadiness() {
     bool ready = VideoReady();
     if (bl::ui::Button* button = _bonusButton.Get()) {
-        button->NormalColor = ready ? bl::Color::White() : bl::Color{0.55f, 0.55f, 0.6f, 0.75f};
+        button->NormalColor = ready ? bl::palette::c_white : bl::palette::c_video_waiting;
     }
     if (bl::GameObject* note = _noVideoNote.Get()) {
         note->SetActive(!ready);
@@ -172,9 +172,7 @@ void OnWinBonusReward::Done() {
 OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name,
                                         IncomeUpgrade& income) {
     using namespace bl::ui;
-    const bl::Color white{1, 1, 1, 1};
-    const bl::Color gold{1.0f, 0.85f, 0.25f, 1};
-    const bl::Color outline{0, 0, 0, 0.4f};
+    using namespace bl::palette;
 
     Image& card = CreateShadedCard(
         parent,
@@ -182,59 +180,60 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     bl::GameObject& c = card.GetGameObject();
     bl::GameObject& root = *c.Parent();
 
-    Text& title =
-        CreateText(c, {.Name = name + "Title", .Text = "VICTORY!", .FontSize = 56, .Color = gold});
+    Text& title = CreateText(
+        c, {.Name = name + "Title", .Text = "VICTORY!", .FontSize = 56, .Color = c_reward_gold});
     title.Bold = true;
-    title.Outline = outline;
+    title.Outline = c_reward_outline;
     EnsureRect(title.GetGameObject()).Place({0.5f, 0.88f}, {460, 72});
 
-    Image& coin = CreateImage(c, {.Name = name + "Coin", .Color = white});
+    Image& coin = CreateImage(c, {.Name = name + "Coin", .Color = c_white});
     coin.Sprite = CoinIcon();
     coin.PreserveAspect = true;
     EnsureRect(coin.GetGameObject()).Place({0.5f, 0.70f}, {80, 80});
-    Text& reward = CreateText(c, {.Name = name + "Reward", .FontSize = 48, .Color = white});
+    Text& reward = CreateText(c, {.Name = name + "Reward", .FontSize = 48, .Color = c_white});
     reward.Bold = true;
-    reward.Outline = outline;
+    reward.Outline = c_reward_outline;
     EnsureRect(reward.GetGameObject()).Place({0.5f, 0.56f}, {400, 60});
 
     Button& bonus = CreateButton(c, {.Name = name + "BonusButton",
                                      .Label = "",
-                                     .Color = {0.95f, 0.60f, 0.15f, 1},
-                                     .LabelColor = white,
+                                     .Color = bl::palette::c_orange,
+                                     .LabelColor = c_white,
                                      .CornerRadius = 30});
     EnsureRect(bonus.GetGameObject()).Place({0.5f, 0.34f}, {400, 120});
     if (bl::GameObject* label = bonus.GetGameObject().FindChild("Label")) {
         label->SetActive(false);
     }
-    Image& play = CreateImage(bonus.GetGameObject(), {.Name = name + "BonusIcon", .Color = white});
+    Image& play =
+        CreateImage(bonus.GetGameObject(), {.Name = name + "BonusIcon", .Color = c_white});
     play.Sprite = VideoIcon();
     play.PreserveAspect = true;
     EnsureRect(play.GetGameObject()).Place({0.12f, 0.5f}, {48, 48});
-    Text& bonusReward = CreateText(bonus.GetGameObject(),
-                                   {.Name = name + "BonusReward", .FontSize = 36, .Color = white});
+    Text& bonusReward = CreateText(
+        bonus.GetGameObject(), {.Name = name + "BonusReward", .FontSize = 36, .Color = c_white});
     bonusReward.Bold = true;
-    bonusReward.Outline = outline;
+    bonusReward.Outline = c_reward_outline;
     EnsureRect(bonusReward.GetGameObject()).Place({0.44f, 0.5f}, {170, 60});
-    Image& badge = CreateImage(
-        bonus.GetGameObject(),
-        {.Name = name + "MultiplierBadge", .Color = {0.85f, 0.20f, 0.25f, 1}, .CornerRadius = 26});
+    Image& badge = CreateImage(bonus.GetGameObject(), {.Name = name + "MultiplierBadge",
+                                                       .Color = bl::palette::c_multiplier_badge,
+                                                       .CornerRadius = 26});
     EnsureRect(badge.GetGameObject()).Place({0.85f, 0.5f}, {84, 52});
     Text& multiplier = CreateText(badge.GetGameObject(),
-                                  {.Name = name + "Multiplier", .FontSize = 36, .Color = white});
+                                  {.Name = name + "Multiplier", .FontSize = 36, .Color = c_white});
     multiplier.Bold = true;
     EnsureRect(multiplier.GetGameObject()).Stretch();
 
     Text& noVideo = CreateText(c, {.Name = name + "NoVideo",
                                    .Text = "No video yet: this pays nothing",
                                    .FontSize = 22,
-                                   .Color = {1.0f, 0.75f, 0.7f, 1}});
+                                   .Color = bl::palette::c_no_video_text});
     EnsureRect(noVideo.GetGameObject()).Place({0.5f, 0.215f}, {460, 30});
     noVideo.GetGameObject().SetActive(false);
 
     Button& next = CreateButton(c, {.Name = name + "NextButton",
                                     .Label = "No, thanks",
-                                    .Color = {0, 0, 0, 0},
-                                    .LabelColor = {0.85f, 0.88f, 0.95f, 1}});
+                                    .Color = bl::palette::c_clear,
+                                    .LabelColor = bl::palette::c_soft_text});
     EnsureRect(next.GetGameObject()).Place({0.5f, 0.12f}, {300, 70});
     next.GetGameObject().SetActive(false);
 

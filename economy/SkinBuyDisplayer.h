@@ -12,6 +12,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"
+#include "platform/ui/Palette.h"
 
 namespace bl::ui {
 class Button;
@@ -37,9 +38,9 @@ public:
     bl::Handle<bl::ui::Image> _currencyImage;
     std::shared_ptr<const bl::Sprite> _moneyIcon;
     std::shared_ptr<const bl::Sprite> _adsIcon;
-    bl::Color _buyColor{0.30f, 0.75f, 0.35f, 1};
-    bl::Color _adsColor{0.95f, 0.60f, 0.15f, 1};
-    bl::Color _noColor{0.55f, 0.58f, 0.66f, 1};
+    bl::Color _buyColor = bl::palette::c_buy;
+    bl::Color _adsColor = bl::palette::c_orange;
+    bl::Color _noColor = bl::palette::c_plain;
     bl::Event<> OnBuyEvent;
     bl::Event<> OnNoMoneyEvent;
 

@@ -10,13 +10,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 
-namespace {
-
-const bl::Color c_label_color{1, 1, 1, 1};
-const bl::Color c_outline{0, 0, 0, 0.35f};
-
-}  // namespace
-
 std::string UpgradeAdPlacement(const AbstractUpgrade& upgrade) {
     std::string code = upgrade.UpgradeCode();
     for (char& c : code) {
@@ -29,9 +22,9 @@ UpgradeButtonParts BuildUpgradeButton(bl::GameObject& parent, const std::string&
     using namespace bl::ui;
     Button& button = CreateButton(parent, {.Name = name,
                                            .Label = "",
-                                           .Color = bl::Color::White(),
+                                           .Color = bl::palette::c_white,
                                            .LabelSize = 20,
-                                           .LabelColor = c_label_color,
+                                           .LabelColor = bl::palette::c_white,
                                            .CornerRadius = 22});
     bl::GameObject& root = button.GetGameObject();
     EnsureRect(root).Stretch();
@@ -42,18 +35,19 @@ UpgradeButtonParts BuildUpgradeButton(bl::GameObject& parent, const std::string&
     // The label on the upper part (under the corner badge), the price tag on the lower part.
     // Labels and prices grow with the upgrade: both shrink to fit their boxes.
     Text& value =
-        CreateText(root, {.Name = name + "Value", .FontSize = 17, .Color = c_label_color});
+        CreateText(root, {.Name = name + "Value", .FontSize = 17, .Color = bl::palette::c_white});
     value.Bold = true;
-    value.Outline = c_outline;
+    value.Outline = bl::palette::c_outline;
     value.BestFit = true;
     FitBox(value.GetGameObject(), {0.04f, 0.47f}, {0.96f, 0.76f});
     Image& tag = CreateImage(
-        root, {.Name = name + "PriceTag", .Color = {0, 0, 0, 0.22f}, .CornerRadius = 14});
+        root, {.Name = name + "PriceTag", .Color = bl::palette::c_price_tag, .CornerRadius = 14});
     FitBox(tag.GetGameObject(), {0.08f, 0.08f}, {0.92f, 0.42f});
     Image& icon = CreateImage(tag.GetGameObject(), {.Name = name + "PriceIcon"});
     icon.PreserveAspect = true;
     FitBox(icon.GetGameObject(), {0.04f, 0.15f}, {0.34f, 0.85f});
-    Text& price = CreateText(tag.GetGameObject(), {.Name = name + "Price", .Color = c_label_color});
+    Text& price =
+        CreateText(tag.GetGameObject(), {.Name = name + "Price", .Color = bl::palette::c_white});
     price.Bold = true;
     price.BestFit = true;
     FitBox(price.GetGameObject(), {0.34f, 0}, {1, 1});

@@ -14,6 +14,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
+#include "platform/ui/Palette.h"
 
 namespace bl::ui {
 class Button;
@@ -33,8 +34,8 @@ public:
     bl::Handle<bl::ui::Image> _currencyImage;
     std::shared_ptr<const bl::Sprite> _moneyIcon;
     std::shared_ptr<const bl::Sprite> _adsIcon;
-    bl::Color _buyColor{0.30f, 0.75f, 0.35f, 1};
-    bl::Color _adsColor{0.95f, 0.60f, 0.15f, 1};
+    bl::Color _buyColor = bl::palette::c_buy;
+    bl::Color _adsColor = bl::palette::c_orange;
 
     // The purchase (the button's click): coins, else a video when allowed, else nothing.
     void TryBuyUpgrade();

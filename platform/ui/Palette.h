@@ -4,7 +4,8 @@
 // and never types one; a new look gets a name here first.
 //
 // Sections: plain colours · shades behind windows · cards · buttons · texts · menu pieces ·
-// outfit windows and shop · gifts · battle screens · the developer's pieces.
+// outfit windows and shop · gifts · coins, upgrades and rewards · battle screens · ads ·
+// the developer's pieces.
 
 #include "platform/render/Color.h"
 
@@ -73,8 +74,9 @@ inline constexpr Color c_loading_track{1, 1, 1, 0.35f};
 // The pill behind the gift track's numbers and the income tag on the play button.
 inline constexpr Color c_pill{0.10f, 0.17f, 0.30f, 0.85f};
 inline constexpr Color c_income_tag{0.10f, 0.17f, 0.30f, 0.92f};
-// The developer's ad readiness dots: red until an ad is loaded.
+// The developer's ad readiness dots: red until an ad is loaded, then green.
 inline constexpr Color c_not_ready{1, 0, 0, 1};
+inline constexpr Color c_ready{0, 1, 0, 1};
 
 // The glow behind the menu's ball and behind a new outfit.
 inline constexpr Color c_ball_halo{1, 1, 1, 0.16f};
@@ -107,6 +109,20 @@ inline constexpr Color c_rate_store{0.3f, 0.7f, 0.3f, 1};
 inline constexpr Color c_rate_stars{0.95f, 0.75f, 0.2f, 1};
 inline constexpr Color c_rate_later{0.35f, 0.38f, 0.5f, 1};
 
+// The coin balance's pill and the coin drawn on it.
+inline constexpr Color c_coin_pill{0.10f, 0.12f, 0.20f, 0.75f};
+inline constexpr Color c_coin_icon{1.0f, 0.80f, 0.15f, 1};
+// An upgrade bought with coins, and the dark tag of its price.
+inline constexpr Color c_buy{0.30f, 0.75f, 0.35f, 1};
+inline constexpr Color c_price_tag{0, 0, 0, 0.22f};
+// The win window: its title and outline, the bonus button while no video is ready, the
+// multiplier badge and the line that says a bonus without a video pays nothing.
+inline constexpr Color c_reward_gold{1.0f, 0.85f, 0.25f, 1};
+inline constexpr Color c_reward_outline{0, 0, 0, 0.4f};
+inline constexpr Color c_video_waiting{0.55f, 0.55f, 0.6f, 0.75f};
+inline constexpr Color c_multiplier_badge{0.85f, 0.20f, 0.25f, 1};
+inline constexpr Color c_no_video_text{1.0f, 0.75f, 0.7f, 1};
+
 // The battle's progress frame.
 inline constexpr Color c_progress_frame{1, 1, 1, 0.85f};
 // The title of a lost stage.
@@ -114,6 +130,10 @@ inline constexpr Color c_defeat{1.0f, 0.45f, 0.42f, 1};
 // The recap: a team without an outfit and the strips behind the charts.
 inline constexpr Color c_neutral_team{0.73f, 0.73f, 0.73f, 1};
 inline constexpr Color c_chart_strip{0, 0, 0, 0.06f};
+
+// The screen while a video loads and the words of its close button.
+inline constexpr Color c_ad_loading_shade{0, 0, 0, 0.7f};
+inline constexpr Color c_ad_close_ink{0.1f, 0.1f, 0.15f, 1};
 
 // The developer's ad button.
 inline constexpr Color c_developer_button{0.2f, 0.2f, 0.25f, 0.8f};

@@ -149,7 +149,7 @@ TEST(ScreenColours, TheScreensNameEveryColourFromThePalette) {
     const fs::path root = fs::path(BLOBLANDS_DATA).parent_path();
     std::vector<std::string> found;
     int files = 0;
-    for (const char* folder : {"scenes", "skins"}) {
+    for (const char* folder : {"scenes", "skins", "economy", "ads"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const fs::path& path = entry.path();
             if (path.extension() != ".cpp" && path.extension() != ".h") {
