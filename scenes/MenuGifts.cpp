@@ -25,11 +25,8 @@ using namespace bl::palette;
 constexpr int c_gift_every = 3;
 constexpr int c_marks = 3;
 
-ui::Text& Label(bl::GameObject& parent, std::string name, std::string text, float size,
-                bl::Color color, bl::Vec2 anchor, bl::Vec2 box) {
-    ui::Text& label = ui::CreateText(
-        parent,
-        {.Name = std::move(name), .Text = std::move(text), .FontSize = size, .Color = color});
+ui::Text& Label(bl::GameObject& parent, ui::TextDef def, bl::Vec2 anchor, bl::Vec2 box) {
+    ui::Text& label = ui::CreateText(parent, std::move(def));
     label.Bold = true;
     label.Outline = c_outline;
     label.RaycastTarget = false;
@@ -82,8 +79,9 @@ ui::Button& VideoButton(bl::GameObject& parent, std::string name, std::string la
     play.PreserveAspect = true;
     play.RaycastTarget = false;
     ui::EnsureRect(play.GetGameObject()).Place({0.2f, 0.5f}, {48, 48});
-    Label(button.GetGameObject(), name + "Label", std::move(label), 40, c_white, {0.58f, 0.5f},
-          {size.x * 0.6f, 60});
+    Label(button.GetGameObject(),
+          {.Name = name + "Label", .Text = std::move(label), .FontSize = 40, .Color = c_white},
+          {0.58f, 0.5f}, {size.x * 0.6f, 60});
     return button;
 }
 
@@ -115,14 +113,17 @@ ExtraMoney& BuildExtraMoney(bl::GameObject& windows, IncomeUpgrade& income) {
     bl::GameObject& card = Window(window, "ExtraMoneyPanel", "ExtraMoneyCard", {460, 600});
     bl::GameObject& panel = *card.Parent();
 
-    Label(card, "ExtraMoneyTitle", "EXTRA COINS!", 48, c_gold, {0.5f, 0.90f}, {420, 64});
+    Label(card,
+          {.Name = "ExtraMoneyTitle", .Text = "EXTRA COINS!", .FontSize = 48, .Color = c_gold},
+          {0.5f, 0.90f}, {420, 64});
     GiftIcon(card, "ExtraMoneyGift", {0.5f, 0.70f}, 130);
     ui::Image& coin = ui::CreateImage(card, {.Name = "ExtraMoneyCoin"});
     coin.Sprite = CoinIcon();
     coin.PreserveAspect = true;
     coin.RaycastTarget = false;
     ui::EnsureRect(coin.GetGameObject()).Place({0.5f, 0.51f}, {52, 52}, {-100, 0});
-    ui::Text& amount = Label(card, "ExtraMoneyText", "", 56, c_white, {0.5f, 0.51f}, {240, 70});
+    ui::Text& amount = Label(card, {.Name = "ExtraMoneyText", .FontSize = 56, .Color = c_white},
+                             {0.5f, 0.51f}, {240, 70});
     ui::EnsureRect(amount.GetGameObject()).Place({0.5f, 0.51f}, {240, 70}, {30, 0});
 
     ui::Button& video =
@@ -160,16 +161,21 @@ void BuildPassiveIncome(bl::GameObject& windows) {
     bl::GameObject& panel = *card.Parent();
     panel.SetActive(false);
 
-    Label(card, "PassiveIncomeTitle", "WELCOME BACK!", 42, c_gold, {0.5f, 0.915f}, {420, 64});
+    Label(card,
+          {.Name = "PassiveIncomeTitle", .Text = "WELCOME BACK!", .FontSize = 42, .Color = c_gold},
+          {0.5f, 0.915f}, {420, 64});
     ui::Text& text =
-        Label(card, "PassiveIncomeText", "", 30, c_soft_text, {0.5f, 0.81f}, {420, 48});
+        Label(card, {.Name = "PassiveIncomeText", .FontSize = 30, .Color = c_soft_text},
+              {0.5f, 0.81f}, {420, 48});
     text.Bold = false;
     ui::Image& coin = ui::CreateImage(card, {.Name = "PassiveIncomeCoin"});
     coin.Sprite = CoinIcon();
     coin.PreserveAspect = true;
     coin.RaycastTarget = false;
     ui::EnsureRect(coin.GetGameObject()).Place({0.5f, 0.68f}, {80, 80});
-    ui::Text& sum = Label(card, "PassiveIncomeSum", "+0", 60, c_white, {0.5f, 0.545f}, {360, 76});
+    ui::Text& sum =
+        Label(card, {.Name = "PassiveIncomeSum", .Text = "+0", .FontSize = 60, .Color = c_white},
+              {0.5f, 0.545f}, {360, 76});
 
     ui::Button& video =
         VideoButton(card, "PassiveIncomeVideoButton", "x2", {0.5f, 0.33f}, {340, 100});
@@ -208,8 +214,10 @@ void BuildDailyBonus(bl::GameObject& windows) {
     coin.RaycastTarget = false;
     ui::EnsureRect(coin.GetGameObject()).Place({0, 0.5f}, {44, 44}, {18, 0});
     // The words take the rest of the notice to the right of the coin and shrink to fit it.
-    ui::Text& words = Label(notice.GetGameObject(), "DailyBonusText", "+4000 daily bonus", 32,
-                            c_white, {0, 0.5f}, {318, 56});
+    ui::Text& words = Label(
+        notice.GetGameObject(),
+        {.Name = "DailyBonusText", .Text = "+4000 daily bonus", .FontSize = 32, .Color = c_white},
+        {0, 0.5f}, {318, 56});
     ui::EnsureRect(words.GetGameObject()).Place({0, 0.5f}, {318, 56}, {70, 0});
     words.BestFit = true;
     notice.GetGameObject().SetActive(false);

@@ -29,31 +29,39 @@ namespace {
 namespace ui = bl::ui;
 using namespace bl::palette;
 
-ui::Text& Words(bl::GameObject& parent, std::string name, std::string text, float size,
-                bl::Color color, bl::Vec2 box, bl::Vec2 offset) {
-    ui::Text& words = ui::CreateText(
-        parent,
-        {.Name = std::move(name), .Text = std::move(text), .FontSize = size, .Color = color});
+ui::Text& Words(bl::GameObject& parent, ui::TextDef def, bl::Vec2 box, bl::Vec2 offset) {
+    ui::Text& words = ui::CreateText(parent, std::move(def));
     words.RaycastTarget = false;
     ui::EnsureRect(words.GetGameObject()).Place({0.5f, 0.5f}, box, offset);
     return words;
 }
 
-// A hidden window `name` asking `question`; its button `name`YesButton runs `action`,
-// `name`CancelButton closes it. Answers the window (the shade).
-bl::GameObject& Confirmation(bl::GameObject& root, const std::string& name,
-                             const std::string& question, const std::string& detail,
-                             const std::string& yes, const MenuSettings& settings, MenuUI& menu,
-                             void (MenuUI::*action)()) {
+// A hidden window `Name` asking `Question`; its button `Name`YesButton (labelled `Yes`) runs
+// `Action` on the menu, `Name`CancelButton closes it.
+struct ConfirmationDef {
+    std::string Name{};
+    std::string Question{};
+    std::string Detail{};
+    std::string Yes{};
+    void (MenuUI::*Action)() = nullptr;
+};
+
+// Answers the window (the shade).
+bl::GameObject& Confirmation(bl::GameObject& root, const ConfirmationDef& def,
+                             const MenuSettings& settings, MenuUI& menu) {
+    const std::string& name = def.Name;
     ui::Image& card = ui::CreateShadedCard(
         root,
         {.ShadeName = name, .CardName = name + "Card", .Size = {480, 330}, .Card = c_light_card});
     bl::GameObject& shade = *card.GetGameObject().Parent();
     ui::Text& asked =
-        Words(card.GetGameObject(), "Question", question, 30, c_ink, {440, 50}, {0, 100});
+        Words(card.GetGameObject(), {.Name = "Question", .Text = def.Question, .FontSize = 30},
+              {440, 50}, {0, 100});
     asked.Bold = true;
     asked.BestFit = true;
-    Words(card.GetGameObject(), "Detail", detail, 22, c_ink, {440, 40}, {0, 45}).BestFit = true;
+    Words(card.GetGameObject(), {.Name = "Detail", .Text = def.Detail, .FontSize = 22}, {440, 40},
+          {0, 45})
+        .BestFit = true;
     auto& cancel =
         ui::CreateButton(card.GetGameObject(), {.Name = name + "CancelButton",
                                                 .Label = settings.Text("cancel", "Cancel"),
@@ -62,12 +70,12 @@ bl::GameObject& Confirmation(bl::GameObject& root, const std::string& name,
     ui::EnsureRect(cancel.GetGameObject()).Place({0.5f, 0}, {200, 76}, {-120, 40});
     cancel.PersistentOnClick.AddListener(shade, [&shade] { shade.SetActive(false); });
     auto& confirm = ui::CreateButton(card.GetGameObject(), {.Name = name + "YesButton",
-                                                            .Label = yes,
+                                                            .Label = def.Yes,
                                                             .Color = c_danger,
                                                             .LabelSize = 28,
                                                             .CornerRadius = 20});
     ui::EnsureRect(confirm.GetGameObject()).Place({0.5f, 0}, {200, 76}, {120, 40});
-    confirm.PersistentOnClick.AddListener(menu, [&menu, action] { (menu.*action)(); });
+    confirm.PersistentOnClick.AddListener(menu, [&menu, action = def.Action] { (menu.*action)(); });
     shade.AddComponent<CancelByDefault>();
     shade.SetActive(false);
     return shade;
@@ -82,12 +90,19 @@ void BuildConsentPanel(bl::GameObject& root, MenuUI& menu, const MenuSettings& s
                                                   .Card = c_light_card});
     bl::GameObject& panel = *card.GetGameObject().Parent();
     bl::GameObject& body = card.GetGameObject();
-    Words(body, "Title", settings.Text("gdrp_title", "Your data"), 36, c_ink, {440, 60}, {0, 130})
+    Words(body, {.Name = "Title", .Text = settings.Text("gdrp_title", "Your data"), .FontSize = 36},
+          {440, 60}, {0, 130})
         .Bold = true;
-    Words(body, "Body", settings.Text("gdrp_text", "We use your data to show ads"), 24, c_ink,
+    Words(body,
+          {.Name = "Body",
+           .Text = settings.Text("gdrp_text", "We use your data to show ads"),
+           .FontSize = 24},
           {440, 34}, {0, 62});
-    Words(body, "Body2", settings.Text("gdrp_text2", "that suit you and to improve the game."), 24,
-          c_ink, {440, 34}, {0, 28});
+    Words(body,
+          {.Name = "Body2",
+           .Text = settings.Text("gdrp_text2", "that suit you and to improve the game."),
+           .FontSize = 24},
+          {440, 34}, {0, 28});
     auto& privacy = ui::CreateButton(body, {.Name = "GDRPPrivacyButton",
                                             .Label = settings.Text("privacy", "Privacy policy"),
                                             .Color = c_link_button,
@@ -107,10 +122,14 @@ void BuildConsentPanel(bl::GameObject& root, MenuUI& menu, const MenuSettings& s
 
 void BuildMaintenance(bl::GameObject& root, bl::GameObject& card, MenuUI& menu,
                       const MenuSettings& settings) {
-    bl::GameObject& resetWindow =
-        Confirmation(root, "ResetConfirm", settings.Text("reset_question", "Reset all progress?"),
-                     settings.Text("reset_detail", "Your level, coins and outfits will be lost."),
-                     settings.Text("reset_yes", "Reset"), settings, menu, &MenuUI::ResetProgress);
+    bl::GameObject& resetWindow = Confirmation(
+        root,
+        {.Name = "ResetConfirm",
+         .Question = settings.Text("reset_question", "Reset all progress?"),
+         .Detail = settings.Text("reset_detail", "Your level, coins and outfits will be lost."),
+         .Yes = settings.Text("reset_yes", "Reset"),
+         .Action = &MenuUI::ResetProgress},
+        settings, menu);
     const bool developer = bl::DebugConsoleWindow::DeveloperMode;
     // The card's lower row: reset at the left, the colour-blind toggle (placed by the menu) in
     // the middle of a developer's row or at the right, the developer's unlock at the right.
@@ -127,9 +146,13 @@ void BuildMaintenance(bl::GameObject& root, bl::GameObject& card, MenuUI& menu,
         return;
     }
     bl::GameObject& unlockWindow = Confirmation(
-        root, "UnlockAllConfirm", settings.Text("unlock_question", "Unlock every hat and face?"),
-        settings.Text("unlock_detail", "Coins, level and upgrades are lost."),
-        settings.Text("unlock_yes", "Unlock"), settings, menu, &MenuUI::UnlockAll);
+        root,
+        {.Name = "UnlockAllConfirm",
+         .Question = settings.Text("unlock_question", "Unlock every hat and face?"),
+         .Detail = settings.Text("unlock_detail", "Coins, level and upgrades are lost."),
+         .Yes = settings.Text("unlock_yes", "Unlock"),
+         .Action = &MenuUI::UnlockAll},
+        settings, menu);
     auto& unlock = ui::CreateButton(card, {.Name = "UnlockAllButton",
                                            .Label = settings.Text("unlock_all", "Unlock all"),
                                            .Color = c_plain,
@@ -156,7 +179,8 @@ void AddAffordBadge(bl::GameObject& button, AbstractUpgrade& upgrade) {
         button, {.Name = button.Name + "Affordable", .Color = c_gold, .CornerRadius = 13});
     badge.RaycastTarget = false;
     ui::EnsureRect(badge.GetGameObject()).Place({1, 1}, {26, 26}, {-4, -4});
-    Words(badge.GetGameObject(), "Mark", "!", 20, c_ink, {26, 26}, {}).Bold = true;
+    Words(badge.GetGameObject(), {.Name = "Mark", .Text = "!", .FontSize = 20}, {26, 26}, {}).Bold =
+        true;
     auto& check = button.AddComponent<MoneyCountCheck>();
     check._linkedUpgrade = bl::Handle<AbstractUpgrade>(&upgrade);
     bl::GameObject* mark = &badge.GetGameObject();
@@ -169,7 +193,8 @@ void BuildIncomeShower(bl::GameObject& button, IncomeUpgrade& income) {
         ui::CreateImage(button, {.Name = "IncomeTag", .Color = c_income_tag, .CornerRadius = 16});
     tag.RaycastTarget = false;
     ui::EnsureRect(tag.GetGameObject()).Place({1, 1}, {104, 36}, {-40, 2});
-    ui::Text& amount = Words(tag.GetGameObject(), "IncomeText", "", 24, c_gold, {96, 34}, {});
+    ui::Text& amount = Words(tag.GetGameObject(),
+                             {.Name = "IncomeText", .FontSize = 24, .Color = c_gold}, {96, 34}, {});
     amount.Bold = true;
     amount.BestFit = true;
     auto& shower = tag.GetGameObject().AddComponent<IncomeMoneyShower>();
@@ -192,7 +217,9 @@ void BuildAdIndicators(bl::GameObject& root) {
             ui::CreateImage(row, {.Name = name, .Color = c_not_ready, .CornerRadius = 12});
         dot.RaycastTarget = false;
         ui::EnsureRect(dot.GetGameObject()).Place({0.5f, 0.5f}, {24, 24}, {x, 0});
-        Words(dot.GetGameObject(), "Letter", letter, 16, c_white, {24, 24}, {}).Bold = true;
+        Words(dot.GetGameObject(),
+              {.Name = "Letter", .Text = letter, .FontSize = 16, .Color = c_white}, {24, 24}, {})
+            .Bold = true;
         auto& observer = dot.GetGameObject().AddComponent<AdsLoadedObserver>();
         observer._icon = bl::Handle<ui::Image>(&dot);
         observer._type = type;
