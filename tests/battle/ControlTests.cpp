@@ -16,6 +16,7 @@
 #include "battle/Node.h"
 #include "battle/Pointing.h"
 #include "battle/PoolUnits.h"
+#include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
