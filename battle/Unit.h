@@ -28,7 +28,7 @@ public:
 
     // Template wiring.
     bl::SpriteRenderer* _skinSprite = nullptr;
-    // The team's shape behind the ball, one sprite per TeamShape (see TeamMarks.h).
+    // The team's shape behind the ball, one sprite per TeamShape (see TeamShape.h).
     bl::SpriteRenderer* _markSprite = nullptr;
     std::vector<SpriteRef> _marks;
     bl::Rigidbody2D* _rig = nullptr;
