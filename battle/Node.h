@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "battle/Fraction.h"
+#include "model/Fraction.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"

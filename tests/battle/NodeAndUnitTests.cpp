@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/StaticNodeSetAnimation.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/render/Animator.h"
 #include "tests/battle/BattleFixture.h"
 
