@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "analytics/DayEventHelper.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"

@@ -10,9 +10,9 @@
 
 #include "ads/AdInterfaces.h"
 #include "analytics/EventSender.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/SkinType.h"
 #include "platform/runtime/Component.h"
-#include "skins/SkinElement.h"
 
 // An ad view counter kept over the life of the installation under one save-file key.
 class CountedAdEvent : public EventSender {

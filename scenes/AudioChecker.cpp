@@ -1,6 +1,6 @@
 #include "scenes/AudioChecker.h"
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/audio/AudioSource.h"
 
 void AudioChecker::Start() {

@@ -1,6 +1,6 @@
 #include "scenes/GDRPMenu.h"
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 
 bool GDRPMenu::IsAcceptedGDRP() const {
     return Keys::Gdrp.Read(GetEngine()) == 1;

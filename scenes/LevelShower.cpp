@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "battle/Level.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/ui/Text.h"
 
 void LevelShower::Start() {

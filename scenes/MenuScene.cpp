@@ -7,14 +7,13 @@
 #include "battle/Stage.h"
 #include "economy/AbstractUpgrade.h"
 #include "economy/IncomeUpgrade.h"
-#include "economy/Keys.h"
 #include "economy/MoneyShower.h"
 #include "economy/ProductionUpgrade.h"
 #include "economy/SkinBuyDisplayer.h"
-#include "economy/SkinUpgrade.h"
 #include "economy/StartUnitUpgrade.h"
 #include "economy/UpgradeButton.h"
 #include "economy/UpgradeDisplayer.h"
+#include "model/Keys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/render/Animator.h"
@@ -48,6 +47,7 @@
 #include "skins/SkinFlagChecker.h"
 #include "skins/SkinPackShop.h"
 #include "skins/SkinUnlocker.h"
+#include "skins/SkinUpgrade.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "scenes/MenuUI.h"
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Animator.h"
 #include "platform/runtime/Engine.h"

@@ -1,7 +1,7 @@
 #include "scenes/OpenWithLevel.h"
 
-#include "battle/Level.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 
 void OpenWithLevel::Start() {
     if (Level::Current(GetEngine()) != _levelToActive) {

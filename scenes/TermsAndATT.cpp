@@ -1,6 +1,6 @@
 #include "scenes/TermsAndATT.h"
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/AdNetwork.h"

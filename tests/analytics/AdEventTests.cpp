@@ -4,7 +4,7 @@
 
 #include "analytics/AdAnalyticsHooks.h"
 #include "analytics/AdEvents.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "skins/SkinArray.h"
 #include "tests/analytics/AnalyticsFixture.h"

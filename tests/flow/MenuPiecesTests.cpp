@@ -11,10 +11,10 @@
 
 #include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
-#include "battle/Level.h"
-#include "economy/Keys.h"
 #include "economy/Money.h"
 #include "economy/SkinBuyDisplayer.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"

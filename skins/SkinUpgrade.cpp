@@ -1,4 +1,4 @@
-#include "economy/SkinUpgrade.h"
+#include "skins/SkinUpgrade.h"
 
 #include "economy/FormatNumber.h"
 #include "skins/SkinArray.h"
