@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
+#include "ads/TimeSinceLastAds.h"
 #include "economy/Keys.h"
 #include "economy/Money.h"
 #include "economy/MoneyDisplay.h"

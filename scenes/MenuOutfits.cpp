@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AdEvents.h"
+#include "analytics/AppMetricSkinTrack.h"
 #include "economy/UpgradeButton.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Button.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <tuple>
 
-#include "ads/AdTiming.h"
+#include "ads/AdsLoadedObserver.h"
 #include "economy/MoneyDisplay.h"
 #include "economy/Upgrades.h"
 #include "platform/input/Input.h"

@@ -4,7 +4,7 @@
 
 #include "battle/Stage.h"
 
-#include "ads/AdTiming.h"
+#include "ads/EnableBannerAd.h"
 #include "economy/MoneyDisplay.h"
 #include "economy/UpgradeButton.h"
 #include "economy/Upgrades.h"

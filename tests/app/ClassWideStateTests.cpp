@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "ads/AdTiming.h"
+#include "ads/TimeSinceLastAds.h"
 #include "analytics/AnalyticsManager.h"
 #include "app/ClassWideState.h"
 #include "battle/GameManager.h"

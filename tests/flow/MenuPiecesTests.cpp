@@ -10,8 +10,9 @@
 #include <memory>
 #include <numeric>
 
-#include "ads/AdTiming.h"
+#include "ads/AdsLoadedObserver.h"
 #include "ads/AdsWork.h"
+#include "ads/EnableBannerAd.h"
 #include "battle/Level.h"
 #include "economy/Keys.h"
 #include "economy/Money.h"
