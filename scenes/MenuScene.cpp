@@ -19,6 +19,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

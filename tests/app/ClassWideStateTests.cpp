@@ -11,6 +11,7 @@
 #include "battle/GameManager.h"
 #include "economy/Money.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "scenes/BootComponents.h"
 #include "scenes/RateUs.h"
 #include "skins/SkinState.h"
