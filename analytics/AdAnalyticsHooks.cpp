@@ -142,17 +142,16 @@ void SubscribeToAdNetwork(AppMetricaComp& metrica) {
                 });
         }
         if (metrica.bSendLatencyEvents) {
-            bl::AdType type = format;
             events.Loaded.AddListener(
-                metrica, [&metrica, type](const std::string&, const bl::AdNetworkInfo& info) {
-                    metrica.OnAdLoaded(type, FromNetworkInfo(info));
+                metrica, [&metrica, format](const std::string&, const bl::AdNetworkInfo& info) {
+                    metrica.OnAdLoaded(format, FromNetworkInfo(info));
                 });
             events.LoadFailed.AddListener(
-                metrica, [&metrica, type](const std::string&, const bl::AdNetworkError& error) {
+                metrica, [&metrica, format](const std::string&, const bl::AdNetworkError& error) {
                     AnalyticsNetworkAdInfo info;
                     info.WaterfallLatencyMillis = static_cast<long long>(error.LatencyMillis);
                     info.WaterfallName = "default";
-                    metrica.OnAdLoadFailed(type, info);
+                    metrica.OnAdLoadFailed(format, info);
                 });
         }
     }

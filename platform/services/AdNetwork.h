@@ -1,8 +1,8 @@
 #pragma once
 // AdNetwork: the local ad network the game's ads run on (the ad-network plugin). It starts with
 // an SDK key, takes the player's consent and targeting keywords, loads rewarded videos,
-// interstitials and a banner per ad unit, and shows full-screen ads in the window as an overlay:
-// an animated "video" with a countdown and a close button. A rewarded video grants its reward
+// interstitials and a banner per ad unit, and shows full-screen ads (its overlay view draws an
+// animated "video" with a countdown and a close button). A rewarded video grants its reward
 // only when watched to the end. Every notification carries its ad information (revenue, ad
 // unit, network name, waterfall latency).
 //
