@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analytics/EventSender.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 
 // An ad view counter kept over the life of the installation under one save-file key.
 class CountedAdEvent : public EventSender {

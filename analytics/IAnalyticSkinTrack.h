@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skins/SkinElement.h"
+#include "model/SkinType.h"
 
 // Skin-unlock analytics.
 class IAnalyticSkinTrack {

@@ -7,8 +7,8 @@
 #include "battle/BattleRecorder.h"
 #include "battle/GameManager.h"
 #include "battle/Node.h"
-#include "battle/Presentation.h"
-#include "economy/Keys.h"
+#include "battle/TutorialArrow.h"
+#include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ads/AdsWork.h"
-#include "battle/Level.h"
 #include "economy/Money.h"
+#include "model/Level.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/AdNetwork.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analytics/IAnalyticSkinTrack.h"
-#include "battle/Level.h"
+#include "model/Level.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Random.h"

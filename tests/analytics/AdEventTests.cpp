@@ -8,7 +8,7 @@
 #include "analytics/IntersitialEvent.h"
 #include "analytics/RewardedEvent.h"
 #include "analytics/TarnwellAnalyticsEventSender.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "skins/SkinArray.h"
 #include "tests/analytics/AnalyticsFixture.h"

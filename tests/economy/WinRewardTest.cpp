@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/TimeSinceLastAds.h"
-#include "economy/Keys.h"
 #include "economy/Money.h"
-#include "economy/WinReward.h"
+#include "economy/OnWinBonusReward.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

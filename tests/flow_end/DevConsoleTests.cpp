@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "ads/AdsWork.h"
-#include "battle/Level.h"
 #include "economy/Money.h"
+#include "model/Level.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/DebugConsole.h"
 #include "platform/services/DebugConsoleWindow.h"

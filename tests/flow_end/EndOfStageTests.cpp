@@ -2,7 +2,7 @@
 
 #include "ads/AdsWork.h"
 #include "ads/TimeSinceLastAds.h"
-#include "battle/Level.h"
+#include "model/Level.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFactory.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analytics/IAnalyticSkinTrack.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/store/SaveFile.h"
 #include "platform/ui/Button.h"

@@ -1,4 +1,4 @@
-#include "economy/Keys.h"
+#include "model/Keys.h"
 
 namespace Keys {
 

@@ -1,9 +1,9 @@
-#include "battle/Level.h"
+#include "model/Level.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 
 int Level::Current(bl::Engine& engine) {
