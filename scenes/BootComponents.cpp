@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ads/AdsWork.h"
+#include "ads/publisher/AdsManager.h"
 #include "analytics/AnalyticsStartup.h"
 #include "model/Keys.h"
 #include "platform/runtime/Engine.h"

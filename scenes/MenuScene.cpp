@@ -4,13 +4,14 @@
 
 #include "battle/Stage.h"
 
-#include "ads/AdTiming.h"
+#include "ads/EnableBannerAd.h"
 #include "economy/AbstractUpgrade.h"
 #include "economy/IncomeUpgrade.h"
 #include "economy/MoneyShower.h"
 #include "economy/ProductionUpgrade.h"
 #include "economy/SkinBuyDisplayer.h"
 #include "economy/StartUnitUpgrade.h"
+#include "economy/UpgradeButton.h"
 #include "economy/UpgradeDisplayer.h"
 #include "skins/SkinUpgrade.h"
 
@@ -24,6 +25,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -10,8 +10,9 @@
 #include <memory>
 #include <numeric>
 
-#include "ads/AdTiming.h"
+#include "ads/AdsLoadedObserver.h"
 #include "ads/AdsWork.h"
+#include "ads/EnableBannerAd.h"
 #include "economy/Money.h"
 #include "economy/SkinBuyDisplayer.h"
 #include "model/Keys.h"
@@ -20,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
