@@ -25,6 +25,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
+#include "ads/TimeSinceLastAds.h"
 #include "economy/EconomyUi.h"
 #include "economy/FormatNumber.h"
 #include "economy/Money.h"

@@ -11,6 +11,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"

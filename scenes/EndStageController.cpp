@@ -1,7 +1,7 @@
 #include "scenes/EndStageController.h"
 
 #include "ads/AdRequest.h"
-#include "ads/AdTiming.h"
+#include "ads/TimeSinceLastAds.h"
 #include "ads/AdsWork.h"
 #include "platform/render/Animator.h"
 #include "platform/runtime/Engine.h"

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AdEvents.h"
+#include "analytics/AppMetricSkinTrack.h"
 #include "economy/EconomyUi.h"
+#include "economy/UpgradeButton.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

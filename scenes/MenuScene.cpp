@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ads/AdTiming.h"
+#include "ads/EnableBannerAd.h"
 #include "battle/BattleRecorder.h"
 #include "battle/Stage.h"
 #include "economy/AbstractUpgrade.h"
@@ -22,6 +22,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

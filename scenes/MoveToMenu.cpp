@@ -1,6 +1,7 @@
 #include "scenes/MoveToMenu.h"
 
 #include "ads/AdsWork.h"
+#include "ads/publisher/AdsManager.h"
 #include "analytics/AnalyticsStartup.h"
 #include "model/Keys.h"
 #include "platform/runtime/Engine.h"

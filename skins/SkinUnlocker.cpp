@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "analytics/AdEvents.h"
+#include "analytics/IAnalyticSkinTrack.h"
 #include "model/Level.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"

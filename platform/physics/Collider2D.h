@@ -42,8 +42,6 @@ public:
     std::uint64_t Serial() const { return _serial; }
     // How many pieces make the shape (several for a concave polygon; one for a circle).
     std::size_t FixtureCount() const { return _onGrid ? 1 : _fixtures.size(); }
-    // The world point of the shape's centre (Offset through the object's placement).
-    Vec2 WorldCenter() const;
 
 protected:
     void OnEnable() override;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "analytics/AdAnalyticsHooks.h"
-#include "analytics/AdEvents.h"
+#include "analytics/AppMetricADSEvents.h"
+#include "analytics/AppMetricSkinTrack.h"
+#include "analytics/IntersitialEvent.h"
+#include "analytics/RewardedEvent.h"
+#include "analytics/TarnwellAnalyticsEventSender.h"
 #include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "skins/SkinArray.h"

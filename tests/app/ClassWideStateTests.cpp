@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 #include <functional>
 
-#include "ads/AdTiming.h"
+#include "ads/TimeSinceLastAds.h"
 #include "analytics/AnalyticsManager.h"
 #include "app/ClassWideState.h"
 #include "battle/GameManager.h"
 #include "economy/Money.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "scenes/RateUsWindow.h"
 #include "skins/SkinState.h"
 #include "tests/fixtures/HeadlessWorld.h"

@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdAnalytics.h"
-#include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
-#include "ads/tarnwell/AdsManager.h"
+#include "ads/TimeSinceLastAds.h"
+#include "ads/publisher/AdsManager.h"
 #include "analytics/AnalyticsManager.h"
 #include "battle/GameManager.h"
 #include "battle/Node.h"

@@ -9,8 +9,9 @@
 #include <memory>
 #include <numeric>
 
-#include "ads/AdTiming.h"
+#include "ads/AdsLoadedObserver.h"
 #include "ads/AdsWork.h"
+#include "ads/EnableBannerAd.h"
 #include "economy/Money.h"
 #include "economy/SkinBuyDisplayer.h"
 #include "model/Keys.h"
@@ -19,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"

@@ -6,6 +6,7 @@
 #include "model/Level.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/DebugMenu.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
+#include "ads/TimeSinceLastAds.h"
 #include "model/Level.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Canvas.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AdEvents.h"
+#include "analytics/IAnalyticSkinTrack.h"
 #include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/store/SaveFile.h"

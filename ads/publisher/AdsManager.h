@@ -1,5 +1,5 @@
 #pragma once
-// The publisher's ad manager and its network component.
+// The publisher's ad manager.
 //
 // AdsManager starts the local ad network (through AppLovinComp) once the consent window has
 // been accepted, keeps a rewarded video, an interstitial and a banner loaded, shows a video on
@@ -21,7 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/tarnwell/MAXCustomSettings.h"
+#include "ads/publisher/AdInfo.h"
+#include "ads/publisher/AppLovinComp.h"
+#include "ads/publisher/ITermsAndATT.h"
+#include "ads/publisher/MAXCustomSettings.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"
@@ -31,65 +34,6 @@ namespace bl {
 class Engine;
 class WebResponse;
 }  // namespace bl
-
-enum class EAdType { REWARDED = 0, INTER = 1, BANNER = 2 };
-
-// What the manager's events say about a video.
-struct AdInfo {
-    std::string Placement;
-    EAdType AdType = EAdType::REWARDED;
-    bool HasInternet = true;
-    std::string Availability;  // "available", "not_available", "waited", "watched", "canceled"
-};
-
-// The consent window the manager waits for (the boot sequence provides it on the same object).
-class ITermsAndATT {
-public:
-    virtual ~ITermsAndATT() = default;
-    virtual bl::Event<>& EventOnTermsAccepted() = 0;
-    // Shows the window when needed; fires the event once the terms are accepted.
-    virtual void BeginPlay() = 0;
-};
-
-class AppLovinComp : public bl::Component {
-public:
-    std::optional<bl::AdNetworkInfo> ShowedInfo;
-    MAXCustomSettings Settings;
-    std::string RewardedID, BannerID, InterstitialID;
-    bool bInitialized = false;
-    bool bShowDebug = false;
-    // Whether the device counts as a handheld for the tier keyword (desktops are not).
-    bool IsHandheld = false;
-    std::optional<std::vector<std::string>> Keywords;
-
-    bl::Event<bool> onFinishAdsEvent;
-    bl::Event<const bl::AdNetworkInfo&, const bl::AdNetworkError&, EAdType> onErrorEvent;
-    bl::Event<> onInterDismissedEvent;
-    bl::Event<> OnBannerInitialized;
-    bl::Event<bool> onAdLoadedEvent;
-    // Unit, then the ad (loaded) or the error (failed); the other is null.
-    bl::Event<const std::string&, const bl::AdNetworkInfo*, const bl::AdNetworkError*>
-        onBannerLoadedEvent;
-    bl::Event<const std::string&, const bl::AdNetworkInfo&> onBannerRevenueEvent;
-
-    static constexpr double c_reload_seconds = 3;
-
-    void Init(const MAXCustomSettings& settings);
-    bool IsReady(EAdType type);
-    void ShowRewarded(const std::string& placement);
-    void ShowInter(const std::string& placement);
-    void ToggleBanner(bool show, bl::BannerPosition position);
-    void ShowMediationDebugger();
-    // A full-screen ad is on screen (also after its end was reported, until it closes).
-    bool IsShowing() const;
-
-private:
-    bl::AdNetwork& Network() const;
-    void OnPluginInitialized();
-    void LoadRewarded();
-    void LoadInter();
-    std::string TierKeyword() const;
-};
 
 class AdsManager : public bl::Component {
 public:

@@ -1,12 +1,9 @@
-#include "ads/AdTiming.h"
+#include "ads/TimeSinceLastAds.h"
 
 #include <limits>
 
-#include "ads/AdsWork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Palette.h"
 
 int TimeSinceLastAds::Sec = TimeSinceLastAds::c_start_seconds;
 bl::Handle<TimeSinceLastAds> TimeSinceLastAds::_instance;
@@ -36,30 +33,4 @@ bl::Routine TimeSinceLastAds::Count() {
         }
         co_await bl::WaitForSecondsRealtime{1};
     }
-}
-
-void EnableBannerAd::Start() {
-    StartCoroutine(Enable());
-}
-
-bl::Routine EnableBannerAd::Enable() {
-    co_await bl::WaitForSeconds{c_delay_seconds};
-    if (AdsWork* manager = AdsWork::Manager()) {
-        manager->SetBannerStatus(true);
-    }
-}
-
-void AdsLoadedObserver::LateUpdate() {
-    bl::ui::Image* icon = _icon.Get();
-    if (!icon) {
-        return;
-    }
-    AdsWork* manager = AdsWork::Manager();
-    bool ready = false;
-    if (manager && _type == ADTYPE::Inter) {
-        ready = manager->IsInterstitialLoaded();
-    } else if (manager && _type == ADTYPE::Rewarded) {
-        ready = manager->IsRewardLoaded();
-    }
-    icon->Color = ready ? bl::palette::c_ready : bl::palette::c_not_ready;
 }

@@ -8,24 +8,18 @@
 // network's hidden notification and the manager's finish callback, and its close list (which
 // pays the reward) runs on the first of them only.
 
-#include <functional>
 #include <string>
 
 #include "ads/AdInterfaces.h"
-#include "ads/tarnwell/MAXCustomSettings.h"
+#include "ads/publisher/MAXCustomSettings.h"
+#include "ads/publisher/TarnwellBanner.h"
+#include "ads/publisher/TarnwellInterstitialAd.h"
+#include "ads/publisher/TarnwellRewardedAd.h"
 #include "platform/runtime/Component.h"
 
 namespace bl {
-class AdNetwork;
 struct AdNetworkInfo;
 }  // namespace bl
-
-class TarnwellInterstitialAd;
-class TarnwellRewardedAd;
-class TarnwellBanner;
-
-using RevenuePaidHandler =
-    std::function<void(const std::string& adUnitId, const bl::AdNetworkInfo& adInfo)>;
 
 class TarnwellSDKAdapter : public bl::Component, public IAdAdapter {
 public:
@@ -47,43 +41,4 @@ private:
     TarnwellBanner* _bannerAd = nullptr;
     int _initListener = 0;
     bool _initialized = false;
-};
-
-class TarnwellRewardedAd : public bl::Component, public VideoAdObject<IAdRewarded> {
-public:
-    bool IsLoadAd() override;
-    bool TryCallRewarded(const AdRequestPtr& request) override;
-
-    void Init(RevenuePaidHandler onAdRevenuePaid, const MAXCustomSettings& settings);
-    void OnADSFinished(bool success);
-
-private:
-    MAXCustomSettings _settings;
-    bool _hasSettings = false;
-    AdRequestPtr _request;
-};
-
-class TarnwellInterstitialAd : public bl::Component, public VideoAdObject<IAdInterstitial> {
-public:
-    bool IsLoadAd() override;
-    bool TryCallInterstitial(const AdRequestPtr& request) override;
-
-    void Init(RevenuePaidHandler onAdRevenuePaid, const MAXCustomSettings& settings);
-    void OnADSFinished(bool success);
-
-private:
-    MAXCustomSettings _settings;
-    bool _hasSettings = false;
-    AdRequestPtr _request;
-};
-
-class TarnwellBanner : public bl::Component, public AdObject<IAdBanner> {
-public:
-    bool IsOpen() const override { return _isOpen; }
-    void ShowBanner() override;
-    void HideBanner() override;
-    void Init(RevenuePaidHandler onAdRevenuePaid);
-
-private:
-    bool _isOpen = false;
 };
