@@ -1,8 +1,8 @@
 #include "scenes/EndStageController.h"
 
 #include "ads/AdRequest.h"
-#include "ads/TimeSinceLastAds.h"
 #include "ads/AdsWork.h"
+#include "ads/TimeSinceLastAds.h"
 #include "platform/render/Animator.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Button.h"

@@ -101,8 +101,8 @@ void AdOverlayView::Build() {
         frame.GetGameObject(),
         {.Name = "AdNetworkName", .Text = showing->NetworkName, .Color = Color{0.9f, 0.95f, 1, 1}});
     ui::EnsureRect(network.GetGameObject()).Place({0.5f, 0}, {440, 40}, {0, 40});
-    auto& countdown = ui::CreateText(
-        root, {.Name = "AdCountdown", .FontSize = 34, .Color = Color::White()});
+    auto& countdown =
+        ui::CreateText(root, {.Name = "AdCountdown", .FontSize = 34, .Color = Color::White()});
     ui::EnsureRect(countdown.GetGameObject()).Place({0.5f, 0}, {500, 50}, {0, 150});
     auto& track = ui::CreateImage(
         root, {.Name = "AdProgressTrack", .Color = Color{1, 1, 1, 0.2f}, .CornerRadius = 8});
