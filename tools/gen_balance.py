@@ -35,13 +35,13 @@ OPENING = [
 # From level 4 to level 200: value at level 4, value at level 200.
 RAMP = {
     # Seconds between moves on a map of REFERENCE_STATES states.
-    "Reaction": (0.8, 0.8),
-    "EnemyAgression": (0.08, 0.3),
+    "Reaction": (2.6, 1.2),
+    "EnemyAgression": (0.15, 0.25),
     "EnemyToPlayerAgression": (0.8, 0.9),
-    "EnemyStartUnits": (20, 26),
+    "EnemyStartUnits": (20, 35),
 }
-REFERENCE_STATES = 29
-SLOWEST_REACTION = 2.5
+REFERENCE_STATES = 14
+SLOWEST_REACTION = 4.0
 
 
 def ramp(name, level):
