@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "battle/ControlSystem.h"
 #include "battle/GameManager.h"
 #include "battle/GameSpeed.h"
-#include "battle/Level.h"
+#include "battle/MultiControlSystem.h"
 #include "battle/Node.h"
-#include "battle/Presentation.h"
+#include "battle/TutorialArrow.h"
 #include "battle/Unit.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"

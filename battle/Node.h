@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "battle/Fraction.h"
+#include "model/Fraction.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"
@@ -82,7 +82,7 @@ protected:
 
 private:
     bl::Routine AddUnitProcess();
-    bl::Routine SendProcess(bl::Handle<bl::GameObject> targetObject, INode* target);
+    bl::Routine SendProcess(bl::Handle<INode> targetNode);
 
     int _unitCount = 10;
     int _fraction = c_neutral_fraction;
@@ -91,14 +91,4 @@ private:
     bl::Handle<bl::SpriteRenderer> _region;
     std::shared_ptr<IPainter> _painter;
     SpriteRef _hat, _eye, _mouth;
-};
-
-// A node shown without a battle (the menu's preview): plays "Win" or idles.
-class StaticNodeSetAnimation : public bl::Component {
-public:
-    bl::Animator* _animator = nullptr;
-    bool _isWin = false;
-
-protected:
-    void Start() override;
 };

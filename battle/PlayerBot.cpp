@@ -9,9 +9,9 @@
 #include "battle/GameManager.h"
 #include "battle/Node.h"
 #include "battle/PoolUnits.h"
-#include "battle/Presentation.h"
+#include "battle/TutorialArrow.h"
 #include "battle/Unit.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 
 namespace {

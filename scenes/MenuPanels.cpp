@@ -3,12 +3,15 @@
 #include <string>
 #include <tuple>
 
-#include "ads/AdTiming.h"
-#include "economy/MoneyDisplay.h"
-#include "economy/Upgrades.h"
+#include "ads/AdsLoadedObserver.h"
+#include "economy/AbstractUpgrade.h"
+#include "economy/IncomeMoneyShower.h"
+#include "economy/IncomeUpgrade.h"
+#include "economy/MoneyCountCheck.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -14,7 +14,7 @@ void Animator::AddIdle(int index, AnimationClip clip) {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    _lastTrigger = std::string(name);
+    _lastTrigger.assign(name);
     ++_triggerCounts[_lastTrigger];
     if (auto it = _clips.find(name); it != _clips.end()) {
         // A new clip starts from the rest pose, not from the middle of the last one.

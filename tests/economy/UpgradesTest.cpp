@@ -10,9 +10,12 @@
 #include <numeric>
 
 #include "economy/FormatNumber.h"
-#include "economy/Keys.h"
-#include "economy/Upgrades.h"
+#include "economy/IncomeUpgrade.h"
+#include "economy/ProductionUpgrade.h"
+#include "economy/StartUnitUpgrade.h"
+#include "model/Keys.h"
 #include "skins/SkinArray.h"
+#include "skins/SkinUpgrade.h"
 #include "tests/fixtures/HeadlessWorld.h"
 #include "tests/skins/SkinWorld.h"
 

@@ -1,0 +1,250 @@
+#include "economy/OnWinBonusReward.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/AdsWork.h"
+#include "ads/TimeSinceLastAds.h"
+#include "economy/EconomyUi.h"
+#include "economy/FormatNumber.h"
+#include "economy/Money.h"
+#include "model/Keys.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
+
+namespace {
+
+constexpr double c_next_delay = 2.5;
+
+}  // namespace
+
+int OnWinBonusReward::Index() {
+    int last = std::max(0, static_cast<int>(_multLine.size()) - 1);
+    return std::clamp(Keys::WinIndex.Read(GetEngine()), 0, last);
+}
+
+void OnWinBonusReward::SetIndex(int value) {
+    int last = std::max(0, static_cast<int>(_multLine.size()) - 1);
+    Keys::WinIndex.Write(GetEngine(), std::clamp(value, 0, last));
+}
+
+std::int64_t OnWinBonusReward::IncomeValue() {
+    if (!_income) {
+        return 0;
+    }
+    double value = _income->Value();
+    return std::isfinite(value) ? static_cast<std::int64_t>(std::llround(value)) : 0;
+}
+
+void OnWinBonusReward::Start() {
+    ShowRewards();
+    Invoke("ActivateNext", c_next_delay, [this] { ActivateNext(); });
+}
+
+void OnWinBonusReward::ShowRewards() {
+    _mult = _multLine.empty() ? 1 : _multLine[static_cast<std::size_t>(Index())];
+    std::int64_t income = IncomeValue();
+    if (_moneyRewardText) {
+        _moneyRewardText->String = FormatReward(static_cast<double>(income));
+    }
+    if (_moneyRewardBonusText) {
+        _moneyRewardBonusText->String =
+            FormatReward(static_cast<double>(income) * static_cast<double>(_mult));
+    }
+    if (_moneyBonusText) {
+        _moneyBonusText->String = "x" + std::to_string(_mult);
+    }
+    ShowVideoReadiness();
+}
+
+bool OnWinBonusReward::VideoReady() {
+    AdsWork* ads = AdsWork::Manager();
+    if (!ads) {
+        return false;
+    }
+    return !ads->UseRewarded || ads->AllowRewadedLongLoad || ads->IsRewardLoaded();
+}
+
+void OnWinBonusReward::LateUpdate() {
+    ShowVideoReadiness();
+}
+
+void OnWinBonusReward::ShowVideoReadiness() {
+    bool ready = VideoReady();
+    if (bl::ui::Button* button = _bonusButton.Get()) {
+        button->NormalColor = ready ? bl::Color::White() : bl::Color{0.55f, 0.55f, 0.6f, 0.75f};
+    }
+    if (bl::GameObject* note = _noVideoNote.Get()) {
+        note->SetActive(!ready);
+    }
+}
+
+void OnWinBonusReward::ActivateNext() {
+    if (NextButton) {
+        NextButton->SetActive(true);
+    }
+}
+
+void OnWinBonusReward::UseBonus() {
+    if (_clicked || _hasPaid || _done || _pending) {
+        return;
+    }
+    AskVideo(IncomeValue());
+    // Choosing the video starts the line again, watched or not.
+    SetIndex(0);
+}
+
+void OnWinBonusReward::HandleReward(int reward) {
+    if (_clicked || _hasPaid || _done || _pending) {
+        return;
+    }
+    if (_moneyBonusText) {
+        _moneyBonusText->GetGameObject().SetActive(true);
+        _moneyBonusText->String = FormatReward(reward);
+    }
+    AskVideo(reward);
+}
+
+void OnWinBonusReward::AskVideo(std::int64_t base) {
+    AdsWork* ads = AdsWork::Manager();
+    if (!ads) {
+        return;
+    }
+    _pending = MakeAdRequest("reward_bonus");
+    bl::Handle<OnWinBonusReward> self(this);
+    std::int64_t amount = base * _mult;  // both within 32 bits: no overflow in 64
+    _pending->OnReward += [self, amount] {
+        if (OnWinBonusReward* w = self.Get()) {
+            w->Pay(amount);
+            TimeSinceLastAds::Sec = 0;
+        }
+    };
+    _pending->OnClose += [self] {
+        if (OnWinBonusReward* w = self.Get()) {
+            w->_pending.reset();
+            w->Done();
+        }
+    };
+    // The player gave up waiting for the video: nothing is paid and the window stays open,
+    // so both buttons work again.
+    _pending->OnNotWaited += [self] {
+        if (OnWinBonusReward* w = self.Get()) {
+            w->_pending.reset();
+        }
+    };
+    AdRequestPtr request = _pending;
+    ads->CallReward(request);
+}
+
+void OnWinBonusReward::SkipBonus() {
+    if (_clicked || _hasPaid || _done || _pending) {
+        return;
+    }
+    _clicked = true;
+    Pay(IncomeValue());
+    SetIndex(Index() + 1);
+    Done();
+}
+
+void OnWinBonusReward::Pay(std::int64_t amount) {
+    if (_hasPaid) {
+        return;
+    }
+    _hasPaid = true;
+    _paid = std::max<std::int64_t>(amount, 0);
+    if (_paid > 0) {
+        Money::Add(GetEngine(), _paid);
+    }
+}
+
+void OnWinBonusReward::Done() {
+    if (_done) {
+        return;
+    }
+    _done = true;
+    EventOnGetMoney.Invoke();
+}
+
+OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name,
+                                        IncomeUpgrade& income) {
+    using namespace bl::ui;
+    const bl::Color white{1, 1, 1, 1};
+    const bl::Color gold{1.0f, 0.85f, 0.25f, 1};
+    const bl::Color outline{0, 0, 0, 0.4f};
+
+    Image& card = CreateShadedCard(parent, name, {0, 0, 0, 0.55f}, name + "Card",
+                                   {0.16f, 0.20f, 0.34f, 1}, {500, 600}, 36);
+    bl::GameObject& c = card.GetGameObject();
+    bl::GameObject& root = *c.Parent();
+
+    Text& title = CreateText(c, name + "Title", "VICTORY!", 56, gold);
+    title.Bold = true;
+    title.Outline = outline;
+    EnsureRect(title.GetGameObject()).Place({0.5f, 0.88f}, {460, 72});
+
+    Image& coin = CreateImage(c, name + "Coin", white);
+    coin.Sprite = CoinIcon();
+    coin.PreserveAspect = true;
+    EnsureRect(coin.GetGameObject()).Place({0.5f, 0.70f}, {80, 80});
+    Text& reward = CreateText(c, name + "Reward", "", 48, white);
+    reward.Bold = true;
+    reward.Outline = outline;
+    EnsureRect(reward.GetGameObject()).Place({0.5f, 0.56f}, {400, 60});
+
+    Button& bonus =
+        CreateButton(c, name + "BonusButton", {0.95f, 0.60f, 0.15f, 1}, "", 30, white, 30);
+    EnsureRect(bonus.GetGameObject()).Place({0.5f, 0.34f}, {400, 120});
+    if (bl::GameObject* label = bonus.GetGameObject().FindChild("Label")) {
+        label->SetActive(false);
+    }
+    Image& play = CreateImage(bonus.GetGameObject(), name + "BonusIcon", white);
+    play.Sprite = VideoIcon();
+    play.PreserveAspect = true;
+    EnsureRect(play.GetGameObject()).Place({0.12f, 0.5f}, {48, 48});
+    Text& bonusReward = CreateText(bonus.GetGameObject(), name + "BonusReward", "", 36, white);
+    bonusReward.Bold = true;
+    bonusReward.Outline = outline;
+    EnsureRect(bonusReward.GetGameObject()).Place({0.44f, 0.5f}, {170, 60});
+    Image& badge =
+        CreateImage(bonus.GetGameObject(), name + "MultiplierBadge", {0.85f, 0.20f, 0.25f, 1}, 26);
+    EnsureRect(badge.GetGameObject()).Place({0.85f, 0.5f}, {84, 52});
+    Text& multiplier = CreateText(badge.GetGameObject(), name + "Multiplier", "", 36, white);
+    multiplier.Bold = true;
+    EnsureRect(multiplier.GetGameObject()).Stretch();
+
+    Text& noVideo = CreateText(c, name + "NoVideo", "No video yet: this pays nothing", 22,
+                               {1.0f, 0.75f, 0.7f, 1});
+    EnsureRect(noVideo.GetGameObject()).Place({0.5f, 0.215f}, {460, 30});
+    noVideo.GetGameObject().SetActive(false);
+
+    Button& next = CreateButton(c, name + "NextButton", {0, 0, 0, 0}, "No, thanks", 30,
+                                {0.85f, 0.88f, 0.95f, 1});
+    EnsureRect(next.GetGameObject()).Place({0.5f, 0.12f}, {300, 70});
+    next.GetGameObject().SetActive(false);
+
+    auto& window = root.AddComponent<OnWinBonusReward>();
+    window._income = &income;
+    window.NextButton = &next.GetGameObject();
+    window._moneyRewardText = &reward;
+    window._moneyRewardBonusText = &bonusReward;
+    window._moneyBonusText = &multiplier;
+    window._bonusButton = &bonus;
+    window._noVideoNote = &noVideo.GetGameObject();
+    window.ShowRewards();
+    bl::Handle<OnWinBonusReward> self(window);
+    bonus.PersistentOnClick.AddListener(window, [self] {
+        if (OnWinBonusReward* w = self.Get()) {
+            w->UseBonus();
+        }
+    });
+    next.PersistentOnClick.AddListener(window, [self] {
+        if (OnWinBonusReward* w = self.Get()) {
+            w->SkipBonus();
+        }
+    });
+    return window;
+}

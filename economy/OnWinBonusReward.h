@@ -1,0 +1,101 @@
+#pragma once
+// The reward window after a won stage: take the plain income, or watch a rewarded video
+// ("reward_bonus") for the income times a multiplier. The multiplier climbs along its line
+// (3, 5, 7) with each plain take in a row, kept in "WinIndex", and falls back to the start once
+// a video is chosen. EventOnGetMoney fires once, when the window is done.
+//
+// The window pays at most once: a second press of either button, a video asked while another
+// is open, and a video reward arriving after the window is gone pay nothing. A video that
+// closes without a reward pays nothing and still ends the window.
+//
+// Builder, one call, when the stage manager's win event shows the window (after the win has
+// raised "Level", so the income shown is the next level's):
+//
+//   auto& reward = CreateWinRewardWindow(canvasObject, "WinReward", income);
+//   reward.EventOnGetMoney.AddListener(reward, [&] { /* leave the stage */ });
+//
+// It makes the panel `name` (filling its parent, a dimmed backdrop and a rounded card) with
+// the texts "{name}Reward" (+400), "{name}BonusReward" (+1200), "{name}Multiplier" (x3), the
+// video button "{name}BonusButton" (UseBonus) with the note "{name}NoVideo" under it (shown
+// while no video is ready) and the plain-take button "{name}NextButton" (SkipBonus), which
+// shows 2.5 s of game time after the window starts.
+
+#include <cstdint>
+#include <vector>
+
+#include "ads/AdRequest.h"
+#include "economy/IncomeUpgrade.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/Handle.h"
+
+namespace bl::ui {
+class Button;
+class Text;
+}  // namespace bl::ui
+
+class OnWinBonusReward : public bl::Component {
+public:
+    bl::Handle<IncomeUpgrade> _income;
+    int _mult = 1;
+    bl::Handle<bl::GameObject> NextButton;
+    std::vector<int> _multLine{3, 5, 7};
+    bl::Handle<bl::ui::Text> _moneyRewardText;
+    bl::Handle<bl::ui::Text> _moneyRewardBonusText;
+    bl::Handle<bl::ui::Text> _moneyBonusText;
+    bool _clicked = false;
+    // The video button and the note under it that says no video is ready: the button dims
+    // and the note shows while a press would find nothing to show (and so pay nothing).
+    bl::Handle<bl::ui::Button> _bonusButton;
+    bl::Handle<bl::GameObject> _noVideoNote;
+    // The window is done: fired once.
+    bl::Event<> EventOnGetMoney;
+
+    // The stored position on the multiplier line ("WinIndex"), clamped into the line.
+    int Index();
+    // Stores `value` clamped into the line.
+    void SetIndex(int value);
+
+    // Asks for a rewarded video paying the income times the multiplier; resets Index to 0.
+    void UseBonus();
+    // Pays the plain income, moves Index one step up the line, ends the window.
+    void SkipBonus();
+    // Asks for a rewarded video paying the fixed `reward` times the multiplier.
+    void HandleReward(int reward);
+    // Shows NextButton.
+    void ActivateNext();
+
+    // The coins paid by this window (0 until it pays).
+    std::int64_t Paid() const { return _paid; }
+    // Whether a press of the video button now gets a video (or the reward at once with
+    // rewarded videos switched off, or a wait behind the loading screen).
+    static bool VideoReady();
+
+    // Writes the multiplier and both rewards into the texts and shows whether a video is ready.
+    // The builder calls it once the parts are linked, so the window's first frame is complete;
+    // Start writes them again.
+    void ShowRewards();
+
+protected:
+    void Start() override;
+    // Keeps the video button's look and note up to date.
+    void LateUpdate() override;
+
+private:
+    // Dims the video button and shows the note while no video is ready.
+    void ShowVideoReadiness();
+    // The income value of the stored level, as a whole number.
+    std::int64_t IncomeValue();
+    void AskVideo(std::int64_t base);
+    void Pay(std::int64_t amount);
+    void Done();
+
+    AdRequestPtr _pending;
+    std::int64_t _paid = 0;
+    bool _hasPaid = false;
+    bool _done = false;
+};
+
+// Builds the window under `parent` (see the header comment); `income` gives the reward.
+OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name,
+                                        IncomeUpgrade& income);
