@@ -1,4 +1,5 @@
 #pragma once
+// AppMetricSkinTrack: reports each newly unlocked skin to AppMetrica ("skin_unlock").
 
 #include "analytics/IAnalyticSkinTrack.h"
 #include "platform/runtime/Component.h"

@@ -132,24 +132,23 @@ std::size_t Scheduler::RoutineCount() const {
 void Scheduler::Invoke(Component& owner, std::string_view method, double due, double repeat,
                        std::function<void()> call, const SchedulerClock& now) {
     std::size_t index = _invokes.size();
+    _invokeTimes.push_back({now.time + due, now.frame, false});
     InvokeEntry& entry = _invokes.emplace_back();
     entry.owner = &owner;
     entry.method.assign(method);
-    entry.due = now.time + due;
     entry.repeat = repeat;
     entry.call = std::move(call);
-    entry.frame = now.frame;
     entry.fileSlot = owner._delayedCalls.size();
     owner._delayedCalls.push_back(index);
     ++_pendingInvokes;
 }
 
 void Scheduler::Drop(std::size_t index) {
-    InvokeEntry& entry = _invokes[index];
-    if (entry.cancelled) {
+    if (_invokeTimes[index].cancelled) {
         return;
     }
-    entry.cancelled = true;
+    _invokeTimes[index].cancelled = true;
+    InvokeEntry& entry = _invokes[index];
     entry.call = nullptr;  // what the call holds goes now, not when the list is compacted
     --_pendingInvokes;
     // Out of the owner's file: its last call takes the place. The file keeps its room, so a
@@ -177,9 +176,8 @@ void Scheduler::CancelInvoke(const Component& owner, std::string_view method) {
 
 void Scheduler::CancelAllInvokes(const Component& owner) {
     for (std::size_t index : owner._delayedCalls) {
-        InvokeEntry& entry = _invokes[index];
-        entry.cancelled = true;
-        entry.call = nullptr;
+        _invokeTimes[index].cancelled = true;
+        _invokes[index].call = nullptr;
         --_pendingInvokes;
     }
     owner._delayedCalls.clear();
@@ -229,14 +227,16 @@ void Scheduler::Run(const SchedulerClock& now) {
         }
     }
     // By index: a call may schedule more (they are not due in this frame) and move the list.
-    for (std::size_t i = 0; i < _invokes.size(); ++i) {
-        InvokeEntry& entry = _invokes[i];
-        if (entry.cancelled || now.frame <= entry.frame || now.time + c_time_epsilon < entry.due) {
+    for (std::size_t i = 0; i < _invokeTimes.size(); ++i) {
+        InvokeTiming& timing = _invokeTimes[i];
+        if (timing.cancelled || now.frame <= timing.frame ||
+            now.time + c_time_epsilon < timing.due) {
             continue;
         }
+        InvokeEntry& entry = _invokes[i];
         std::function<void()> call = entry.call;
         if (entry.repeat > 0) {
-            entry.due += entry.repeat;
+            timing.due += entry.repeat;
         } else {
             Drop(i);
         }
@@ -261,11 +261,12 @@ void Scheduler::Compact() {
     const std::size_t dropped = _invokes.size() - _pendingInvokes;
     if (dropped > 64 && dropped >= _pendingInvokes) {
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < _invokes.size(); ++i) {
-            if (_invokes[i].cancelled) {
+        for (std::size_t i = 0; i < _invokeTimes.size(); ++i) {
+            if (_invokeTimes[i].cancelled) {
                 continue;
             }
             if (kept != i) {
+                _invokeTimes[kept] = _invokeTimes[i];
                 _invokes[kept] = std::move(_invokes[i]);
                 InvokeEntry& moved = _invokes[kept];
                 moved.owner->_delayedCalls[moved.fileSlot] = kept;
@@ -273,6 +274,7 @@ void Scheduler::Compact() {
             ++kept;
         }
         _invokes.erase(_invokes.begin() + static_cast<std::ptrdiff_t>(kept), _invokes.end());
+        _invokeTimes.resize(kept);
     }
 }
 

@@ -75,11 +75,15 @@ private:
     struct InvokeEntry {
         const Component* owner = nullptr;
         std::string method;
-        double due = 0;
         double repeat = 0;
         std::function<void()> call;
-        std::int64_t frame = 0;    // frame in which the call was scheduled
         std::size_t fileSlot = 0;  // its place in the owner's file (Component::_delayedCalls)
+    };
+    // What the frame's pass reads of every call, apart from the rest so that the pass reads
+    // little memory.
+    struct InvokeTiming {
+        double due = 0;
+        std::int64_t frame = 0;  // frame in which the call was scheduled
         bool cancelled = false;
     };
 
@@ -100,6 +104,7 @@ private:
     // new call and the frame's pass then touch memory in sequence. The owners' files hold
     // positions in this list, renewed when it is compacted.
     std::vector<InvokeEntry> _invokes;
+    std::vector<InvokeTiming> _invokeTimes;  // beside _invokes, index for index
     std::size_t _pendingInvokes = 0;
     unsigned long long _nextId = 1;
     int _runDepth = 0;
