@@ -64,7 +64,8 @@ public:
             // Most lookups name the component's own class (a unit's contact asks every touched
             // object for its Unit): a type comparison answers those without a cast search.
             if constexpr (std::is_base_of_v<Component, T>) {
-                if (typeid(*c) == typeid(T)) {
+                const Component& component = *c;
+                if (typeid(component) == typeid(T)) {
                     return static_cast<T*>(c.get());
                 }
             }
