@@ -287,7 +287,17 @@ std::shared_ptr<AudioSamples> Render(const nlohmann::json& json, std::string_vie
     try {
         std::size_t work = 0;
         Renderer renderer(clip->samples, work);
-        renderer.Item(json, "", 0, 0);
+        // A clip file may name its schema for editors; that one member is allowed on top of
+        // the clip and is not part of the sound.
+        if (json.is_object() && json.contains("$schema")) {
+            if (!json["$schema"].is_string())
+                throw SynthError{"$schema", "must be a text"};
+            nlohmann::json sound = json;
+            sound.erase("$schema");
+            renderer.Item(sound, "", 0, 0);
+        } else {
+            renderer.Item(json, "", 0, 0);
+        }
     } catch (const SynthError& e) {
         log.Error(clip->name + ": " + e.field + ": " + e.problem);
         clip->samples.clear();

@@ -9,6 +9,7 @@
 
 #include "ads/AdSettings.h"
 #include "battle/BattleSettings.h"
+#include "platform/audio/Synth.h"
 #include "platform/services/analytics/AnalyticsSettings.h"
 #include "platform/store/DataFile.h"
 #include "scenes/MenuSettings.h"
@@ -56,14 +57,13 @@ TEST(DataSchema, EverySchemaIsBuiltInAndParses) {
                  std::logic_error);
 }
 
-// Each shipped content file names its schema (for editors) and passes it untouched. Sound clips
-// are the exception: the synthesiser checks them and refuses members it does not know.
+// Each shipped content file names its schema (for editors) and passes it untouched.
 TEST(DataSchema, ShippedFilesNameTheirSchemaAndPassIt) {
     int files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(c_data)) {
         const fs::path rel = fs::relative(entry.path(), c_data);
         const std::string top = rel.begin()->string();
-        if (entry.path().extension() != ".json" || top == "schemas" || top == "sounds") {
+        if (entry.path().extension() != ".json" || top == "schemas") {
             continue;
         }
         SCOPED_TRACE(rel.string());
@@ -103,6 +103,45 @@ TEST(DataSchema, AbsentRequiredMembersAreNamed) {
     EXPECT_EQ(f.Root()["States"].size(), 3u);
     EXPECT_TRUE(f.Reported("ScreenSize"));
     EXPECT_FALSE(f.Reported("CamaraPos"));
+}
+
+// The sound schema holds a clip to what the synthesiser plays: what it refuses, the schema
+// reports, and a clip it plays passes.
+TEST(DataSchema, TheSoundSchemaAgreesWithTheSynthesiser) {
+    struct Clip {
+        const char* text;
+        bool plays;
+    };
+    const std::vector<Clip> clips{
+        {R"({"wave": "sine", "from": "C#5", "to": 300, "duration": 0.1, "volume": 0.5})", true},
+        {R"({"mix": [{"rest": 0.1}, {"sequence": [{"wave": "noise", "from": 20,
+             "duration": 0.001}], "repeat": 3, "volume": 0}]})",
+         true},
+        {R"({"wave": "saw", "from": 440, "duration": 1})", false},
+        {R"({"wave": "sine", "from": 440, "duration": 1, "pitch": 2})", false},
+        {R"({"wave": "sine", "from": 20001, "duration": 1})", false},
+        {R"({"wave": "sine", "from": "H4", "duration": 1})", false},
+        {R"({"wave": "sine", "from": 440})", false},
+        {R"({"wave": "sine", "from": 440, "duration": 0})", false},
+        {R"({"sequence": [{"rest": 1}], "mix": [{"rest": 1}]})", false},
+        {R"({"mix": []})", false},
+        {R"({"volume": 1})", false},
+        {R"({"sequence": [{"wave": "sine", "from": 440, "duration": 1, "decay": 11}]})", false},
+        {R"({"sequence": [{"rest": 1}], "repeat": 65})", false},
+        {R"({"rest": 1, "$schema": 2})", false},
+    };
+    for (const Clip& c : clips) {
+        SCOPED_TRACE(c.text);
+        bl::Log log;
+        log.SetEcho(false);
+        bl::LogCapture capture(log);
+        json clip = json::parse(c.text);
+        EXPECT_EQ(bl::Synth::Parse(clip, "pop.json", log)->samples.empty(), !c.plays);
+        const std::size_t synthLines = Errors(capture).size();
+        bl::DataFile::Check(clip, "sound.schema.json", log, "pop.json");
+        EXPECT_EQ(Errors(capture).size() > synthLines, !c.plays)
+            << testing::PrintToString(Errors(capture));
+    }
 }
 
 struct Case {

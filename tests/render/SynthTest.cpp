@@ -135,6 +135,10 @@ TEST_F(SynthTest, BadDescriptionNamesTheFieldAndGivesSilence) {
         {R"({"sequence": [{"wave": "sine", "from": 440, "duration": 1}], "mix": []})", "clip"},
         {R"({"sequence": [{"wave": "sine", "from": 440, "duration": 20}], "repeat": 2})", "clip"},
         {R"([1, 2])", "clip"},
+        // A clip file may name its schema, as a text and on top only.
+        {R"({"$schema": 1, "wave": "sine", "from": 440, "duration": 1})", "$schema"},
+        {R"({"sequence": [{"$schema": "../schemas/sound.schema.json", "rest": 1}]})",
+         "sequence[0].$schema"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -145,6 +149,20 @@ TEST_F(SynthTest, BadDescriptionNamesTheFieldAndGivesSilence) {
         EXPECT_EQ(lines.Lines()[0].text.rfind("sounds/pop.json: " + c.wantField + ": ", 0), 0u)
             << lines.Lines()[0].text;
     }
+}
+
+TEST_F(SynthTest, TheSchemaNamedOnTopIsNotPartOfTheSound) {
+    for (const char* clip :
+         {R"("wave": "noise", "from": 3000, "duration": 0.05, "volume": 0.4)", R"("rest": 0.1)",
+          R"("mix": [{"wave": "sine", "from": "A4", "duration": 0.1}])"}) {
+        SCOPED_TRACE(clip);
+        auto plain = Make(std::string("{") + clip + "}");
+        auto named =
+            Make(R"({"$schema": "../schemas/sound.schema.json", )" + std::string(clip) + "}");
+        EXPECT_FALSE(plain->samples.empty());
+        EXPECT_EQ(named->samples, plain->samples);
+    }
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0);
 }
 
 TEST_F(SynthTest, AMixTooLargeToRenderIsRefusedBeforeItStallsTheLoading) {
