@@ -405,6 +405,10 @@ size_t SdlBackend::CachedTexts() const {
     return _state->painter->CachedTexts();
 }
 
+std::uint64_t SdlBackend::StillRedraws() const {
+    return _state->painter->StillRedraws();
+}
+
 double SdlBackend::RealTime() {
     return static_cast<double>(SDL_GetPerformanceCounter() - _state->start) /
            static_cast<double>(SDL_GetPerformanceFrequency());
