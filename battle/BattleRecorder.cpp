@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "battle/ControlSystem.h"
 #include "battle/GameManager.h"
 #include "battle/GameSpeed.h"
 #include "battle/Level.h"
+#include "battle/MultiControlSystem.h"
 #include "battle/Node.h"
-#include "battle/Presentation.h"
+#include "battle/TutorialArrow.h"
 #include "battle/Unit.h"
 #include "economy/Keys.h"
 #include "platform/runtime/Engine.h"

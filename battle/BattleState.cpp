@@ -1,7 +1,7 @@
 #include "battle/BattleState.h"
 
+#include "battle/ArrowPool.h"
 #include "battle/BattleRecorder.h"
-#include "battle/ControlSystem.h"
 #include "battle/GameManager.h"
 #include "battle/PoolUnits.h"
 

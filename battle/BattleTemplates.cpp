@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "battle/BallSounder.h"
 #include "battle/Node.h"
-#include "battle/Presentation.h"
-#include "battle/TeamMarks.h"
+#include "battle/TeamShape.h"
 #include "battle/Unit.h"
+#include "battle/UnitCountShower.h"
 #include "platform/audio/Synth.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"

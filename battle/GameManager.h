@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/BalanceData.h"
+#include "battle/LevelController.h"
 #include "battle/Stage.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"

@@ -5,7 +5,7 @@
 
 #include "battle/BalanceData.h"
 #include "battle/Node.h"
-#include "economy/Upgrades.h"
+#include "economy/StartUnitUpgrade.h"
 #include "platform/render/Renderer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "battle/PoolUnits.h"
-#include "economy/Upgrades.h"
+#include "economy/ProductionUpgrade.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
@@ -179,16 +179,5 @@ bl::Routine Node::SendProcess(bl::Handle<bl::GameObject> targetObject, INode* ta
         unit.Activate();
         SetUnitCount(_unitCount - 1);
         co_await bl::WaitForSeconds{0.07};
-    }
-}
-
-void StaticNodeSetAnimation::Start() {
-    if (!_animator) {
-        return;
-    }
-    if (_isWin) {
-        _animator->SetTrigger("Win");
-    } else {
-        _animator->SetInteger("Idle", 0);
     }
 }

@@ -92,13 +92,3 @@ private:
     std::shared_ptr<IPainter> _painter;
     SpriteRef _hat, _eye, _mouth;
 };
-
-// A node shown without a battle (the menu's preview): plays "Win" or idles.
-class StaticNodeSetAnimation : public bl::Component {
-public:
-    bl::Animator* _animator = nullptr;
-    bool _isWin = false;
-
-protected:
-    void Start() override;
-};

@@ -7,7 +7,7 @@
 #include "battle/BattleRecorder.h"
 #include "battle/GameManager.h"
 #include "battle/Node.h"
-#include "battle/Presentation.h"
+#include "battle/TutorialArrow.h"
 #include "economy/Keys.h"
 #include "platform/runtime/Engine.h"
 

@@ -22,21 +22,6 @@ std::shared_ptr<const std::vector<StageData>> ContentStages(bl::Engine& engine) 
         dir, [&] { return LoadStages(dir, engine.Log()); });
 }
 
-void LevelController::Awake() {
-    if (Stages.empty()) {
-        LoadFrom(GetEngine().Services().ContentDir() / "stages");
-    }
-}
-
-void LevelController::LoadFrom(const std::filesystem::path& dir) {
-    // Parsed once per run (a long session or a balance run loads this scene over and over).
-    Stages = *GetEngine().Services().Cache().Get<std::vector<StageData>>(
-        dir, [&] { return LoadStages(dir, GetLog()); });
-    if (Stages.empty()) {
-        GetLog().Error(dir.string() + ": no playable stage");
-    }
-}
-
 StageChoice ChooseStage(int level, int stageCount, int balanceCount, bl::Engine& engine) {
     if (stageCount <= 0 || balanceCount <= 0) {
         return {};

@@ -1,17 +1,19 @@
 #pragma once
-// The stage list and the running stage: a stage layout from data/stages with the scene
-// objects of its state regions once the stage manager has built them.
+// The running stage: a stage layout from data/stages with the scene objects of its state
+// regions once the stage manager has built them, and which stage a level plays. The stage list
+// component is battle/LevelController.h.
 
 #include <memory>
 #include <vector>
 
 #include "battle/BalanceData.h"
 #include "battle/StageData.h"
-#include "platform/runtime/Component.h"
+#include "platform/runtime/Vector.h"
 
 namespace bl {
+class Engine;
 class GameObject;
-}
+}  // namespace bl
 
 struct Stage {
     float ScreenSize = 5;
@@ -31,18 +33,6 @@ struct Stage {
 // The playable stages of the content folder's stages/, in level order; parsed once per run (and
 // again once the files change), so the menu and the stage scene share one reading.
 std::shared_ptr<const std::vector<StageData>> ContentStages(bl::Engine& engine);
-
-// The stage list, in level order, read from the content folder's stages/ when created.
-class LevelController : public bl::Component {
-public:
-    std::vector<StageData> Stages;
-
-    // Loads the shipped stages (a test may fill Stages itself instead).
-    void LoadFrom(const std::filesystem::path& dir);
-
-protected:
-    void Awake() override;
-};
 
 // Which stage and which difficulty row a level plays.
 struct StageChoice {

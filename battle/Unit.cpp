@@ -2,7 +2,7 @@
 
 #include "battle/BattleTemplates.h"
 #include "battle/PoolUnits.h"
-#include "battle/TeamMarks.h"
+#include "battle/TeamShape.h"
 
 #include <cmath>
 

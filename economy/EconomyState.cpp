@@ -2,7 +2,7 @@
 
 #include "economy/GiftMenu.h"
 #include "economy/Money.h"
-#include "economy/Upgrades.h"
+#include "economy/ProductionUpgrade.h"
 
 void EconomyState::Reset() {
     Money::OnMoneyChange.RemoveAllListeners();

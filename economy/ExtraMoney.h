@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "ads/AdRequest.h"
+#include "economy/IncomeUpgrade.h"
 #include "economy/PopUpWindow.h"
-#include "economy/Upgrades.h"
 #include "platform/runtime/Handle.h"
 
 namespace bl::ui {

@@ -83,3 +83,15 @@ std::string ShortNumbersIn(const std::string& text) {
     }
     return out;
 }
+
+std::string FormatReward(double value) {
+    constexpr double c_limit = 9.2e18;  // inside the 64-bit range
+    double rounded = std::isfinite(value) ? std::round(value) : 0;
+    rounded = std::fmin(std::fmax(rounded, -c_limit), c_limit);
+    return "+" + std::to_string(static_cast<long long>(rounded));
+}
+
+std::string ShortReward(double value) {
+    double rounded = std::isfinite(value) ? std::round(value) : 0;
+    return "+" + ShortNumber(std::fmax(rounded, 0));
+}

@@ -13,3 +13,7 @@ std::string ShortNumber(double value);
 // `text` with every number of 1000 or more in it written as ShortNumber: "1100 Coins/lvl"
 // reads "1.1K Coins/lvl".
 std::string ShortNumbersIn(const std::string& text);
+// "+330": a plus sign and `value` rounded to a whole number (saturated to the 64-bit range).
+std::string FormatReward(double value);
+// "+330", "+1.2K", "+2.1B": a plus sign and `value` rounded, short where it grows (ShortNumber).
+std::string ShortReward(double value);

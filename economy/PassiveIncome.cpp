@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ads/AdsWork.h"
+#include "economy/FormatNumber.h"
 #include "economy/GameTimer.h"
 #include "economy/Keys.h"
 #include "economy/Money.h"
-#include "economy/MoneyDisplay.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/Log.h"

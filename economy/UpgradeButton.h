@@ -8,119 +8,106 @@
 // coin look made unusable. A price of 0 or below (a corrupt count) is never bought, so no
 // purchase can add coins; a video reward that arrives after the button is gone pays nothing.
 //
-// Builder, one call per button, under the menu's canvas (or any UI object):
-//
-//   auto& income = upgrades.AddComponent<IncomeUpgrade>();
-//   CreateUpgradeButton(slot, "IncomeButton", income, /*useAd=*/true);
-//
-// It makes the object `name` (Image + Button + UpgradeDisplayer) filling `slot` (about
+// A button is the object `name` (Image + Button + its displayer) filling its slot (about
 // 116 × 140 suits it), with children "{name}Value" (the label), "{name}PriceTag" holding
 // "{name}PriceIcon" (coin or video icon) and "{name}Price".
+//
+// This file holds what both kinds share: their parts, the video's placement name and the
+// purchase. The kinds: UpgradeDisplayer (economy/UpgradeDisplayer.h, CreateUpgradeButton) and
+// SkinBuyDisplayer (economy/SkinBuyDisplayer.h, CreateSkinBuyButton).
 
-#include <memory>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "ads/AdRequest.h"
-#include "economy/Upgrades.h"
-#include "platform/render/Color.h"
-#include "platform/render/Sprite.h"
-#include "platform/runtime/Component.h"
+#include "ads/AdsWork.h"
+#include "economy/AbstractUpgrade.h"
+#include "economy/Money.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/Handle.h"
+#include "platform/services/Device.h"
+#include "platform/services/Services.h"
 
-namespace bl::ui {
+namespace bl {
+class GameObject;
+namespace ui {
 class Button;
 class Image;
 class Text;
-}  // namespace bl::ui
-
-class UpgradeDisplayer : public bl::Component {
-public:
-    bl::Handle<AbstractUpgrade> _currentUpgrade;
-    bl::Handle<bl::ui::Button> _upgradeButton;
-    bl::Handle<bl::ui::Text> _valueText;
-    bl::Handle<bl::ui::Text> _costText;
-    bool _useAd = false;
-    bl::Handle<bl::ui::Image> _buttonImage;
-    bl::Handle<bl::ui::Image> _currencyImage;
-    std::shared_ptr<const bl::Sprite> _moneyIcon;
-    std::shared_ptr<const bl::Sprite> _adsIcon;
-    bl::Color _buyColor{0.30f, 0.75f, 0.35f, 1};
-    bl::Color _adsColor{0.95f, 0.60f, 0.15f, 1};
-
-    // The purchase (the button's click): coins, else a video when allowed, else nothing.
-    void TryBuyUpgrade();
-    // Refreshes the label, the price and the look.
-    void UpdateInfo();
-    // A video asked by this button has not closed yet.
-    bool VideoPending() const { return _pending != nullptr; }
-
-protected:
-    void Start() override;
-
-private:
-    template <class Displayer>
-    friend void BuyWithCoinsOrVideo(Displayer& displayer);
-    void GrantPurchase();
-
-    AdRequestPtr _pending;
-};
-
-// The random-skin upgrade's button. It hands its click to two events set by the scene, after
-// swapping the button's run-time click handler on every refresh:
-//   buy look   (Condition holds, balance ≥ price): price shown, _buyColor, coin; click → OnBuyEvent
-//   short look (Condition holds, balance < price): _noColor, price kept; click → OnNoMoneyEvent
-//   short look made unusable once Condition fails; nothing makes it usable again.
-// Refreshes on start, on every balance change and once more 0.1 s after start.
-class SkinBuyDisplayer : public bl::Component {
-public:
-    static constexpr double c_second_refresh_seconds = 0.1;
-
-    bl::Handle<AbstractUpgrade> _currentUpgrade;
-    bl::Handle<bl::ui::Button> _upgradeButton;
-    bl::Handle<bl::ui::Text> _costText;
-    bool _useAd = false;
-    bl::Handle<bl::ui::Image> _buttonImage;
-    bl::Handle<bl::ui::Image> _currencyImage;
-    std::shared_ptr<const bl::Sprite> _moneyIcon;
-    std::shared_ptr<const bl::Sprite> _adsIcon;
-    bl::Color _buyColor{0.30f, 0.75f, 0.35f, 1};
-    bl::Color _adsColor{0.95f, 0.60f, 0.15f, 1};
-    bl::Color _noColor{0.55f, 0.58f, 0.66f, 1};
-    bl::Event<> OnBuyEvent;
-    bl::Event<> OnNoMoneyEvent;
-
-    // The purchase, as UpgradeDisplayer's: coins, else a video when allowed, else nothing.
-    void TryBuyUpgrade();
-    void UpdateInfo();
-    bool VideoPending() const { return _pending != nullptr; }
-
-protected:
-    void Start() override;
-
-private:
-    bl::Routine RefreshAgain();
-    template <class Displayer>
-    friend void BuyWithCoinsOrVideo(Displayer& displayer);
-    void GrantPurchase();
-
-    AdRequestPtr _pending;
-};
+}  // namespace ui
+}  // namespace bl
 
 // The placement name of an upgrade's video: "ad_reward_" and its code in lower case.
 std::string UpgradeAdPlacement(const AbstractUpgrade& upgrade);
 
-// Lays `object` out in the part of its parent between the fractions `min` and `max`.
-void FitBox(bl::GameObject& object, bl::Vec2 min, bl::Vec2 max);
+// The parts of an upgrade button, shared by both kinds.
+struct UpgradeButtonParts {
+    bl::ui::Button* button;
+    bl::ui::Text* value;
+    bl::ui::Text* price;
+    bl::ui::Image* background;
+    bl::ui::Image* icon;
+};
 
-// A shared coin icon and a shared video (play) icon for price tags.
-std::shared_ptr<const bl::Sprite> CoinIcon();
-std::shared_ptr<const bl::Sprite> VideoIcon();
+// Builds the button object `name` filling `parent`, with its label, price tag, icon and price.
+UpgradeButtonParts BuildUpgradeButton(bl::GameObject& parent, const std::string& name);
 
-// Builds the button for `upgrade` under `parent` (see the header comment) and wires its click.
-UpgradeDisplayer& CreateUpgradeButton(bl::GameObject& parent, std::string name,
-                                      AbstractUpgrade& upgrade, bool useAd);
-// The same button for the random-skin upgrade, with a SkinBuyDisplayer: its label shows the
-// upgrade's text; OnBuyEvent buys with coins and OnNoMoneyEvent asks for the video (when
-// `useAd`), both through TryBuyUpgrade.
-SkinBuyDisplayer& CreateSkinBuyButton(bl::GameObject& parent, std::string name,
-                                      AbstractUpgrade& upgrade, bool useAd);
+// Count + 1 without overflowing a corrupt, huge stored count.
+inline int NextUpgradeCount(int count) {
+    return count == std::numeric_limits<int>::max() ? count : count + 1;
+}
+
+// What a paid purchase gives on both upgrade buttons: the upgrade's next level.
+template <class Displayer>
+void GrantNextLevel(Displayer& displayer) {
+    AbstractUpgrade* upgrade = displayer._currentUpgrade.Get();
+    if (!upgrade) {
+        return;
+    }
+    upgrade->SetCount(NextUpgradeCount(upgrade->Count()));
+    displayer.UpdateInfo();
+    upgrade->OnUpgrade();
+}
+
+// The purchase of both upgrade buttons: coins, else a video when allowed, else nothing. The
+// video's request ends with its close, or without one when the player gave up waiting; either way
+// the button is usable again.
+template <class Displayer>
+void BuyWithCoinsOrVideo(Displayer& displayer) {
+    AbstractUpgrade* upgrade = displayer._currentUpgrade.Get();
+    if (!upgrade) {
+        return;
+    }
+    bl::Engine& engine = displayer.GetEngine();
+    int cost = upgrade->Cost();
+    if (cost > 0 && Money::MoneyCount(engine) >= cost) {
+        // The balance changes first, so every listener refreshes against the old price.
+        Money::Add(engine, -static_cast<std::int64_t>(cost));
+        displayer.GrantPurchase();
+        return;
+    }
+    AdsWork* ads = AdsWork::Manager();
+    if (!displayer._useAd || !ads || displayer.VideoPending() || !upgrade->Condition() ||
+        !engine.Services().Device().Reachable()) {
+        return;
+    }
+    displayer._pending = MakeAdRequest(UpgradeAdPlacement(*upgrade));
+    bl::Handle<Displayer> self(&displayer);
+    displayer._pending->OnReward += [self] {
+        if (Displayer* d = self.Get()) {
+            d->GrantPurchase();
+        }
+    };
+    auto ended = [self] {
+        if (Displayer* d = self.Get()) {
+            d->_pending.reset();
+            d->UpdateInfo();
+        }
+    };
+    displayer._pending->OnClose += ended;
+    displayer._pending->OnNotWaited += ended;
+    AdRequestPtr request = displayer._pending;
+    displayer.UpdateInfo();
+    ads->CallReward(request);
+}

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "economy/BonusSubSystem.h"
+#include "economy/EconomyUi.h"
 #include "economy/ExtraMoney.h"
 #include "economy/GiftMenu.h"
+#include "economy/IncomeUpgrade.h"
 #include "economy/PassiveIncome.h"
-#include "economy/UpgradeButton.h"
-#include "economy/Upgrades.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

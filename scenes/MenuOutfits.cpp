@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analytics/AdEvents.h"
-#include "economy/UpgradeButton.h"
+#include "economy/EconomyUi.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

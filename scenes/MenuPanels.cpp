@@ -4,8 +4,10 @@
 #include <tuple>
 
 #include "ads/AdTiming.h"
-#include "economy/MoneyDisplay.h"
-#include "economy/Upgrades.h"
+#include "economy/AbstractUpgrade.h"
+#include "economy/IncomeMoneyShower.h"
+#include "economy/IncomeUpgrade.h"
+#include "economy/MoneyCountCheck.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/DebugConsole.h"

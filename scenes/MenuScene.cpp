@@ -5,9 +5,14 @@
 #include "battle/Stage.h"
 
 #include "ads/AdTiming.h"
-#include "economy/MoneyDisplay.h"
-#include "economy/UpgradeButton.h"
-#include "economy/Upgrades.h"
+#include "economy/AbstractUpgrade.h"
+#include "economy/IncomeUpgrade.h"
+#include "economy/MoneyShower.h"
+#include "economy/ProductionUpgrade.h"
+#include "economy/SkinBuyDisplayer.h"
+#include "economy/SkinUpgrade.h"
+#include "economy/StartUnitUpgrade.h"
+#include "economy/UpgradeDisplayer.h"
 
 #include "battle/BattleRecorder.h"
 #include "economy/Keys.h"

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "economy/EconomyUi.h"
 #include "economy/Money.h"
-#include "economy/UpgradeButton.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayoutGroup.h"

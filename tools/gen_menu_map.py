@@ -5,7 +5,9 @@ The menu shows an island behind its buttons, as the map toggle sets it: map_plai
 every state in the neutral grey, map_colored.json paints the states in the outfits' fraction
 colours. Both carry the stage's own backdrop (sea, shores, wave marks) beneath the states.
 
-Run from the repo root:  python3 tools/gen_menu_map.py [--stage data/stages/stage_05.json]
+Run from the repo root:  python3 tools/gen_menu_map.py [--stage data/stages/stage_005.json]
+(The shipped maps were made from the fifth stage of the first, 15-stage map set; re-running
+with a stage of today's set draws that stage's island instead.)
 """
 
 import argparse
@@ -30,7 +32,7 @@ def region_shapes(stage, coloured):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--stage", default="data/stages/stage_05.json")
+    parser.add_argument("--stage", default="data/stages/stage_005.json")
     parser.add_argument("--out", default="data/menu")
     args = parser.parse_args()
     with open(args.stage) as f:

@@ -8,11 +8,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "battle/ArrowPool.h"
 #include "battle/BattleTemplates.h"
-#include "battle/ControlSystem.h"
 #include "battle/GameManager.h"
 #include "battle/Level.h"
+#include "battle/MissedArrow.h"
 #include "battle/Node.h"
+#include "battle/Pointing.h"
 #include "battle/PoolUnits.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/StaticNodeSetAnimation.h"
 #include "economy/Keys.h"
 #include "platform/render/Animator.h"
 #include "tests/battle/BattleFixture.h"

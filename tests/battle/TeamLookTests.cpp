@@ -13,8 +13,9 @@
 
 #include "battle/BattleSettings.h"
 #include "battle/PoolUnits.h"
-#include "battle/Presentation.h"
-#include "battle/TeamMarks.h"
+#include "battle/ProgressBar.h"
+#include "battle/RegionPattern.h"
+#include "battle/TeamShape.h"
 #include "battle/Unit.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"

@@ -6,10 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "economy/IncomeMoneyShower.h"
+#include "economy/IncomeUpgrade.h"
 #include "economy/Keys.h"
-#include "economy/MoneyDisplay.h"
-#include "economy/UpgradeButton.h"
-#include "economy/WinReward.h"
+#include "economy/MoneyShower.h"
+#include "economy/OnWinBonusReward.h"
+#include "economy/ProductionUpgrade.h"
+#include "economy/SkinUpgrade.h"
+#include "economy/StartUnitUpgrade.h"
+#include "economy/UpgradeDisplayer.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Canvas.h"

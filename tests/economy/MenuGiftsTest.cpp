@@ -12,10 +12,10 @@
 
 #include "economy/ExtraMoney.h"
 #include "economy/GiftMenu.h"
+#include "economy/IncomeUpgrade.h"
 #include "economy/Keys.h"
 #include "economy/Money.h"
 #include "economy/PopUpWindow.h"
-#include "economy/Upgrades.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/Services.h"

@@ -6,10 +6,16 @@
 
 #include <limits>
 
+#include "economy/FormatNumber.h"
+#include "economy/IncomeMoneyShower.h"
+#include "economy/IncomeUpgrade.h"
 #include "economy/Keys.h"
 #include "economy/Money.h"
-#include "economy/MoneyDisplay.h"
-#include "economy/UpgradeButton.h"
+#include "economy/MoneyCountCheck.h"
+#include "economy/MoneyShower.h"
+#include "economy/SkinBuyDisplayer.h"
+#include "economy/StartUnitUpgrade.h"
+#include "economy/UpgradeDisplayer.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -10,8 +10,11 @@
 #include <numeric>
 
 #include "economy/FormatNumber.h"
+#include "economy/IncomeUpgrade.h"
 #include "economy/Keys.h"
-#include "economy/Upgrades.h"
+#include "economy/ProductionUpgrade.h"
+#include "economy/SkinUpgrade.h"
+#include "economy/StartUnitUpgrade.h"
 #include "skins/SkinArray.h"
 #include "tests/fixtures/HeadlessWorld.h"
 #include "tests/skins/SkinWorld.h"

@@ -6,7 +6,7 @@
 #include "ads/AdTiming.h"
 #include "economy/Keys.h"
 #include "economy/Money.h"
-#include "economy/WinReward.h"
+#include "economy/OnWinBonusReward.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -21,7 +21,6 @@
 #include "battle/GameManager.h"
 #include "battle/Level.h"
 #include "battle/Node.h"
-#include "battle/Presentation.h"
 #include "economy/Keys.h"
 #include "platform/render/Animator.h"
 #include "platform/runtime/SceneManager.h"

@@ -15,7 +15,7 @@
 #include "battle/Level.h"
 #include "economy/Keys.h"
 #include "economy/Money.h"
-#include "economy/UpgradeButton.h"
+#include "economy/SkinBuyDisplayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "ads/AdRequest.h"
-#include "economy/Upgrades.h"
+#include "economy/IncomeUpgrade.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"

@@ -1,14 +1,14 @@
-#include "economy/WinReward.h"
+#include "economy/OnWinBonusReward.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
+#include "economy/EconomyUi.h"
+#include "economy/FormatNumber.h"
 #include "economy/Keys.h"
 #include "economy/Money.h"
-#include "economy/MoneyDisplay.h"
-#include "economy/UpgradeButton.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -12,15 +12,10 @@
 // Prices and values are computed in 64 bits and saturated to the 32-bit range, so a corrupt or
 // huge stored count gives a huge price, never an overflow.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/runtime/Component.h"
-#include "platform/runtime/Event.h"
-#include "platform/runtime/Handle.h"
-
-namespace bl {
-class Engine;
-}
 
 class IUpgrade {
 public:
@@ -39,6 +34,7 @@ public:
     virtual void OnUpgrade() = 0;
 };
 
+// What every upgrade shares: its stored purchase count.
 class AbstractUpgrade : public bl::Component, public IUpgrade {
 public:
     // Loads the stored count on the first call only: a purchase made through another component
@@ -51,59 +47,11 @@ public:
     // The code in the store key and the upgrade's ad placement name.
     virtual std::string UpgradeCode() const = 0;
 
+    // The arithmetic of every price and value: `value` clamped into the 32-bit range, and
+    // a + b·n (every operand 32-bit, so it fits in 64 bits) saturated.
+    static int Saturate(std::int64_t value);
+    static int Linear(std::int64_t a, std::int64_t b, int n);
+
 private:
     int _count = -1;  // −1: not loaded yet
-};
-
-class StartUnitUpgrade : public AbstractUpgrade {
-public:
-    int Cost() override;
-    float Value() override;
-    std::string UpgradeText() override;
-    std::string UpgradeCode() const override { return "StartUnit"; }
-};
-
-class ProductionUpgrade : public AbstractUpgrade {
-public:
-    int Cost() override;
-    float Value() override;
-    std::string UpgradeText() override;
-    std::string UpgradeCode() const override { return "Production"; }
-
-    // Value of the production component created last. When there is none (its scene is gone),
-    // creates one object "ProductionUpgradeInstance" carrying a fresh component and reads that.
-    static float GetValue(bl::Engine& engine);
-
-protected:
-    void Awake() override;
-
-private:
-    friend struct EconomyState;
-    static inline bl::Handle<ProductionUpgrade> _instance;
-};
-
-class IncomeUpgrade : public AbstractUpgrade {
-public:
-    int Cost() override;
-    // The income of the stored level.
-    float Value() override;
-    // Shows the income of the next level, which the win about to be played pays.
-    std::string UpgradeText() override;
-    std::string UpgradeCode() const override { return "Income"; }
-    // The income of a given level index.
-    float GetValue(int level);
-};
-
-class SkinUpgrade : public AbstractUpgrade {
-public:
-    int Cost() override;
-    float Value() override { return 1; }
-    std::string UpgradeText() override;
-    std::string UpgradeCode() const override { return "SkinUnlock"; }
-    // While more than one hat and more than one face are still locked.
-    bool Condition() override;
-    // Fires OnUpgradeBuy (the menu connects it to the random hat-or-face unlock).
-    void OnUpgrade() override;
-
-    bl::Event<> OnUpgradeBuy;
 };

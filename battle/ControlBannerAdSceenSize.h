@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/runtime/Component.h"
+
+namespace bl {
+class Camera;
+}  // namespace bl
+
+// Keeps the map clear of a banner strip at the bottom of the screen: for its first 5 seconds it
+// widens the camera while a state lies below ScreenHightProcent of the screen height. Removes
+// itself at start when the ad façade's banner switch is off (or no façade runs).
+class ControlBannerAdSceenSize : public bl::Component {
+public:
+    float ScreenHightProcent = 0.1f;
+    bl::Camera* _mainCamera = nullptr;
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    std::vector<bl::GameObject*> _states;
+};

@@ -1,0 +1,21 @@
+#include "economy/IncomeMoneyShower.h"
+
+#include "economy/EconomyUi.h"
+#include "economy/FormatNumber.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/ui/Text.h"
+
+void IncomeMoneyShower::Start() {
+    if (_incomeUpgrade && _incomeMoneyText) {
+        _incomeMoneyText->String = ShortReward(_incomeUpgrade->Value());
+    }
+}
+
+IncomeMoneyShower& CreateIncomeDisplay(bl::GameObject& parent, std::string name,
+                                       IncomeUpgrade& income) {
+    bl::ui::Text& text = CreateCoinPill(parent, name);
+    auto& shower = text.GetGameObject().Parent()->AddComponent<IncomeMoneyShower>();
+    shower._incomeUpgrade = &income;
+    shower._incomeMoneyText = &text;
+    return shower;
+}

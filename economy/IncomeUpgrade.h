@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "economy/AbstractUpgrade.h"
+
+// "{n} Coins/lvl": the coins a won stage pays.
+class IncomeUpgrade : public AbstractUpgrade {
+public:
+    int Cost() override;
+    // The income of the stored level.
+    float Value() override;
+    // Shows the income of the next level, which the win about to be played pays.
+    std::string UpgradeText() override;
+    std::string UpgradeCode() const override { return "Income"; }
+    // The income of a given level index.
+    float GetValue(int level);
+};

@@ -1,0 +1,77 @@
+#include "economy/UpgradeDisplayer.h"
+
+#include "economy/EconomyUi.h"
+#include "economy/FormatNumber.h"
+#include "economy/Money.h"
+#include "economy/UpgradeButton.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/services/Device.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+void UpgradeDisplayer::Start() {
+    UpdateInfo();
+    Money::OnMoneyChange.AddListener(*this, [this](int) { UpdateInfo(); });
+}
+
+void UpgradeDisplayer::UpdateInfo() {
+    AbstractUpgrade* upgrade = _currentUpgrade.Get();
+    if (!upgrade) {
+        return;
+    }
+    bl::Engine& engine = GetEngine();
+    int cost = upgrade->Cost();
+    bool affordable = cost > 0 && Money::MoneyCount(engine) >= cost;
+    bool video = !affordable && _useAd;
+    if (_valueText) {
+        _valueText->String = ShortNumbersIn(upgrade->UpgradeText());
+    }
+    if (_costText) {
+        _costText->String = video ? "AD" : ShortNumber(cost);
+    }
+    if (_buttonImage) {
+        _buttonImage->Color = video ? _adsColor : _buyColor;
+    }
+    if (_currencyImage) {
+        _currencyImage->Sprite = video ? _adsIcon : _moneyIcon;
+    }
+    if (_upgradeButton) {
+        bool condition = upgrade->Condition();
+        _upgradeButton->Interactable =
+            affordable
+                ? condition
+                : video && condition && engine.Services().Device().Reachable() && !VideoPending();
+    }
+}
+
+void UpgradeDisplayer::TryBuyUpgrade() {
+    BuyWithCoinsOrVideo(*this);
+}
+
+void UpgradeDisplayer::GrantPurchase() {
+    GrantNextLevel(*this);
+}
+
+UpgradeDisplayer& CreateUpgradeButton(bl::GameObject& parent, std::string name,
+                                      AbstractUpgrade& upgrade, bool useAd) {
+    UpgradeButtonParts parts = BuildUpgradeButton(parent, name);
+    auto& displayer = parts.button->GetGameObject().AddComponent<UpgradeDisplayer>();
+    displayer._currentUpgrade = &upgrade;
+    displayer._upgradeButton = parts.button;
+    displayer._valueText = parts.value;
+    displayer._costText = parts.price;
+    displayer._useAd = useAd;
+    displayer._buttonImage = parts.background;
+    displayer._currencyImage = parts.icon;
+    displayer._moneyIcon = CoinIcon();
+    displayer._adsIcon = VideoIcon();
+    bl::Handle<UpgradeDisplayer> self(displayer);
+    parts.button->PersistentOnClick.AddListener(displayer, [self] {
+        if (UpgradeDisplayer* d = self.Get()) {
+            d->TryBuyUpgrade();
+        }
+    });
+    return displayer;
+}
