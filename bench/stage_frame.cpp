@@ -2,8 +2,9 @@
 // full-screen texture, interleaved in one process so that the ratios are fair on a noisy machine.
 //
 // The game: the Gameplay scene of a level (the AI plays, the player holds still) in a window of
-// the game's own backend; after every frame the units in flight are topped up to N (the player's,
-// spawned at random spots of the view, each flying to a random node). Timed per frame: the whole
+// the game's own backend; after every frame the units in flight are topped up to N (each of a
+// random owned node's team and dressed by it, spawned at a random spot of the view, flying to a
+// random node). Timed per frame: the whole
 // Engine::Frame ("frame") and, after it, one more build and present of the same scene ("draw").
 // The yardstick: a bare SDL window of the same size and renderer that copies one full-screen
 // texture and draws N circles of 16 triangles (the units' size) in one SDL_RenderGeometry call.
@@ -14,7 +15,7 @@
 //             game's own choice, timed at the start)
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1080x1920x24" build/release/bench/bench_stage_frame
 // Prints each simulation's min and median per rep (ms a frame), and the game's ratios to bare
-// SDL per repetition.
+// SDL per repetition. BENCH_SCREENSHOT=file.png saves the game's last frame.
 
 #include <SDL.h>
 
@@ -37,6 +38,8 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Log.h"
 #include "platform/services/Services.h"
@@ -62,7 +65,7 @@ Stats Summary(std::vector<double> v) {
     return {v.front(), v[v.size() / 2]};
 }
 
-constexpr float c_unit_radius_pixels = 7;  // logical pixels, as a flying unit's ball
+constexpr float c_unit_radius_pixels = 7;  // logical pixels, when no unit of the game flies
 
 class GameWindow {
 public:
@@ -100,8 +103,11 @@ public:
             std::filesystem::remove_all(_dir, ignored);
     }
     std::string RendererName() const { return _backend->RendererName(); }
+    bool Screenshot(const std::string& path, std::string& error) {
+        return _backend->SaveScreenshot(path, error);
+    }
 
-    // Keeps `units` in flight: the player's, from random spots of the view to random nodes.
+    // Keeps `units` in flight, from random spots of the view to random nodes.
     void TopUp(int units) {
         std::vector<Unit*> flying = _engine->FindObjectsOfType<Unit>();
         std::vector<Node*> nodes = _engine->FindObjectsOfType<Node>();
@@ -111,9 +117,19 @@ public:
         Vec2 low = camera->ScreenToWorldPoint({0, 0, 0}).xy();
         Vec2 high = camera->ScreenToWorldPoint({c_screen_width, c_screen_height, 0}).xy();
         std::uniform_real_distribution<float> x(low.x, high.x), y(low.y, high.y);
+        std::vector<Node*> sources;
+        for (Node* node : nodes) {
+            if (node->Fraction() >= 0 && node->Painter())
+                sources.push_back(node);
+        }
+        if (sources.empty())
+            return;
         for (auto n = static_cast<int>(flying.size()); n < units; ++n) {
+            // Dressed by the node it leaves, as a sent unit is.
+            Node& from = *sources[_random() % sources.size()];
             IUnit& unit = PoolUnits::GetUnit(*_engine);
-            unit.SetFraction(0);
+            unit.SetFraction(from.Fraction());
+            from.Painter()->PaintUnit(unit);
             unit.MoveTo(*nodes[_random() % nodes.size()]);
             unit.SetHardPosition({x(_random), y(_random), 0});
             unit.Activate();
@@ -121,6 +137,24 @@ public:
         _inFlight = static_cast<int>(flying.size());
     }
     int InFlight() const { return _inFlight; }
+
+    // A flying unit's ball on screen: its radius in logical pixels (0 while none flies).
+    float UnitRadius() const {
+        std::vector<Unit*> flying = _engine->FindObjectsOfType<Unit>();
+        Camera* camera = _engine->Render().MainCamera();
+        if (flying.empty() || !camera)
+            return 0;
+        for (Unit* unit : flying) {
+            SpriteRenderer* skin = unit->SkinSprite();
+            if (!skin || !skin->Sprite || skin->Sprite->Empty())
+                continue;
+            const Sprite* ball =
+                skin->Sprite->Small() ? skin->Sprite->Small().get() : skin->Sprite.get();
+            float scale = std::abs(skin->GetTransform().LossyScale().x) * camera->PixelsPerUnit();
+            return ball->Bounds().Size().x * scale / 2;
+        }
+        return 0;
+    }
 
     void Rep(int units, int frames, std::vector<double>& frameMs, std::vector<double>& drawMs) {
         for (int i = 0; i < frames; ++i) {
@@ -177,13 +211,13 @@ public:
             SDL_DestroyWindow(_window);
     }
 
-    void Rep(int units, int frames, std::vector<double>& ms) {
+    void Rep(int units, int frames, float radiusPixels, std::vector<double>& ms) {
         std::uniform_real_distribution<float> x(0, static_cast<float>(_w)),
             y(0, static_cast<float>(_h));
         std::vector<SDL_FPoint> at(static_cast<std::size_t>(units));
         for (auto& p : at)
             p = {x(_random), y(_random)};
-        float radius = c_unit_radius_pixels * static_cast<float>(_w) / c_screen_width;
+        float radius = radiusPixels * static_cast<float>(_w) / c_screen_width;
         constexpr int c_segments = 16;
         for (int f = 0; f < frames; ++f) {
             auto t0 = Clock::now();
@@ -259,17 +293,22 @@ int main(int argc, char** argv) {
     }
     std::printf("N=%d level=%d frames=%d reps=%d renderer=%s\n", units, level, frames, reps,
                 game ? window.RendererName().c_str() : "-");
+    float radius = c_unit_radius_pixels;
     if (game) {
         std::vector<double> warmFrames, warmDraws;
         window.Rep(units, 10, warmFrames, warmDraws);
+        if (window.UnitRadius() > 0)
+            radius = window.UnitRadius();
     }
+    std::printf("circles of the bare window: radius %.2f logical pixels (the game's unit: %.2f)\n",
+                radius, game ? window.UnitRadius() : 0.0f);
     std::vector<double> frameMin, drawMin, bareMin, frameMed, drawMed, bareMed;
     for (int r = 0; r < reps; ++r) {
         std::vector<double> f, d, b;
         if (game)
             window.Rep(units, frames, f, d);
         if (bare)
-            yardstick.Rep(units, frames, b);
+            yardstick.Rep(units, frames, radius, b);
         Stats sf = Summary(f), sd = Summary(d), sb = Summary(b);
         std::printf(
             "rep %d: frame %.2f / %.2f ms, draw %.2f / %.2f ms, bare %.2f / %.2f ms "
@@ -286,6 +325,9 @@ int main(int argc, char** argv) {
         bareMin.push_back(sb.min);
         bareMed.push_back(sb.median);
     }
+    if (const char* shot = std::getenv("BENCH_SCREENSHOT");
+        shot && game && !window.Screenshot(shot, error))
+        std::fprintf(stderr, "bench_stage_frame: %s\n", error.c_str());
     std::printf("best: frame %.2f / %.2f ms, draw %.2f / %.2f ms, bare %.2f / %.2f ms\n",
                 Summary(frameMin).min, Summary(frameMed).min, Summary(drawMin).min,
                 Summary(drawMed).min, Summary(bareMin).min, Summary(bareMed).min);

@@ -123,6 +123,23 @@ TEST(SdlPainterQuads, SmallSpritesDrawnAsQuadsLookLikeTheirTriangles) {
     }
 }
 
+TEST(SdlPainterQuads, OnTheSoftwareRendererSpritesAreDrawnAsTheirTrianglesPixelForPixel) {
+    DrawList quads;
+    SpriteBatch batch;
+    std::shared_ptr<const Sprite> ball = Ball();
+    for (int i = 0; i < 40; ++i) {
+        Vec2 at{30.5f + 13.3f * static_cast<float>(i), 100.25f + 19.7f * static_cast<float>(i)};
+        batch.sprites.push_back({ball,
+                                 SpriteTransform::TRS(at, 7.0f * static_cast<float>(i), {9, 9}),
+                                 Color{0.2f + 0.02f * static_cast<float>(i), 0.6f, 0.3f, 1}});
+    }
+    quads.commands.emplace_back(std::move(batch));
+    Canvas a(540, 960, SdlSpriteAtlas::Renderers::Blending), b(540, 960);
+    ASSERT_TRUE(a.painter && b.painter) << SDL_GetError();
+    EXPECT_EQ(a.Draw(quads), b.Draw(AsGeometry(quads)));
+    EXPECT_EQ(a.painter->Atlas().Pictures(), 0u);
+}
+
 TEST(SdlPainterQuads, PicturesPastTheTextureRoomRefillItAndEveryQuadShowsItsOwnColour) {
     // 1080 × 1920: a disc of radius 35 is 70 pixels across, so about 170 fit into the texture.
     constexpr int c_cells_x = 7, c_cells_y = 13, c_quads = 260;

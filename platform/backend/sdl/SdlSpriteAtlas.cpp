@@ -146,15 +146,17 @@ const SdlSpriteAtlas::Entry* SdlSpriteAtlas::Picture(const SpriteQuad& quad, int
         full = true;
         return nullptr;
     }
-    Entry entry{quad.sprite, SDL_Rect{_shelfX, _shelfY, w, h}, static_cast<float>(_shelfX) + left,
-                static_cast<float>(_shelfY) + top, scale};
+    SDL_Rect slot{_shelfX, _shelfY, w, h};
+    Entry entry{
+        quad.sprite, slot, static_cast<float>(_shelfX) + left, static_cast<float>(_shelfY) + top,
+        scale,       slot};
     _shelfX += w;
     _shelfHeight = std::max(_shelfHeight, h);
     Rasterise(entry, quad.tint, boxScale);
     return &_entries.emplace(key, std::move(entry)).first->second;
 }
 
-void SdlSpriteAtlas::Rasterise(const Entry& entry, Color tint, float boxScale) {
+void SdlSpriteAtlas::Rasterise(Entry& entry, Color tint, float boxScale) {
     GeometryBatch triangles;
     float logical = entry.scale / boxScale;
     entry.sprite->AppendTo(triangles, SpriteTransform{logical, 0, 0, logical, 0, 0}, tint);
@@ -165,6 +167,22 @@ void SdlSpriteAtlas::Rasterise(const Entry& entry, Color tint, float boxScale) {
             {entry.originX + v.position.x * boxScale, entry.originY - v.position.y * boxScale},
             {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
             {0, 0}};
+    }
+    if (!_scratch.empty()) {
+        float x0 = _scratch[0].position.x, x1 = x0, y0 = _scratch[0].position.y, y1 = y0;
+        for (const SDL_Vertex& v : _scratch) {
+            x0 = std::min(x0, v.position.x);
+            x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            y1 = std::max(y1, v.position.y);
+        }
+        // A pixel the edge touches is drawn; one more keeps the filtering's reach.
+        SDL_Rect covered{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                         0, 0};
+        covered.w = static_cast<int>(std::ceil(x1)) + 1 - covered.x;
+        covered.h = static_cast<int>(std::ceil(y1)) + 1 - covered.y;
+        if (!SDL_IntersectRect(&covered, &entry.slot, &entry.drawn))
+            entry.drawn = entry.slot;
     }
     std::vector<int> indices(triangles.indices.begin(), triangles.indices.end());
     std::vector<std::uint32_t> pixels;
@@ -232,17 +250,17 @@ void SdlSpriteAtlas::Draw(const SpriteBatch& batch, const Letterbox& box,
             }
         }
         if (!entry) {
+            // Runs of sprites without a picture go out as one batch of triangles.
             Flush();
-            GeometryBatch triangles;
-            quad.sprite->AppendTo(triangles, t, quad.tint);
-            drawTriangles(triangles);
+            quad.sprite->AppendTo(_triangles, t, quad.tint);
             continue;
         }
+        FlushTriangles(drawTriangles);
         // Whole pixels: the picture's texels fall on the window's, as sharp as drawn.
         Vec2 origin = box.ToPixels({t.tx, t.ty});
         Vec2 shift{std::round(origin.x) - origin.x, std::round(origin.y) - origin.y};
         auto base = static_cast<int>(_vertices.size());
-        const SDL_Rect& s = entry->slot;
+        const SDL_Rect& s = entry->drawn;
         const float xs[2] = {static_cast<float>(s.x), static_cast<float>(s.x + s.w)};
         const float ys[2] = {static_cast<float>(s.y), static_cast<float>(s.y + s.h)};
         const int corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -258,6 +276,14 @@ void SdlSpriteAtlas::Draw(const SpriteBatch& batch, const Letterbox& box,
         _indices.insert(_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     Flush();
+    FlushTriangles(drawTriangles);
+}
+
+void SdlSpriteAtlas::FlushTriangles(const std::function<void(const GeometryBatch&)>& draw) {
+    if (!_triangles.indices.empty())
+        draw(_triangles);
+    _triangles.vertices.clear();
+    _triangles.indices.clear();
 }
 
 }  // namespace bl

@@ -55,15 +55,19 @@ private:
         SDL_Rect slot;
         float originX, originY;  // where the sprite's origin is in the texture, whole pixels
         float scale;             // texture pixels per sprite unit
+        // The part of the slot the picture covers (whole pixels): the quad is cut to it, so
+        // that the renderer fills no more than the sprite's own pixels.
+        SDL_Rect drawn;
     };
 
     bool Ready();
     // The picture of `quad` at `scaleStep`; nullptr, with `full` set when the texture has no
     // room left for it (and unset when it could never hold it).
     const Entry* Picture(const SpriteQuad& quad, int scaleStep, float boxScale, bool& full);
-    void Rasterise(const Entry& entry, Color tint, float boxScale);
+    void Rasterise(Entry& entry, Color tint, float boxScale);
     void Empty();
     void Flush();
+    void FlushTriangles(const std::function<void(const GeometryBatch&)>& draw);
 
     SDL_Renderer* _renderer;
     Renderers _use;
@@ -77,6 +81,7 @@ private:
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     std::vector<SDL_Vertex> _scratch;
+    GeometryBatch _triangles;  // sprites waiting to be drawn as triangles
 };
 
 }  // namespace bl
