@@ -223,6 +223,7 @@ TEST(SdlPainterStill, TheKeptLayerIsRedrawnForANewVersionOrWindowSizeAndNeverSho
             int windowWidth;  // 0: unchanged
             std::uint64_t wantRedraws;
             std::uint32_t wantInside;
+            bool texturesLost = false;
         };
         for (const Step& s : std::vector<Step>{
                  {"first frame", 1001, {1, 0, 0, 1}, 0, 1, red},
@@ -232,12 +233,15 @@ TEST(SdlPainterStill, TheKeptLayerIsRedrawnForANewVersionOrWindowSizeAndNeverSho
                  {"the window grew", 1002, {0, 1, 0, 1}, 1080, 3, green},
                  {"the window shrank", 1002, {0, 1, 0, 1}, 270, 4, green},
                  {"still the same", 1002, {0, 1, 0, 1}, 0, 4, green},
+                 {"the renderer lost its textures", 1002, {0, 1, 0, 1}, 0, 5, green, true},
              }) {
             SCOPED_TRACE(s.what);
             if (s.windowWidth > 0) {
                 SDL_SetWindowSize(window, s.windowWidth, s.windowWidth * 16 / 9);
                 SDL_PumpEvents();
             }
+            if (s.texturesLost)
+                painter.ForgetKeptPictures();
             painter.Draw(WithStill(s.version, s.fill));
             EXPECT_EQ(painter.StillRedraws(), s.wantRedraws);
             EXPECT_EQ(centre(200, 200), s.wantInside);

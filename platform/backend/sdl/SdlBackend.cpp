@@ -421,6 +421,11 @@ void SdlBackend::PollInput(Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The kept textures lost what was drawn into them.
+                _state->painter->ForgetKeptPictures();
+                break;
             case SDL_QUIT:
                 s.quit = true;
                 break;

@@ -143,6 +143,11 @@ void SdlPainter::DrawCommands(const std::vector<DrawCommand>& commands, const SD
     }
 }
 
+void SdlPainter::ForgetKeptPictures() {
+    _stillVersion = 0;
+    _atlas.Forget();
+}
+
 void SdlPainter::DrawStill(const StillLayer& layer, const SDL_Rect& clip) {
     if (!layer.content || _drawingStill)
         return;

@@ -48,6 +48,9 @@ public:
     // Times the still layer was drawn into its texture (for tests and the frame benchmark).
     std::uint64_t StillRedraws() const { return _stillRedraws; }
     const SdlSpriteAtlas& Atlas() const { return _atlas; }
+    // After the renderer lost its target textures' contents: the still layer and the sprite
+    // pictures are drawn again when next needed.
+    void ForgetKeptPictures();
 
 private:
     struct TextKey {

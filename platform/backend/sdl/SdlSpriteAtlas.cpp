@@ -9,9 +9,10 @@ namespace bl {
 
 namespace {
 
-// Big enough for every unit and node picture of a stage at a phone's scale, small enough to
-// stay a minor part of the window's memory (16 MiB).
-constexpr int c_texture_size = 2048;
+// Big enough for every unit and node picture of a stage (4 MiB at the logical size); a window
+// drawn larger than 1.25 logical pixels a pixel gets four times the room.
+constexpr int c_texture_size = 1024;
+constexpr float c_large_window_scale = 1.25f;
 constexpr int c_steps_per_octave = 32;
 
 std::uint8_t Byte(float v) {
@@ -73,11 +74,11 @@ SdlSpriteAtlas::~SdlSpriteAtlas() {
         SDL_DestroyTexture(_texture);
 }
 
-bool SdlSpriteAtlas::Ready() {
+bool SdlSpriteAtlas::Ready(float boxScale) {
     if (_texture || _failed)
         return _texture != nullptr;
     SDL_RendererInfo info;
-    _size = c_texture_size;
+    _size = boxScale > c_large_window_scale ? 2 * c_texture_size : c_texture_size;
     if (SDL_GetRendererInfo(_renderer, &info) == 0 && info.max_texture_width > 0)
         _size = std::min({_size, info.max_texture_width, info.max_texture_height});
     if (SDL_RenderTargetSupported(_renderer))
@@ -104,6 +105,11 @@ bool SdlSpriteAtlas::Ready() {
     SDL_SetTextureScaleMode(_texture, SDL_ScaleModeLinear);
     Empty();
     return true;
+}
+
+void SdlSpriteAtlas::Forget() {
+    if (_texture)
+        Empty();
 }
 
 void SdlSpriteAtlas::Empty() {
@@ -239,7 +245,7 @@ void SdlSpriteAtlas::Draw(const SpriteBatch& batch, const Letterbox& box,
             continue;
         int step = inSteps(scale);
         const Entry* entry = nullptr;
-        if (Ready()) {
+        if (Ready(box.scale)) {
             bool full = false;
             entry = Picture(quad, step, box.scale, full);
             if (!entry && full) {

@@ -39,6 +39,9 @@ public:
     void Draw(const SpriteBatch& batch, const Letterbox& box,
               const std::function<void(const GeometryBatch&)>& drawTriangles);
 
+    // Drops every picture (the texture's contents were lost); they are made again as needed.
+    void Forget();
+
     // Pictures held (for tests) and times the texture was emptied to make room.
     std::size_t Pictures() const { return _entries.size(); }
     int Refills() const { return _refills; }
@@ -60,7 +63,8 @@ private:
         SDL_Rect drawn;
     };
 
-    bool Ready();
+    // Makes the texture on first use, sized for the window's scale then.
+    bool Ready(float boxScale);
     // The picture of `quad` at `scaleStep`; nullptr, with `full` set when the texture has no
     // room left for it (and unset when it could never hold it).
     const Entry* Picture(const SpriteQuad& quad, int scaleStep, float boxScale, bool& full);
