@@ -1,8 +1,7 @@
 #include "ads/AdAnalytics.h"
 
-#include "platform/runtime/Engine.h"
+#include "ads/NullAdAnalytic.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/Services.h"
 
 AdAnalytics::Attach AdAnalytics::AttachAppMetricADSEvents;
 AdAnalytics::Attach AdAnalytics::AttachTarnwellAnalyticsEventSender;
@@ -48,8 +47,4 @@ void AdAnalytics::Impression(const AdImpression& impression) {
     if (LogAdImpression) {
         LogAdImpression(impression);
     }
-}
-
-bool NullAdAnalytic::ConnectionStatus() {
-    return GetEngine().Services().Device().Reachable();
 }

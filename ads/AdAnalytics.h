@@ -14,7 +14,6 @@
 #include <string>
 
 #include "ads/AdInterfaces.h"
-#include "platform/runtime/Component.h"
 
 namespace bl {
 class GameObject;
@@ -45,13 +44,4 @@ struct AdAnalytics {
     static void RewardedViewed();
     static void InterstitialViewed();
     static void Impression(const AdImpression& impression);
-};
-
-// A sink that only answers ConnectionStatus from the device; every report is dropped.
-class NullAdAnalytic : public bl::Component, public IAdAnalytic {
-public:
-    bool ConnectionStatus() override;
-    void VideoAdsAvailable(AdType, const std::string&, AdResult) override {}
-    void VideoAdsStarted(AdType, const std::string&, AdResult) override {}
-    void VideoAdsWatch(AdType, const std::string&, AdResult, const AdRevenue&) override {}
 };

@@ -4,18 +4,6 @@
 #include <cstdio>
 #include <limits>
 
-std::string_view ToString(AdType type) {
-    switch (type) {
-        case AdType::interstitial:
-            return "interstitial";
-        case AdType::rewarded:
-            return "rewarded";
-        case AdType::banner:
-            return "banner";
-    }
-    return "interstitial";
-}
-
 std::string_view ToString(AdResult result) {
     switch (result) {
         case AdResult::empty:

@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
-enum class AdType { interstitial = 0, rewarded = 1, banner = 2 };
+#include "platform/services/AdType.h"
+
+using bl::AdType;
 
 enum class AdResult {
     empty = 0,
@@ -27,8 +29,7 @@ enum class AdResult {
     canceled = 7,
 };
 
-// The names analytics reports ("rewarded", "watched" …).
-std::string_view ToString(AdType type);
+// The names analytics reports ("watched" …; bl::ToString names an AdType).
 std::string_view ToString(AdResult result);
 
 // Revenue of one ad as an exact decimal amount, kept in millionths of the currency.

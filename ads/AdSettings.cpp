@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
-#include "ads/applovin/AppLovinAdapter.h"
-#include "ads/tarnwell/AdsManager.h"
-#include "ads/tarnwell/TarnwellSDKAdapter.h"
+#include "ads/TimeSinceLastAds.h"
+#include "ads/direct/AppLovinAdapter.h"
+#include "ads/direct/AppLovinStarter.h"
+#include "ads/publisher/AdsManager.h"
+#include "ads/publisher/AppLovinComp.h"
+#include "ads/publisher/TarnwellSDKAdapter.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/services/Log.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ads/tarnwell/MAXCustomSettings.h"
+#include "ads/publisher/MAXCustomSettings.h"
 #include "platform/services/AdNetwork.h"
 
 namespace bl {

@@ -1,9 +1,9 @@
 #include "ads/AdsState.h"
 
 #include "ads/AdAnalytics.h"
-#include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
-#include "ads/tarnwell/AdsManager.h"
+#include "ads/TimeSinceLastAds.h"
+#include "ads/publisher/AdsManager.h"
 
 void AdsState::Reset() {
     AdsWork::ResetManager();

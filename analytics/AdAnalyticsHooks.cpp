@@ -1,41 +1,22 @@
 #include "analytics/AdAnalyticsHooks.h"
 
 #include "ads/AdAnalytics.h"
-#include "ads/tarnwell/AdsManager.h"
-#include "analytics/AdEvents.h"
+#include "ads/publisher/AdsManager.h"
 #include "analytics/AnalyticsManager.h"
+#include "analytics/AppMetricADSEvents.h"
+#include "analytics/AppMetricaComp.h"
+#include "analytics/AppsFlyerComp.h"
+#include "analytics/IntersitialEvent.h"
+#include "analytics/RewardedEvent.h"
+#include "analytics/TarnwellAnalyticsEventSender.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 
 namespace {
-AnalyticsAdType FromEAdType(EAdType type) {
-    switch (type) {
-        case EAdType::REWARDED:
-            return AnalyticsAdType::rewarded;
-        case EAdType::BANNER:
-            return AnalyticsAdType::banner;
-        case EAdType::INTER:
-            break;
-    }
-    return AnalyticsAdType::interstitial;
-}
-
 AnalyticsAdInfo FromAdInfo(const AdInfo& info) {
-    return {info.Placement, FromEAdType(info.AdType), info.HasInternet, info.Availability};
-}
-
-AnalyticsAdType FromFormat(bl::AdFormat format) {
-    switch (format) {
-        case bl::AdFormat::Rewarded:
-            return AnalyticsAdType::rewarded;
-        case bl::AdFormat::Banner:
-            return AnalyticsAdType::banner;
-        case bl::AdFormat::Interstitial:
-            break;
-    }
-    return AnalyticsAdType::interstitial;
+    return {info.Placement, ToAdType(info.AdType), info.HasInternet, info.Availability};
 }
 
 AnalyticsNetworkAdInfo FromNetworkInfo(const bl::AdNetworkInfo& info) {
@@ -152,8 +133,7 @@ void Connect(AnalyticsManager& manager, AdsManager& ads) {
 
 void SubscribeToAdNetwork(AppMetricaComp& metrica) {
     bl::AdNetwork& network = bl::AdNetwork::Get(metrica.GetEngine());
-    for (bl::AdFormat format :
-         {bl::AdFormat::Interstitial, bl::AdFormat::Rewarded, bl::AdFormat::Banner}) {
+    for (bl::AdType format : {bl::AdType::interstitial, bl::AdType::rewarded, bl::AdType::banner}) {
         bl::AdNetworkEvents& events = network.EventsOf(format);
         if (metrica.bSendAdRevenue) {
             events.RevenuePaid.AddListener(
@@ -162,17 +142,16 @@ void SubscribeToAdNetwork(AppMetricaComp& metrica) {
                 });
         }
         if (metrica.bSendLatencyEvents) {
-            AnalyticsAdType type = FromFormat(format);
             events.Loaded.AddListener(
-                metrica, [&metrica, type](const std::string&, const bl::AdNetworkInfo& info) {
-                    metrica.OnAdLoaded(type, FromNetworkInfo(info));
+                metrica, [&metrica, format](const std::string&, const bl::AdNetworkInfo& info) {
+                    metrica.OnAdLoaded(format, FromNetworkInfo(info));
                 });
             events.LoadFailed.AddListener(
-                metrica, [&metrica, type](const std::string&, const bl::AdNetworkError& error) {
+                metrica, [&metrica, format](const std::string&, const bl::AdNetworkError& error) {
                     AnalyticsNetworkAdInfo info;
                     info.WaterfallLatencyMillis = static_cast<long long>(error.LatencyMillis);
                     info.WaterfallName = "default";
-                    metrica.OnAdLoadFailed(type, info);
+                    metrica.OnAdLoadFailed(format, info);
                 });
         }
     }
@@ -181,8 +160,7 @@ void SubscribeToAdNetwork(AppMetricaComp& metrica) {
 void SubscribeToAdNetwork(AppsFlyerComp& flyer) {
     bl::AdNetwork& network = bl::AdNetwork::Get(flyer.GetEngine());
     // The local network has no medium rectangles; the other three formats pay.
-    for (bl::AdFormat format :
-         {bl::AdFormat::Interstitial, bl::AdFormat::Rewarded, bl::AdFormat::Banner}) {
+    for (bl::AdType format : {bl::AdType::interstitial, bl::AdType::rewarded, bl::AdType::banner}) {
         network.EventsOf(format).RevenuePaid.AddListener(
             flyer, [&flyer](const std::string&, const bl::AdNetworkInfo& info) {
                 flyer.OnAdRevenuePaid(FromNetworkInfo(info));

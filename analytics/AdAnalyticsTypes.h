@@ -1,22 +1,17 @@
 #pragma once
 // What the ads code hands to analytics with an ad report, in the words analytics reports:
-// the kind of ad, the publisher's ad information, a display error, a paid impression and a
-// finished load. The ads code converts its own records into these where it calls analytics.
+// the publisher's ad information (its kind of ad is a bl::AdType, whose names are reported),
+// a display error, a paid impression and a finished load. The ads code converts its own records
+// into these where it calls analytics.
 
-#include <optional>
 #include <string>
-#include <string_view>
 
-// The kind of an ad; the names are the texts reported.
-enum class AnalyticsAdType { interstitial = 0, rewarded = 1, banner = 2 };
-
-// "interstitial", "rewarded" or "banner".
-std::string_view AdTypeName(AnalyticsAdType type);
+#include "platform/services/AdType.h"
 
 // The publisher ad manager's information on a video (its AdInfo).
 struct AnalyticsAdInfo {
     std::string Placement;
-    AnalyticsAdType AdType = AnalyticsAdType::interstitial;
+    bl::AdType AdType = bl::AdType::interstitial;
     bool HasInternet = true;
     // "available", "not_available", "waited", "watched" or "canceled".
     std::string Availability;

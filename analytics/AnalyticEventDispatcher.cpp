@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "battle/Level.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 
 bl::AnalyticsParameters AnalyticEventDispatcher::SharedParameters(bl::Engine& engine) {

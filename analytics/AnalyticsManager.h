@@ -6,67 +6,17 @@
 // The switches and keys that the scene data would hold come from data/analytics.json.
 
 #include <functional>
-#include <string>
 #include <string_view>
 
 #include "analytics/AdAnalyticsTypes.h"
+#include "analytics/AppMetricaComp.h"
+#include "analytics/AppsFlyerComp.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 #include "platform/services/analytics/AnalyticsLog.h"
 
-namespace bl {
-class AppMetrica;
-}
-
-// The text of a load latency, from "<1" (under a second) to ">180" (three minutes or more).
-std::string_view LatencyRange(long long milliseconds);
-
 // The ad attributes of the publisher's ad information: ad_type, placement, connection, result.
 bl::AnalyticsParameters AdAttributes(const AnalyticsAdInfo& info);
-
-class AppMetricaComp : public bl::Component {
-public:
-    bool bSendAdRevenue = true;
-    bool bSendLatencyEvents = true;
-    bool bLogEventsOnDevice = false;
-
-    // Takes the AppMetrica client.
-    void Init();
-    // Reports an event; sends the client's buffer now when asked.
-    void SendCustomEvent(std::string_view eventName, const bl::AnalyticsParameters& parameters,
-                         bool bSendEventsBuffer);
-    // The ad-network plugin's notifications (interstitial, rewarded, banner), as subscribed
-    // when their switches are on: a paid impression, a finished and a failed load.
-    void OnAdRevenuePaid(const AnalyticsNetworkAdInfo& adInfo);
-    void OnAdLoaded(AnalyticsAdType type, const AnalyticsNetworkAdInfo& adInfo);
-    void OnAdLoadFailed(AnalyticsAdType type, const AnalyticsNetworkAdInfo& adInfo);
-
-protected:
-    // Reads the switches from the settings.
-    void Awake() override;
-
-private:
-    void SendLoad(std::string_view eventName, AnalyticsAdType type,
-                  const AnalyticsNetworkAdInfo& adInfo);
-
-    bl::AppMetrica* _yandexMetrica = nullptr;
-};
-
-class AppsFlyerComp : public bl::Component {
-public:
-    std::string AppsFlyerDevKey;
-    std::string AppID_IOs;
-    bool bIsDebug = false;
-
-    // Starts the attribution service and its ad-revenue module.
-    void Init();
-    // A paid impression of any format (interstitial, rewarded, banner, medium rectangle).
-    void OnAdRevenuePaid(const AnalyticsNetworkAdInfo& adInfo);
-
-protected:
-    // Reads the key, the application id and the debug switch from the settings.
-    void Awake() override;
-};
 
 class AnalyticsManager : public bl::Component {
 public:

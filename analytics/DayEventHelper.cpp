@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 

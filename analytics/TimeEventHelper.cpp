@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/analytics/AnalyticsClients.h"

@@ -17,11 +17,11 @@ namespace {
     throw c.Error(problem);
 }
 
-bl::AdFormat FormatArg(const ScenarioCommand& c, std::size_t i) {
+bl::AdType FormatArg(const ScenarioCommand& c, std::size_t i) {
     if (c.args.size() <= i) {
         Fail(c, "needs a format (rewarded, interstitial or banner)");
     }
-    auto format = bl::AdFormatFromName(c.args[i]);
+    auto format = bl::AdTypeFromName(c.args[i]);
     if (!format) {
         Fail(c, "unknown ad format '" + c.args[i] + "'");
     }
@@ -109,11 +109,11 @@ void RegisterAdScenarioVerbs(Application& app) {
             if (!facade) {
                 Fail(c, "no ad façade has started (use 'ads' and run a few frames first)");
             }
-            bl::AdFormat format = FormatArg(c, 1);
+            bl::AdType format = FormatArg(c, 1);
             std::string placement = c.args.size() > 2 ? c.args[2] : "scenario";
-            if (format == bl::AdFormat::Rewarded) {
+            if (format == bl::AdType::rewarded) {
                 facade->CallReward(TracedRequest(app.GetEngine(), placement));
-            } else if (format == bl::AdFormat::Interstitial) {
+            } else if (format == bl::AdType::interstitial) {
                 facade->CallInterstitial(TracedRequest(app.GetEngine(), placement));
             } else {
                 Fail(c, "a banner is not requested");

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "battle/AiController.h"
-#include "battle/Fraction.h"
 #include "battle/GameManager.h"
-#include "battle/Level.h"
 #include "battle/PoolUnits.h"
 #include "economy/Money.h"
 #include "economy/OnWinBonusReward.h"
 #include "economy/UpgradeDisplayer.h"
+#include "model/Fraction.h"
+#include "model/Level.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
 #include "scenes/BootComponents.h"

@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
+#include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"

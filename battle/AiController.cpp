@@ -1,9 +1,9 @@
 #include "battle/AiController.h"
 
 #include "battle/GameManager.h"
-#include "battle/Level.h"
 #include "battle/Node.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/runtime/Engine.h"
 
 namespace {

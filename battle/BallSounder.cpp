@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 
 void BallSounder::Start() {

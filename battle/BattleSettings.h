@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "battle/Fraction.h"
+#include "model/Fraction.h"
 #include "platform/render/Color.h"
 #include "platform/runtime/Vector.h"
 

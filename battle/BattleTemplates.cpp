@@ -8,6 +8,7 @@
 #include "battle/Unit.h"
 #include "battle/UnitCountShower.h"
 #include "platform/audio/Synth.h"
+#include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Engine.h"
 

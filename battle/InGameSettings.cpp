@@ -1,6 +1,6 @@
 #include "battle/InGameSettings.h"
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"

@@ -126,7 +126,7 @@ void Node::FractionChange(int fraction) {
 
 void Node::SendUnitsTo(INode& node) {
     OnSend.Invoke(node);
-    StartCoroutine(SendProcess(bl::Handle<bl::GameObject>(node.NodeObject()), &node));
+    StartCoroutine(SendProcess(bl::Handle<INode>(&node, node.NodeObject().Life())));
 }
 
 bl::Routine Node::AddUnitProcess() {
@@ -146,14 +146,14 @@ bl::Routine Node::AddUnitProcess() {
     }
 }
 
-bl::Routine Node::SendProcess(bl::Handle<bl::GameObject> targetObject, INode* target) {
+bl::Routine Node::SendProcess(bl::Handle<INode> targetNode) {
     int k = _unitCount;
     if (_nodeAnimator) {
         _nodeAnimator->SetTrigger("Attack");
     }
     if (k > 1) {
         int to = -1;
-        if (auto* node = dynamic_cast<Node*>(target)) {
+        if (auto* node = dynamic_cast<Node*>(targetNode.Get())) {
             to = node->StateIndex;
         }
         GetEngine().Services().GetTrace().Write(
@@ -161,7 +161,8 @@ bl::Routine Node::SendProcess(bl::Handle<bl::GameObject> targetObject, INode* ta
     }
     for (int i = 0; i < k && _unitCount > 1; ++i) {
         // The target lives as long as the stage; a scene switch ends this routine first.
-        if (!targetObject) {
+        INode* target = targetNode.Get();
+        if (!target) {
             co_return;
         }
         IUnit& unit = PoolUnits::GetUnit(GetEngine());

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "battle/Fraction.h"
+#include "model/Fraction.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"
@@ -82,7 +82,7 @@ protected:
 
 private:
     bl::Routine AddUnitProcess();
-    bl::Routine SendProcess(bl::Handle<bl::GameObject> targetObject, INode* target);
+    bl::Routine SendProcess(bl::Handle<INode> targetNode);
 
     int _unitCount = 10;
     int _fraction = c_neutral_fraction;

@@ -8,7 +8,7 @@
 #include "battle/GameManager.h"
 #include "battle/Node.h"
 #include "battle/TutorialArrow.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 
 namespace {

@@ -70,7 +70,9 @@ IUnit& PoolUnits::GetLocalUnit() {
             _lastCall = static_cast<int>(_units.size()) - 1;
         }
     }
-    return *_units[static_cast<std::size_t>(_lastCall)];
+    Unit& unit = *_units[static_cast<std::size_t>(_lastCall)];
+    unit.Lend();
+    return unit;
 }
 
 int PoolUnits::IdleSpare() {

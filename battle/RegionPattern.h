@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "battle/Fraction.h"
 #include "battle/TeamShape.h"
+#include "model/Fraction.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Vector.h"
 

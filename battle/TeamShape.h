@@ -8,7 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
-#include "battle/Fraction.h"
+#include "model/Fraction.h"
 #include "platform/runtime/Vector.h"
 
 enum class TeamShape { Disc, Triangle, Square, Plus, Star };

@@ -1,7 +1,7 @@
 #include "battle/TutorialArrow.h"
 
 #include "battle/BattleRecorder.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"

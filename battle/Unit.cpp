@@ -31,8 +31,7 @@ void Unit::SetHardPosition(bl::Vec3 position) {
 }
 
 void Unit::MoveTo(INode& node) {
-    _target = &node;
-    _targetObject = bl::Handle<bl::GameObject>(node.NodeObject());
+    _target = bl::Handle<INode>(&node, node.NodeObject().Life());
     _offset = (GetRandom().Value() - 0.5f) * 0.1f;
 }
 
@@ -59,12 +58,17 @@ void Unit::Disable() {
     if (_animator) {
         _animator->SetTrigger("Fight");
     }
-    Invoke("SetInactive", c_vanish_delay, [this] { SetInactive(); });
+    // The deactivation belongs to this life: once the pool has lent the unit out again it
+    // must not switch off the new one.
+    Invoke("SetInactive", c_vanish_delay, [this, lending = _lending] {
+        if (_lending == lending) {
+            SetInactive();
+        }
+    });
 }
 
 void Unit::ClearTarget() {
-    _target = nullptr;
-    _targetObject.Reset();
+    _target.Reset();
 }
 
 void Unit::StopBody() {
@@ -106,8 +110,7 @@ void Unit::OnTriggerEnter2D(bl::Collider2D& other) {
     if (!unit) {
         return;
     }
-    _lastTouchUnit = unit;
-    _lastTouch = bl::Handle<bl::GameObject>(unit->GetGameObject());
+    _lastTouchUnit = UnitHandle(*unit);
     if (unit->Fraction() == _fraction) {
         return;
     }

@@ -3,10 +3,12 @@
 // physics; on arrival hands itself to the node; touching a unit of another fraction stops
 // both. Pooled by PoolUnits: never created during play beyond the pool.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "battle/Fraction.h"
+#include "battle/UnitHandle.h"
+#include "model/Fraction.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 
@@ -28,7 +30,7 @@ public:
 
     // Template wiring.
     bl::SpriteRenderer* _skinSprite = nullptr;
-    // The team's shape behind the ball, one sprite per TeamShape (see TeamMarks.h).
+    // The team's shape behind the ball, one sprite per TeamShape (see TeamShape.h).
     bl::SpriteRenderer* _markSprite = nullptr;
     std::vector<SpriteRef> _marks;
     bl::Rigidbody2D* _rig = nullptr;
@@ -51,8 +53,11 @@ public:
     void SetHardPosition(bl::Vec3 position) override;
 
     // The node the unit flies to; nullptr while idle or stopped.
-    INode* Target() const { return _targetObject ? _target : nullptr; }
-    IUnit* LastTouchUnit() const { return _lastTouch ? _lastTouchUnit : nullptr; }
+    INode* Target() const { return _target.Get(); }
+    // The unit touched last; nullptr once that unit has been handed out again.
+    IUnit* LastTouchUnit() const { return _lastTouchUnit.Get(); }
+    // How many times the pool has handed this unit out: tells its lives apart (UnitHandle).
+    std::uint64_t Lending() const { return _lending; }
     // Deactivates the unit: the delayed call "SetInactive" of Disable.
     void SetInactive();
 
@@ -62,14 +67,16 @@ protected:
     void FixedUpdate() override;
 
 private:
+    friend class PoolUnits;
+    // A new life: the pool calls it on every hand-out.
+    void Lend() { ++_lending; }
     void ClearTarget();
     void StopBody();
 
     int _fraction = 0;
     float _speed = 0;
-    INode* _target = nullptr;
-    bl::Handle<bl::GameObject> _targetObject;  // tells whether _target still exists
-    IUnit* _lastTouchUnit = nullptr;
-    bl::Handle<bl::GameObject> _lastTouch;
+    bl::Handle<INode> _target;
+    UnitHandle _lastTouchUnit;
     float _offset = 0;
+    std::uint64_t _lending = 0;
 };

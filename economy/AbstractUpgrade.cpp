@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 
 int AbstractUpgrade::Saturate(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),

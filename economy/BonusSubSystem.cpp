@@ -1,8 +1,8 @@
 #include "economy/BonusSubSystem.h"
 
 #include "economy/GameTimer.h"
-#include "economy/Keys.h"
 #include "economy/Money.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 
 namespace {

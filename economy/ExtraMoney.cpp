@@ -5,8 +5,8 @@
 
 #include "ads/AdsWork.h"
 #include "economy/FormatNumber.h"
-#include "economy/Keys.h"
 #include "economy/Money.h"
+#include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/Log.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/DateTime.h"
 #include "platform/services/Log.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/Level.h"
-#include "economy/Keys.h"
 #include "economy/PopUpWindow.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Image.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "economy/FormatNumber.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 
 namespace {
 

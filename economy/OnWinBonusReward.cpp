@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
+#include "ads/TimeSinceLastAds.h"
 #include "economy/EconomyUi.h"
 #include "economy/FormatNumber.h"
-#include "economy/Keys.h"
 #include "economy/Money.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -1,6 +1,5 @@
 #include "economy/SkinBuyDisplayer.h"
 
-#include "economy/EconomyUi.h"
 #include "economy/FormatNumber.h"
 #include "economy/Money.h"
 #include "economy/UpgradeButton.h"
@@ -13,15 +12,7 @@ SkinBuyDisplayer& CreateSkinBuyButton(bl::GameObject& parent, std::string name,
                                       AbstractUpgrade& upgrade, bool useAd) {
     UpgradeButtonParts parts = BuildUpgradeButton(parent, name);
     parts.value->String = ShortNumbersIn(upgrade.UpgradeText());
-    auto& displayer = parts.button->GetGameObject().AddComponent<SkinBuyDisplayer>();
-    displayer._currentUpgrade = &upgrade;
-    displayer._upgradeButton = parts.button;
-    displayer._costText = parts.price;
-    displayer._useAd = useAd;
-    displayer._buttonImage = parts.background;
-    displayer._currencyImage = parts.icon;
-    displayer._moneyIcon = CoinIcon();
-    displayer._adsIcon = VideoIcon();
+    auto& displayer = AddUpgradeDisplayer<SkinBuyDisplayer>(parts, upgrade, useAd);
     // The short look keeps the price and icon it had: from the start they show the coin price,
     // never a blank tag.
     parts.icon->Sprite = displayer._moneyIcon;

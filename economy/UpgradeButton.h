@@ -23,20 +23,19 @@
 #include "ads/AdRequest.h"
 #include "ads/AdsWork.h"
 #include "economy/AbstractUpgrade.h"
+#include "economy/EconomyUi.h"
 #include "economy/Money.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Handle.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Button.h"
 
-namespace bl {
-class GameObject;
-namespace ui {
-class Button;
+namespace bl::ui {
 class Image;
 class Text;
-}  // namespace ui
-}  // namespace bl
+}  // namespace bl::ui
 
 // The placement name of an upgrade's video: "ad_reward_" and its code in lower case.
 std::string UpgradeAdPlacement(const AbstractUpgrade& upgrade);
@@ -52,6 +51,23 @@ struct UpgradeButtonParts {
 
 // Builds the button object `name` filling `parent`, with its label, price tag, icon and price.
 UpgradeButtonParts BuildUpgradeButton(bl::GameObject& parent, const std::string& name);
+
+// Adds a displayer of kind `Displayer` to the button's object, linked to the parts (but the
+// label, which only UpgradeDisplayer refreshes), to `upgrade` and to the coin and video icons.
+template <class Displayer>
+Displayer& AddUpgradeDisplayer(const UpgradeButtonParts& parts, AbstractUpgrade& upgrade,
+                               bool useAd) {
+    auto& displayer = parts.button->GetGameObject().AddComponent<Displayer>();
+    displayer._currentUpgrade = &upgrade;
+    displayer._upgradeButton = parts.button;
+    displayer._costText = parts.price;
+    displayer._useAd = useAd;
+    displayer._buttonImage = parts.background;
+    displayer._currencyImage = parts.icon;
+    displayer._moneyIcon = CoinIcon();
+    displayer._adsIcon = VideoIcon();
+    return displayer;
+}
 
 // Count + 1 without overflowing a corrupt, huge stored count.
 inline int NextUpgradeCount(int count) {

@@ -1,6 +1,5 @@
 #include "economy/UpgradeDisplayer.h"
 
-#include "economy/EconomyUi.h"
 #include "economy/FormatNumber.h"
 #include "economy/Money.h"
 #include "economy/UpgradeButton.h"
@@ -57,16 +56,8 @@ void UpgradeDisplayer::GrantPurchase() {
 UpgradeDisplayer& CreateUpgradeButton(bl::GameObject& parent, std::string name,
                                       AbstractUpgrade& upgrade, bool useAd) {
     UpgradeButtonParts parts = BuildUpgradeButton(parent, name);
-    auto& displayer = parts.button->GetGameObject().AddComponent<UpgradeDisplayer>();
-    displayer._currentUpgrade = &upgrade;
-    displayer._upgradeButton = parts.button;
+    auto& displayer = AddUpgradeDisplayer<UpgradeDisplayer>(parts, upgrade, useAd);
     displayer._valueText = parts.value;
-    displayer._costText = parts.price;
-    displayer._useAd = useAd;
-    displayer._buttonImage = parts.background;
-    displayer._currencyImage = parts.icon;
-    displayer._moneyIcon = CoinIcon();
-    displayer._adsIcon = VideoIcon();
     bl::Handle<UpgradeDisplayer> self(displayer);
     parts.button->PersistentOnClick.AddListener(displayer, [self] {
         if (UpgradeDisplayer* d = self.Get()) {

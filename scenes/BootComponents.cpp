@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "ads/AdsWork.h"
+#include "ads/publisher/AdsManager.h"
 #include "analytics/AnalyticsStartup.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/AdNetwork.h"

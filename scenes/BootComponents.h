@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ads/tarnwell/AdsManager.h"
+#include "ads/publisher/ITermsAndATT.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"

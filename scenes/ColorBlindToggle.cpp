@@ -1,6 +1,6 @@
 #include "scenes/ColorBlindToggle.h"
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "ads/AdsWork.h"
-#include "battle/Level.h"
 #include "economy/Money.h"
+#include "model/Level.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"

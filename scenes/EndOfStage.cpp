@@ -5,8 +5,8 @@
 #include "scenes/Palette.h"
 
 #include "ads/AdRequest.h"
-#include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
+#include "ads/TimeSinceLastAds.h"
 #include "platform/render/Animator.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Button.h"

@@ -4,7 +4,8 @@
 
 #include "ads/AdSettings.h"
 #include "ads/AdsWork.h"
-#include "ads/applovin/AppLovinAdapter.h"
+#include "ads/direct/AppLovinStarter.h"
+#include "ads/publisher/AdsManager.h"
 #include "analytics/AnalyticsStartup.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"

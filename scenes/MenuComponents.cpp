@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "battle/Level.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Animator.h"
 #include "platform/runtime/Engine.h"

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AdEvents.h"
+#include "analytics/AppMetricSkinTrack.h"
 #include "economy/EconomyUi.h"
+#include "economy/UpgradeButton.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <tuple>
 
-#include "ads/AdTiming.h"
+#include "ads/AdsLoadedObserver.h"
 #include "economy/AbstractUpgrade.h"
 #include "economy/IncomeMoneyShower.h"
 #include "economy/IncomeUpgrade.h"
@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -1,7 +1,7 @@
 #include "scenes/RateUs.h"
 
-#include "battle/Level.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/Services.h"

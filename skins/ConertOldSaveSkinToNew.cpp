@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 #include "skins/SkinSaver.h"
 

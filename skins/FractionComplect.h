@@ -2,7 +2,7 @@
 // FractionComplect: one fraction's outfit (a flag, a hat, a face) and the painter of its nodes
 // and units. It holds catalogue skins and owns nothing.
 
-#include "battle/Fraction.h"
+#include "model/Fraction.h"
 #include "platform/runtime/Handle.h"
 #include "skins/SkinElement.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/Fraction.h"
+#include "model/Fraction.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/Fraction.h"
+#include "model/Fraction.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 

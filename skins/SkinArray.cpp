@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "analytics/AdEvents.h"
+#include "analytics/AppMetricSkinTrack.h"
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"

@@ -5,14 +5,9 @@
 
 #include <memory>
 
-#include "battle/Fraction.h"
+#include "model/Fraction.h"
+#include "model/SkinType.h"
 #include "platform/render/Color.h"
-
-// The kinds of skin; the names are reported as text by the skin analytics.
-enum class SkinType { hat = 0, face = 1, flag = 2 };
-
-// "hat", "face" or "flag".
-const char* SkinTypeName(SkinType type);
 
 class SkinElement {
 public:

@@ -4,8 +4,8 @@
 
 #include "ads/AdRequest.h"
 #include "ads/AdsWork.h"
-#include "battle/Level.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Random.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "skins/SkinState.h"
 
 namespace {

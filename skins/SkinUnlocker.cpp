@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "analytics/AdEvents.h"
-#include "battle/Level.h"
+#include "analytics/IAnalyticSkinTrack.h"
+#include "model/Level.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Random.h"

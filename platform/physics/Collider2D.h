@@ -5,7 +5,7 @@
 // both read at every enable (and by RefreshFilter). Sizes follow the object's lossy scale: a
 // scale changed after enable (a placed node grown to its stage size) reshapes the collider at
 // the next physics step. Trigger colliders report OnTriggerEnter2D to the components of both
-// objects.
+// objects. The shapes: CircleCollider2D, BoxCollider2D, PolygonCollider2D, each in its own file.
 
 #include <cstdint>
 #include <vector>
@@ -42,8 +42,6 @@ public:
     std::uint64_t Serial() const { return _serial; }
     // How many pieces make the shape (several for a concave polygon; one for a circle).
     std::size_t FixtureCount() const { return _onGrid ? 1 : _fixtures.size(); }
-    // The world point of the shape's centre (Offset through the object's placement).
-    Vec2 WorldCenter() const;
 
 protected:
     void OnEnable() override;
@@ -90,39 +88,5 @@ private:
     std::uint64_t _attachNumber = 0;
     Vec2 _builtScale;  // the lossy x and y scale the fixtures were built at
 };
-
-class CircleCollider2D : public Collider2D {
-public:
-    explicit CircleCollider2D(float radius = 0.5f) : Radius(radius) {}
-    float Radius;
-    // The radius in world units: Radius times the larger of the object's x and y scales.
-    float WorldRadius() const;
-
-protected:
-    void BuildShape(ShapeBuilder& builder) const override;
-};
-
-class BoxCollider2D : public Collider2D {
-public:
-    explicit BoxCollider2D(Vec2 size = {1, 1}) : Size(size) {}
-    Vec2 Size;
-
-protected:
-    void BuildShape(ShapeBuilder& builder) const override;
-};
-
-// A polygon outline (convex or not, either winding); a concave one is split into triangles.
-class PolygonCollider2D : public Collider2D {
-public:
-    PolygonCollider2D() = default;
-    explicit PolygonCollider2D(std::vector<Vec2> points) : Points(std::move(points)) {}
-    std::vector<Vec2> Points;
-
-protected:
-    void BuildShape(ShapeBuilder& builder) const override;
-};
-
-// The convex pieces of an outline (each of 3 … 8 points); empty for a degenerate outline.
-std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& outline);
 
 }  // namespace bl

@@ -729,8 +729,4 @@ void Physics2D::GridAgainstBox2D() {
     }
 }
 
-int Physics2D::ContactCount() const {
-    return _world->GetContactCount();
-}
-
 }  // namespace bl

@@ -87,9 +87,9 @@ public:
     std::vector<Collider2D*> OverlapCircle(Vec2 center, float radius,
                                            std::uint32_t mask = 0xFFFFFFFFu) const;
 
-    // Counters: bodies in the world, Box2D contacts alive, trigger contacts delivered so far.
+    // Counters: bodies in the world (BodyCount), trigger contacts delivered so far
+    // (DeliveredContacts).
     int BodyCount() const;
-    int ContactCount() const;
     // Whether dynamic bodies made from now on may stay light (on by default); off puts every
     // body into Box2D, for comparing the two.
     void SetLightBodies(bool on) { _lightBodies = on; }

@@ -37,7 +37,10 @@ void Rigidbody2D::OnEnable() {
     EnsureBody();
     // Colliders that rode on the body before it left the world, and colliders enabled on this
     // object before the rigidbody existed (on static bodies of their own), go onto the body.
-    std::vector<Collider2D*> colliders;
+    // The list's room is kept from one enable to the next (a pooled unit is enabled at every
+    // send); taken out of the member while it is used, so a nested enable gets its own.
+    std::vector<Collider2D*> colliders = std::move(_enableWalk);
+    colliders.clear();
     GetGameObject().GetComponentsInChildren(colliders);
     for (Collider2D* collider : colliders) {
         if (collider->_rigidbody == this || !collider->IsActiveAndEnabled() ||
@@ -50,6 +53,7 @@ void Rigidbody2D::OnEnable() {
         }
         collider->Attach();
     }
+    _enableWalk = std::move(colliders);
 }
 
 void Rigidbody2D::OnDisable() {
@@ -60,10 +64,13 @@ void Rigidbody2D::OnDisable() {
     // and a stage keeps many idle units): the colliders drop their fixtures now and put them
     // back when the body returns.
     _velocity = Velocity();
-    auto colliders = _colliders;
+    // Each Detach takes its collider out of _colliders; the walk is over a list of its own.
+    std::vector<Collider2D*> colliders = std::move(_enableWalk);
+    colliders.assign(_colliders.begin(), _colliders.end());
     for (Collider2D* collider : colliders) {
         collider->Detach();
     }
+    _enableWalk = std::move(colliders);
     GetEngine().Physics().DestroyBody(_body);
 }
 

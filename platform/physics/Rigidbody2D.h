@@ -43,7 +43,8 @@ private:
     RigidbodyType2D _type;
     Vec2 _velocity;
     PhysicsBody _body;
-    std::vector<Collider2D*> _colliders;  // attached colliders, to detach when the body goes
+    std::vector<Collider2D*> _colliders;   // attached colliders, to detach when the body goes
+    std::vector<Collider2D*> _enableWalk;  // room for the colliders an enable or disable walks
 };
 
 }  // namespace bl

@@ -1,6 +1,7 @@
 #include "platform/render/Animator.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/runtime/Engine.h"
 
@@ -8,18 +9,28 @@ namespace bl {
 
 void Animator::AddClip(std::string name, AnimationClip clip) {
     _clips[std::move(name)] = clip;
+    _lastCount = nullptr;  // the next trigger looks its clip up again
 }
 void Animator::AddIdle(int index, AnimationClip clip) {
     _idles[index] = clip;
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    _lastTrigger = std::string(name);
-    ++_triggerCounts[_lastTrigger];
-    if (auto it = _clips.find(name); it != _clips.end()) {
+    // A unit fires "Fight" at every stop: the same trigger again finds its count and its clip
+    // where the last one left them (map entries stay in place).
+    if (!_lastCount || _lastTrigger != name) {
+        _lastTrigger.assign(name);
+        _lastCount = &_triggerCounts[_lastTrigger];
+        auto it = _clips.find(name);
+        _lastClip = it != _clips.end() ? &it->second : nullptr;
+    }
+    if (*_lastCount < std::numeric_limits<int>::max()) {
+        ++*_lastCount;
+    }
+    if (_lastClip) {
         // A new clip starts from the rest pose, not from the middle of the last one.
         Rest();
-        _playing = &it->second;
+        _playing = _lastClip;
         _clipTime = 0;
     }
     OnTrigger.Invoke(_lastTrigger);

@@ -63,6 +63,8 @@ private:
     std::map<std::string, int, std::less<>> _integers;
     std::map<std::string, int, std::less<>> _triggerCounts;
     std::string _lastTrigger;
+    int* _lastCount = nullptr;                 // _lastTrigger's count; null: look it up
+    const AnimationClip* _lastClip = nullptr;  // _lastTrigger's clip, if it has one
     const AnimationClip* _playing = nullptr;
     float _clipTime = 0;
     float _idleTime = 0;

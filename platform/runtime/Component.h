@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Routine.h"
@@ -33,6 +34,7 @@ class Time;
 class Input;
 class Random;
 class Log;
+class Scheduler;
 
 class Component {
 public:
@@ -93,6 +95,7 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class Scheduler;
 
     GameObject* _object = nullptr;
     bool _enabled = true;
@@ -108,6 +111,12 @@ private:
     std::size_t _callIndex[3] = {c_not_listed, c_not_listed, c_not_listed};
     // Position in the engine's list of components still to start; c_not_listed once started.
     std::size_t _startIndex = c_not_listed;
+    // The scheduler's file of this component: where its pending delayed calls are in the
+    // scheduler's list, and how many of its routines have not stopped. Kept here so that a
+    // unit's every send, stop and deactivation (a cancel, a delayed call, a stop of routines)
+    // costs no lookup.
+    mutable std::vector<std::size_t> _delayedCalls;
+    mutable int _liveRoutines = 0;
 };
 
 }  // namespace bl

@@ -185,6 +185,9 @@ private:
     bool _unstartedCompactPending = false;
     std::vector<GameObject*> _destroyQueue;
     std::vector<GameObject*> _builtDuringBuild;  // objects made inside the current build
+    // The children that an activation change walks, level by level (GameObject::PropagateActive):
+    // one list for every change instead of a copy of the children at each one.
+    std::vector<GameObject*> _activationWalk;
     std::function<std::optional<FedFrame>()> _feed;
     // Added to the backend's clock, so that real time goes on smoothly after fed frames.
     double _realtimeOffset = 0;

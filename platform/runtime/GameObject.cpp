@@ -47,11 +47,20 @@ void GameObject::PropagateActive(bool parentActive) {
             }
         }
     }
-    // A callback above may have re-parented or toggled things: read the state afresh.
-    auto children = _children;
-    for (GameObject* child : children) {
-        child->PropagateActive(_activeInHierarchy);
+    // A callback above may have re-parented or toggled things: walk the children as they are
+    // now, each level from its own part of the engine's walk list (by index: a deeper level
+    // may grow the list), and read the state afresh for each.
+    if (_children.empty()) {
+        return;
     }
+    std::vector<GameObject*>& walk = _engine._activationWalk;
+    const std::size_t begin = walk.size();
+    walk.insert(walk.end(), _children.begin(), _children.end());
+    const std::size_t end = walk.size();
+    for (std::size_t i = begin; i < end; ++i) {
+        walk[i]->PropagateActive(_activeInHierarchy);
+    }
+    walk.resize(begin);
 }
 
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/runtime/Component.h"
@@ -60,6 +61,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : _components) {
+            // Most lookups name the component's own class (a unit's contact asks every touched
+            // object for its Unit): a type comparison answers those without a cast search.
+            if constexpr (std::is_base_of_v<Component, T>) {
+                if (typeid(*c) == typeid(T)) {
+                    return static_cast<T*>(c.get());
+                }
+            }
             if (auto* found = dynamic_cast<T*>(c.get())) {
                 return found;
             }

@@ -25,6 +25,10 @@ public:
         }
     }
     Handle(T& object) : Handle(&object) {}
+    // An object that lives exactly as long as `life`'s owner, such as an interface of a
+    // component (a node seen as INode): one handle instead of a pointer beside a handle.
+    Handle(T* object, LifeWatch life)
+        : _ptr(object), _life(object ? std::move(life) : LifeWatch{}) {}
     template <class U>
     requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
         : _ptr(other.Get()), _life(other.Watch()) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/Component.h"
 #include "platform/services/Log.h"
 
 namespace bl {
@@ -27,7 +28,7 @@ RoutineId Scheduler::Start(Component& owner, Routine routine, const SchedulerClo
     }
     unsigned long long id = _nextId++;
     _routines.push_back({id, &owner, handle, {}, now.frame, 0, false, false});
-    ++_liveRoutines[&owner];
+    ++owner._liveRoutines;
     Resume(_routines.size() - 1, now);
     return {id};
 }
@@ -84,14 +85,13 @@ void Scheduler::MarkStopped(RoutineEntry& entry) {
         return;
     }
     entry.stopped = true;
-    auto it = _liveRoutines.find(entry.owner);
-    if (it != _liveRoutines.end() && --it->second <= 0) {
-        _liveRoutines.erase(it);
+    if (entry.owner->_liveRoutines > 0) {
+        --entry.owner->_liveRoutines;
     }
 }
 
 void Scheduler::Stop(const Component& owner, RoutineId id) {
-    if (!_liveRoutines.contains(&owner)) {
+    if (owner._liveRoutines == 0) {
         return;
     }
     for (auto& entry : _routines) {
@@ -106,7 +106,7 @@ void Scheduler::Stop(const Component& owner, RoutineId id) {
 
 void Scheduler::StopAll(const Component& owner) {
     // Every deactivated object stops its components' routines: most have none.
-    if (!_liveRoutines.contains(&owner)) {
+    if (owner._liveRoutines == 0) {
         return;
     }
     for (auto& entry : _routines) {
@@ -131,83 +131,65 @@ std::size_t Scheduler::RoutineCount() const {
 
 void Scheduler::Invoke(Component& owner, std::string_view method, double due, double repeat,
                        std::function<void()> call, const SchedulerClock& now) {
-    // A battle schedules and cancels a call for every unit that fights: entries dropped
-    // earlier are used again instead of allocated.
-    std::unique_ptr<InvokeEntry> entry;
-    if (!_spareInvokes.empty()) {
-        entry = std::move(_spareInvokes.back());
-        _spareInvokes.pop_back();
-    } else {
-        entry = std::make_unique<InvokeEntry>();
-    }
-    entry->owner = &owner;
-    entry->method.assign(method);
-    entry->due = now.time + due;
-    entry->repeat = repeat;
-    entry->call = std::move(call);
-    entry->frame = now.frame;
-    entry->cancelled = false;
-    _pendingByOwner[&owner].push_back(entry.get());
-    _invokes.push_back(std::move(entry));
+    std::size_t index = _invokes.size();
+    _invokeTimes.push_back({now.time + due, now.frame, false});
+    InvokeEntry& entry = _invokes.emplace_back();
+    entry.owner = &owner;
+    entry.method.assign(method);
+    entry.repeat = repeat;
+    entry.call = std::move(call);
+    entry.fileSlot = owner._delayedCalls.size();
+    owner._delayedCalls.push_back(index);
     ++_pendingInvokes;
 }
 
-void Scheduler::Drop(InvokeEntry& entry) {
-    if (entry.cancelled) {
+void Scheduler::Drop(std::size_t index) {
+    if (_invokeTimes[index].cancelled) {
         return;
     }
-    entry.cancelled = true;
+    _invokeTimes[index].cancelled = true;
+    InvokeEntry& entry = _invokes[index];
+    entry.call = nullptr;  // what the call holds goes now, not when the list is compacted
     --_pendingInvokes;
-    auto it = _pendingByOwner.find(entry.owner);
-    if (it == _pendingByOwner.end()) {
-        return;
+    // Out of the owner's file: its last call takes the place. The file keeps its room, so a
+    // unit that stops again finds it in place.
+    std::vector<std::size_t>& file = entry.owner->_delayedCalls;
+    std::size_t slot = entry.fileSlot;
+    if (slot >= file.size() || file[slot] != index) {
+        return;  // not filed: nothing to take out
     }
-    // The owner's file stays, empty, until the owner is forgotten: a unit that fights again
-    // finds it in place.
-    std::vector<InvokeEntry*>& pending = it->second;
-    if (auto at = std::find(pending.begin(), pending.end(), &entry); at != pending.end()) {
-        *at = pending.back();
-        pending.pop_back();
-    }
+    file[slot] = file.back();
+    _invokes[file[slot]].fileSlot = slot;
+    file.pop_back();
 }
 
 void Scheduler::CancelInvoke(const Component& owner, std::string_view method) {
-    auto it = _pendingByOwner.find(&owner);
-    if (it == _pendingByOwner.end()) {
-        return;
-    }
     // From the back: Drop moves the last call into the dropped one's place, and the calls
     // behind `i` are checked already.
-    std::vector<InvokeEntry*>& pending = it->second;
-    for (std::size_t i = pending.size(); i-- > 0;) {
-        if (i < pending.size() && pending[i]->method == method) {
-            Drop(*pending[i]);
+    std::vector<std::size_t>& file = owner._delayedCalls;
+    for (std::size_t i = file.size(); i-- > 0;) {
+        if (i < file.size() && _invokes[file[i]].method == method) {
+            Drop(file[i]);
         }
     }
 }
 
 void Scheduler::CancelAllInvokes(const Component& owner) {
-    auto it = _pendingByOwner.find(&owner);
-    if (it == _pendingByOwner.end()) {
-        return;
-    }
-    for (InvokeEntry* entry : it->second) {
-        entry->cancelled = true;
+    for (std::size_t index : owner._delayedCalls) {
+        _invokeTimes[index].cancelled = true;
+        _invokes[index].call = nullptr;
         --_pendingInvokes;
     }
-    _pendingByOwner.erase(it);
+    owner._delayedCalls.clear();
 }
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view method) const {
-    auto it = _pendingByOwner.find(&owner);
-    return it != _pendingByOwner.end() &&
-           std::any_of(it->second.begin(), it->second.end(),
-                       [&](const InvokeEntry* e) { return e->method == method; });
+    return std::any_of(owner._delayedCalls.begin(), owner._delayedCalls.end(),
+                       [&](std::size_t index) { return _invokes[index].method == method; });
 }
 
 bool Scheduler::IsInvoking(const Component& owner) const {
-    auto it = _pendingByOwner.find(&owner);
-    return it != _pendingByOwner.end() && !it->second.empty();
+    return !owner._delayedCalls.empty();
 }
 
 std::size_t Scheduler::InvokeCount() const {
@@ -244,17 +226,19 @@ void Scheduler::Run(const SchedulerClock& now) {
             Resume(i, now);
         }
     }
-    // By index: a call may schedule more (they are not due in this frame).
-    for (std::size_t i = 0; i < _invokes.size(); ++i) {
-        InvokeEntry& entry = *_invokes[i];
-        if (entry.cancelled || now.frame <= entry.frame || now.time + c_time_epsilon < entry.due) {
+    // By index: a call may schedule more (they are not due in this frame) and move the list.
+    for (std::size_t i = 0; i < _invokeTimes.size(); ++i) {
+        InvokeTiming& timing = _invokeTimes[i];
+        if (timing.cancelled || now.frame <= timing.frame ||
+            now.time + c_time_epsilon < timing.due) {
             continue;
         }
+        InvokeEntry& entry = _invokes[i];
         std::function<void()> call = entry.call;
         if (entry.repeat > 0) {
-            entry.due += entry.repeat;
+            timing.due += entry.repeat;
         } else {
-            Drop(entry);
+            Drop(i);
         }
         try {
             call();
@@ -271,18 +255,26 @@ void Scheduler::Compact() {
         return;
     }
     std::erase_if(_routines, [](const RoutineEntry& e) { return e.stopped && !e.running; });
-    if (_invokes.size() != _pendingInvokes) {
-        auto kept = std::stable_partition(_invokes.begin(), _invokes.end(),
-                                          [](const auto& e) { return !e->cancelled; });
-        for (auto it = kept; it != _invokes.end(); ++it) {
-            (*it)->call = nullptr;  // what the call holds goes now, not at its next use
-            _spareInvokes.push_back(std::move(*it));
+    // Dropped calls are cleared out once they are as many as the pending ones (and more than
+    // a few): each pass over the list then costs at most twice the pending calls, and moving a
+    // call (which renews its place in the owner's file) is paid once per call dropped.
+    const std::size_t dropped = _invokes.size() - _pendingInvokes;
+    if (dropped > 64 && dropped >= _pendingInvokes) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < _invokeTimes.size(); ++i) {
+            if (_invokeTimes[i].cancelled) {
+                continue;
+            }
+            if (kept != i) {
+                _invokeTimes[kept] = _invokeTimes[i];
+                _invokes[kept] = std::move(_invokes[i]);
+                InvokeEntry& moved = _invokes[kept];
+                moved.owner->_delayedCalls[moved.fileSlot] = kept;
+            }
+            ++kept;
         }
-        _invokes.erase(kept, _invokes.end());
-        // Keep no more spares than calls were ever pending at once.
-        if (_spareInvokes.size() > _invokes.size() + 64) {
-            _spareInvokes.resize(_invokes.size() + 64);
-        }
+        _invokes.erase(_invokes.begin() + static_cast<std::ptrdiff_t>(kept), _invokes.end());
+        _invokeTimes.resize(kept);
     }
 }
 

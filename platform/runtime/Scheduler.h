@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/Routine.h"
@@ -55,7 +54,7 @@ public:
 
     // Resumes every routine whose wait is over, then runs every delayed call that is due, each
     // in the order they were started or scheduled. Stopped routines and cancelled calls are
-    // dropped here, once a frame. Routines and delayed calls are also filed by their owner, so
+    // dropped here, once a frame. Routines and delayed calls are also filed in their owner, so
     // that cancelling, asking and stopping cost what the owner has pending, not what the whole
     // scene has (every unit sent cancels one delayed call; every deactivation stops routines).
     void Run(const SchedulerClock& now);
@@ -74,12 +73,17 @@ private:
         bool stopped = false;
     };
     struct InvokeEntry {
-        const Component* owner;
+        const Component* owner = nullptr;
         std::string method;
-        double due;
-        double repeat;
+        double repeat = 0;
         std::function<void()> call;
-        std::int64_t frame;  // frame in which the call was scheduled
+        std::size_t fileSlot = 0;  // its place in the owner's file (Component::_delayedCalls)
+    };
+    // What the frame's pass reads of every call, apart from the rest so that the pass reads
+    // little memory.
+    struct InvokeTiming {
+        double due = 0;
+        std::int64_t frame = 0;  // frame in which the call was scheduled
         bool cancelled = false;
     };
 
@@ -87,18 +91,20 @@ private:
     void Resume(std::size_t index, const SchedulerClock& now);
     void Finish(RoutineEntry& entry);
     void MarkStopped(RoutineEntry& entry);
-    // Takes a pending call out of its owner's file and marks it for dropping.
-    void Drop(InvokeEntry& entry);
+    // Takes the pending call at `index` out of its owner's file, lets go of what it holds and
+    // marks it for dropping.
+    void Drop(std::size_t index);
     bool Due(const RoutineEntry& entry, const SchedulerClock& now) const;
     void Compact();
 
     Log& _log;
     std::vector<RoutineEntry> _routines;
-    std::unordered_map<const Component*, int> _liveRoutines;  // routines not stopped, by owner
-    // Entries live on the heap so that the owners' files can point at them while the list grows.
-    std::vector<std::unique_ptr<InvokeEntry>> _invokes;
-    std::unordered_map<const Component*, std::vector<InvokeEntry*>> _pendingByOwner;
-    std::vector<std::unique_ptr<InvokeEntry>> _spareInvokes;  // dropped, for the next Invoke
+    // The calls side by side in the order they were scheduled, dropped ones among them until
+    // they are many (Compact): a battle schedules one for every unit that stops, and both the
+    // new call and the frame's pass then touch memory in sequence. The owners' files hold
+    // positions in this list, renewed when it is compacted.
+    std::vector<InvokeEntry> _invokes;
+    std::vector<InvokeTiming> _invokeTimes;  // beside _invokes, index for index
     std::size_t _pendingInvokes = 0;
     unsigned long long _nextId = 1;
     int _runDepth = 0;

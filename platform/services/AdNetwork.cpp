@@ -2,66 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/services/AdBannerView.h"
+#include "platform/services/AdDebuggerView.h"
+#include "platform/services/AdOverlayView.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiFactory.h"
 
 namespace bl {
 
 namespace {
 
-constexpr int c_overlay_order = 1000;
-constexpr int c_banner_order = 900;
-constexpr int c_debugger_order = 1100;
-constexpr int c_blob_count = 4;
-
-int Index(AdFormat format) {
+int Index(AdType format) {
     return static_cast<int>(format);
-}
-
-// The last four characters only: enough to tell units apart on the debugger.
-std::string Masked(const std::string& unit) {
-    if (unit.size() <= 4) {
-        return "****";
-    }
-    return "****" + unit.substr(unit.size() - 4);
-}
-
-std::string Seconds(double s) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(std::ceil(std::max(0.0, s))));
-    return buffer;
 }
 
 }  // namespace
 
-std::string_view AdFormatName(AdFormat format) {
-    switch (format) {
-        case AdFormat::Rewarded:
-            return "rewarded";
-        case AdFormat::Interstitial:
-            return "interstitial";
-        case AdFormat::Banner:
-            return "banner";
+std::string MaskedAdUnit(const std::string& unit) {
+    if (unit.size() <= 4) {
+        return "****";
     }
-    return "rewarded";
-}
-
-std::optional<AdFormat> AdFormatFromName(std::string_view name) {
-    for (AdFormat f : {AdFormat::Rewarded, AdFormat::Interstitial, AdFormat::Banner}) {
-        if (AdFormatName(f) == name) {
-            return f;
-        }
-    }
-    return std::nullopt;
+    return "****" + unit.substr(unit.size() - 4);
 }
 
 AdNetwork& AdNetwork::Get(Engine& engine) {
@@ -70,7 +33,11 @@ AdNetwork& AdNetwork::Get(Engine& engine) {
     }
     GameObject& object = engine.CreateObject("AdNetwork");
     engine.DontDestroyOnLoad(object);
-    return object.AddComponent<AdNetwork>();
+    AdNetwork& network = object.AddComponent<AdNetwork>();
+    object.AddComponent<AdOverlayView>();
+    object.AddComponent<AdBannerView>();
+    object.AddComponent<AdDebuggerView>();
+    return network;
 }
 
 void AdNetwork::Awake() {
@@ -93,13 +60,13 @@ void AdNetwork::Configure(const AdNetworkSettings& settings) {
     _random.Seed(_settings.Seed);
 }
 
-AdNetworkEvents& AdNetwork::EventsOf(AdFormat format) {
+AdNetworkEvents& AdNetwork::EventsOf(AdType format) {
     switch (format) {
-        case AdFormat::Interstitial:
+        case AdType::interstitial:
             return Interstitial;
-        case AdFormat::Banner:
+        case AdType::banner:
             return Banner;
-        case AdFormat::Rewarded:
+        case AdType::rewarded:
             break;
     }
     return Rewarded;
@@ -125,7 +92,7 @@ double AdNetwork::Draw(double min, double max) {
     return min + (max - min) * static_cast<double>(_random.Value());
 }
 
-void AdNetwork::Load(AdFormat format, const std::string& unit) {
+void AdNetwork::Load(AdType format, const std::string& unit) {
     UnitState& state = _units[unit];
     if (state.loading || state.ready) {
         return;
@@ -147,8 +114,8 @@ void AdNetwork::Load(AdFormat format, const std::string& unit) {
         DecideOutcome(state);
     }
     if (_verbose) {
-        GetLog().Info("AdNetwork: loading a " + std::string(AdFormatName(format)) + " ad for " +
-                      Masked(unit));
+        GetLog().Info("AdNetwork: loading a " + std::string(ToString(format)) + " ad for " +
+                      MaskedAdUnit(unit));
     }
 }
 
@@ -164,15 +131,15 @@ bool AdNetwork::IsReady(const std::string& unit) const {
     return _initialized && it != _units.end() && it->second.ready;
 }
 
-void AdNetwork::Fill(AdFormat format) {
+void AdNetwork::Fill(AdType format) {
     ScriptLoad(format, std::nullopt);
 }
 
-void AdNetwork::Fail(AdFormat format, int code) {
+void AdNetwork::Fail(AdType format, int code) {
     ScriptLoad(format, code);
 }
 
-void AdNetwork::ScriptLoad(AdFormat format, std::optional<int> failure) {
+void AdNetwork::ScriptLoad(AdType format, std::optional<int> failure) {
     const bool fills = !failure;
     // The oldest load of the format still waiting for its outcome takes it; without one, the
     // next load does.
@@ -220,14 +187,14 @@ void AdNetwork::FinishLoad(const std::string& unit, UnitState& state) {
 }
 
 void AdNetwork::ShowRewardedAd(const std::string& unit, std::string placement) {
-    Show(AdFormat::Rewarded, unit, std::move(placement));
+    Show(AdType::rewarded, unit, std::move(placement));
 }
 
 void AdNetwork::ShowInterstitial(const std::string& unit, std::string placement) {
-    Show(AdFormat::Interstitial, unit, std::move(placement));
+    Show(AdType::interstitial, unit, std::move(placement));
 }
 
-void AdNetwork::Show(AdFormat format, const std::string& unit, std::string placement) {
+void AdNetwork::Show(AdType format, const std::string& unit, std::string placement) {
     if (_show) {
         _pendingDisplayFails.push_back(
             {format, unit, {c_ad_error_already_showing, "An ad is already showing", "", 0}});
@@ -245,11 +212,10 @@ void AdNetwork::Show(AdFormat format, const std::string& unit, std::string place
     show.info = it->second.info;
     show.info.Placement = std::move(placement);
     show.startedAt = Now();
-    GetEngine().Services().GetTrace().Write(
-        "ad_shown",
-        {{"format", std::string(AdFormatName(format))}, {"placement", show.info.Placement}});
+    GetEngine().Services().GetTrace().Write("ad_shown", {{"format", std::string(ToString(format))},
+                                                         {"placement", show.info.Placement}});
     _show = std::move(show);
-    BuildOverlay();
+    ShowStarted.Invoke();
     while (!_scriptedShows.empty() && _show) {
         auto [outcome, code] = _scriptedShows.front();
         _scriptedShows.pop_front();
@@ -343,7 +309,7 @@ void AdNetwork::Update() {
         }
     }
     RunShow();
-    UpdateOverlay();
+    Updated.Invoke();
 }
 
 void AdNetwork::RunShow() {
@@ -376,7 +342,7 @@ void AdNetwork::RunShow() {
     }
     if (!_show->ended && Now() - _show->startedAt >= _settings.VideoSeconds - 1e-9) {
         _show->ended = true;
-        if (_show->info.Format == AdFormat::Rewarded) {
+        if (_show->info.Format == AdType::rewarded) {
             std::string unit = _show->unit;
             AdNetworkInfo info = _show->info;
             events.ReceivedReward.Invoke(unit, info);
@@ -395,236 +361,70 @@ void AdNetwork::RunShow() {
 
 void AdNetwork::Hide() {
     _show.reset();
-    if (GameObject* overlay = _overlay.Get()) {
-        GetEngine().Destroy(*overlay);
-    }
-    _overlay.Reset();
+    ShowEnded.Invoke();
 }
 
-void AdNetwork::OnDestroy() {
-    for (auto* handle : {&_overlay, &_banner, &_debugger}) {
-        if (GameObject* object = handle->Get()) {
-            GetEngine().Destroy(*object);
-        }
-    }
+double AdNetwork::ShowingSeconds() const {
+    return _show ? Now() - _show->startedAt : 0.0;
 }
 
-// [Overlay] The "video": a dark screen with blobs bouncing in a frame, the network's name, a
-// countdown, a progress bar and a close button.
-void AdNetwork::BuildOverlay() {
-    Engine& engine = GetEngine();
-    ui::Canvas& canvas = ui::CreateCanvas(engine, "AdOverlay", c_overlay_order);
-    GameObject& root = canvas.GetGameObject();
-    engine.DontDestroyOnLoad(root);
-    _overlay = Handle<GameObject>(root);
-    auto& back = ui::CreateImage(root, "AdBackground", Color{0.05f, 0.06f, 0.12f, 0.97f});
-    ui::EnsureRect(back.GetGameObject()).Stretch();
-    auto& frame = ui::CreateImage(root, "AdVideo", Color{0.18f, 0.45f, 0.85f, 1}, 24);
-    ui::EnsureRect(frame.GetGameObject()).Place({0.5f, 0.55f}, {460, 560});
-    const Color blobColors[c_blob_count] = {{1.0f, 0.45f, 0.35f, 1},
-                                            {1.0f, 0.85f, 0.3f, 1},
-                                            {0.45f, 0.9f, 0.5f, 1},
-                                            {0.95f, 0.95f, 1, 1}};
-    for (int i = 0; i < c_blob_count; ++i) {
-        auto& blob =
-            ui::CreateImage(frame.GetGameObject(), "AdBlob" + std::to_string(i), blobColors[i], 60);
-        blob.RaycastTarget = false;
-        ui::EnsureRect(blob.GetGameObject()).Place({0.5f, 0.5f}, {110, 110});
-        for (float side : {-1.0f, 1.0f}) {
-            auto& eye = ui::CreateImage(blob.GetGameObject(), "Eye", Color::White(), 14);
-            eye.RaycastTarget = false;
-            ui::EnsureRect(eye.GetGameObject()).Place({0.5f, 0.5f}, {28, 28}, {side * 20, 14});
-            auto& pupil =
-                ui::CreateImage(eye.GetGameObject(), "Pupil", Color{0.1f, 0.1f, 0.15f, 1}, 7);
-            pupil.RaycastTarget = false;
-            ui::EnsureRect(pupil.GetGameObject()).Place({0.5f, 0.5f}, {14, 14}, {side * 3, -2});
-        }
-    }
-    bool rewarded = _show->info.Format == AdFormat::Rewarded;
-    auto& title =
-        ui::CreateText(frame.GetGameObject(), "AdTitle",
-                       rewarded ? "Rewarded video" : "Sponsored video", 40, Color::White());
-    title.Bold = true;
-    ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {440, 60}, {0, -50});
-    auto& network = ui::CreateText(frame.GetGameObject(), "AdNetworkName", _show->info.NetworkName,
-                                   24, Color{0.9f, 0.95f, 1, 1});
-    ui::EnsureRect(network.GetGameObject()).Place({0.5f, 0}, {440, 40}, {0, 40});
-    auto& countdown = ui::CreateText(root, "AdCountdown", "", 34, Color::White());
-    ui::EnsureRect(countdown.GetGameObject()).Place({0.5f, 0}, {500, 50}, {0, 150});
-    auto& track = ui::CreateImage(root, "AdProgressTrack", Color{1, 1, 1, 0.2f}, 8);
-    track.RaycastTarget = false;
-    ui::EnsureRect(track.GetGameObject()).Place({0.5f, 0}, {440, 16}, {0, 110});
-    auto& bar =
-        ui::CreateImage(track.GetGameObject(), "AdProgress", Color{1.0f, 0.85f, 0.3f, 1}, 8);
-    bar.RaycastTarget = false;
-    bar.FillAmount = 0;
-    ui::EnsureRect(bar.GetGameObject()).Stretch();
-    auto& close = ui::CreateButton(root, "AdClose", Color{1, 1, 1, 0.9f}, "X", 36,
-                                   Color{0.1f, 0.1f, 0.15f, 1}, 32);
-    ui::EnsureRect(close.GetGameObject()).Place({1, 1}, {64, 64}, {-24, -24});
-    close.OnClick.AddListener(*this, [this] { CloseAd(); });
-    UpdateOverlay();
-}
-
-void AdNetwork::UpdateOverlay() {
-    GameObject* root = _overlay.Get();
-    if (!root || !_show) {
-        return;
-    }
-    double elapsed = Now() - _show->startedAt;
-    double left = _settings.VideoSeconds - elapsed;
-    bool rewarded = _show->info.Format == AdFormat::Rewarded;
-    if (GameObject* text = root->FindChild("AdCountdown")) {
-        auto* label = text->GetComponent<ui::Text>();
-        if (_show->ended) {
-            label->String = rewarded ? "Reward earned!" : "Video over";
-        } else {
-            label->String = (rewarded ? "Reward in " : "Video ends in ") + Seconds(left) + " s";
-        }
-    }
-    if (GameObject* track = root->FindChild("AdProgressTrack")) {
-        if (GameObject* bar = track->FindChild("AdProgress")) {
-            bar->GetComponent<ui::Image>()->FillAmount =
-                static_cast<float>(std::clamp(elapsed / _settings.VideoSeconds, 0.0, 1.0));
-        }
-    }
-    if (GameObject* frame = root->FindChild("AdVideo")) {
-        for (int i = 0; i < c_blob_count; ++i) {
-            GameObject* blob = frame->FindChild("AdBlob" + std::to_string(i));
-            if (!blob) {
-                continue;
-            }
-            double phase = elapsed * (1.3 + 0.4 * i) + i * 1.7;
-            auto& rect = ui::EnsureRect(*blob);
-            rect.AnchoredPosition = {static_cast<float>(150 * std::sin(phase)),
-                                     static_cast<float>(170 * std::sin(phase * 0.8 + i))};
-            float squash = static_cast<float>(1 + 0.15 * std::sin(phase * 3));
-            rect.SizeDelta = {110 * squash, 110 / squash};
-        }
-    }
-}
-
-// [Banner]
 void AdNetwork::CreateBanner(const std::string& unit, BannerPosition position, Color background) {
     _bannerUnit = unit;
     _bannerPosition = position;
     _bannerBackground = background;
-    Load(AdFormat::Banner, unit);
-}
-
-void AdNetwork::BuildBanner() {
-    Engine& engine = GetEngine();
-    ui::Canvas& canvas = ui::CreateCanvas(engine, "AdBanner", c_banner_order);
-    engine.DontDestroyOnLoad(canvas.GetGameObject());
-    _banner = Handle<GameObject>(canvas.GetGameObject());
-    auto& strip = ui::CreateImage(canvas.GetGameObject(), "BannerStrip", _bannerBackground);
-    auto& label = ui::CreateText(strip.GetGameObject(), "BannerText", "Ad  ·  Bloblands Local", 24,
-                                 Color::White());
-    ui::EnsureRect(label.GetGameObject()).Stretch();
-    PlaceBanner();
-}
-
-void AdNetwork::PlaceBanner() {
-    GameObject* root = _banner.Get();
-    if (!root) {
-        return;
-    }
-    if (GameObject* strip = root->FindChild("BannerStrip")) {
-        float y = _bannerPosition == BannerPosition::BottomCenter ? 0.0f : 1.0f;
-        ui::EnsureRect(*strip).Place({0.5f, y}, {540, 84});
-    }
+    Load(AdType::banner, unit);
 }
 
 void AdNetwork::ShowBanner(const std::string& unit) {
     if (unit != _bannerUnit || !_initialized) {
         return;
     }
-    if (!_banner) {
-        BuildBanner();
-    }
     auto it = _units.find(unit);
     // Each time the banner comes on screen with an ad loaded, that impression is paid.
     if (!_bannerVisible && it != _units.end() && it->second.ready) {
         _bannerRevenueDue = true;
     }
-    _banner->SetActive(true);
     _bannerVisible = true;
+    BannerChanged.Invoke();
 }
 
 void AdNetwork::HideBanner(const std::string& unit) {
     if (unit != _bannerUnit) {
         return;
     }
-    if (GameObject* banner = _banner.Get()) {
-        banner->SetActive(false);
-    }
     _bannerVisible = false;
+    BannerChanged.Invoke();
 }
 
 void AdNetwork::UpdateBannerPosition(const std::string& unit, BannerPosition position) {
     if (unit == _bannerUnit) {
         _bannerPosition = position;
-        PlaceBanner();
+        BannerChanged.Invoke();
     }
 }
 
-// [Debugger] A window listing the units' states, consent and keywords (units masked).
 void AdNetwork::ShowMediationDebugger() {
-    if (_debugger) {
+    if (_debuggerOpen) {
         return;
     }
-    Engine& engine = GetEngine();
-    ui::Canvas& canvas = ui::CreateCanvas(engine, "AdMediationDebugger", c_debugger_order);
-    engine.DontDestroyOnLoad(canvas.GetGameObject());
-    _debugger = Handle<GameObject>(canvas.GetGameObject());
-    auto& panel =
-        ui::CreateImage(canvas.GetGameObject(), "DebuggerPanel", Color{0.97f, 0.97f, 0.99f, 1}, 20);
-    ui::EnsureRect(panel.GetGameObject()).Place({0.5f, 0.5f}, {500, 700});
-    std::vector<std::string> lines{
-        "Mediation debugger",
-        std::string("SDK: ") + (_initialized ? "initialised" : "not initialised"),
-        std::string("Consent: ") + (_consent ? "given" : "not given"),
-        "Fill rate: " + std::to_string(static_cast<int>(std::lround(_settings.FillRate * 100))) +
-            "%",
-    };
-    std::string keywords = "Keywords:";
-    for (const auto& k : _keywords) {
-        keywords += " " + k;
-    }
-    lines.push_back(keywords);
-    for (const auto& [unit, state] : _units) {
-        lines.push_back(std::string(AdFormatName(state.format)) + " " + Masked(unit) + ": " +
-                        (state.ready     ? "ready"
-                         : state.loading ? "loading"
-                                         : "idle"));
-    }
-    for (const auto& name : _settings.Networks) {
-        lines.push_back("Network: " + name);
-    }
-    float y = -50;
-    for (std::size_t i = 0; i < lines.size() && i < 14; ++i) {
-        auto& text = ui::CreateText(panel.GetGameObject(), "DebuggerLine" + std::to_string(i),
-                                    lines[i], i == 0 ? 32 : 24, Color{0.15f, 0.15f, 0.2f, 1});
-        text.Bold = i == 0;
-        ui::EnsureRect(text.GetGameObject()).Place({0.5f, 1}, {460, 40}, {0, y});
-        y -= 44;
-    }
-    auto& close = ui::CreateButton(panel.GetGameObject(), "AdDebuggerClose",
-                                   Color{0.2f, 0.45f, 0.9f, 1}, "Close", 28, Color::White());
-    ui::EnsureRect(close.GetGameObject()).Place({0.5f, 0}, {200, 70}, {0, 30});
-    close.OnClick.AddListener(*this, [this] { CloseMediationDebugger(); });
-}
-
-bool AdNetwork::MediationDebuggerOpen() const {
-    GameObject* debugger = _debugger.Get();
-    return debugger && !debugger->DestroyPending();
+    _debuggerOpen = true;
+    DebuggerOpened.Invoke();
 }
 
 void AdNetwork::CloseMediationDebugger() {
-    if (GameObject* debugger = _debugger.Get()) {
-        GetEngine().Destroy(*debugger);
+    _debuggerOpen = false;
+    DebuggerClosed.Invoke();
+}
+
+std::vector<AdNetwork::UnitReport> AdNetwork::Units() const {
+    std::vector<UnitReport> units;
+    for (const auto& [unit, state] : _units) {
+        units.push_back({unit, state.format,
+                         state.ready     ? UnitStatus::Ready
+                         : state.loading ? UnitStatus::Loading
+                                         : UnitStatus::Idle});
     }
-    _debugger.Reset();
+    return units;
 }
 
 }  // namespace bl

@@ -1,8 +1,8 @@
 #pragma once
 // AdNetwork: the local ad network the game's ads run on (the ad-network plugin). It starts with
 // an SDK key, takes the player's consent and targeting keywords, loads rewarded videos,
-// interstitials and a banner per ad unit, and shows full-screen ads in the window as an overlay:
-// an animated "video" with a countdown and a close button. A rewarded video grants its reward
+// interstitials and a banner per ad unit, and shows full-screen ads (its overlay view draws an
+// animated "video" with a countdown and a close button). A rewarded video grants its reward
 // only when watched to the end. Every notification carries its ad information (revenue, ad
 // unit, network name, waterfall latency).
 //
@@ -13,7 +13,9 @@
 //
 // Notifications are raised from the network's Update on the main thread, never inside the call
 // that caused them, so a caller's state is settled before it hears back. One object per engine,
-// kept across scene loads: Get(engine) finds or creates it.
+// kept across scene loads: Get(engine) finds or creates it, with the three views that show the
+// network and listen to its view events: AdOverlayView (the full-screen "video"), AdBannerView
+// and AdDebuggerView (the mediation debugger).
 //
 // Unit ids and the SDK key are never written to the log or shown: the debugger masks units.
 
@@ -27,22 +29,20 @@
 #include "platform/render/Color.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
-#include "platform/runtime/Handle.h"
 #include "platform/runtime/Random.h"
+#include "platform/services/AdType.h"
 
 namespace bl {
 
 class Engine;
 
-enum class AdFormat { Rewarded, Interstitial, Banner };
-// "rewarded", "interstitial", "banner".
-std::string_view AdFormatName(AdFormat format);
-std::optional<AdFormat> AdFormatFromName(std::string_view name);
+// "****" and the unit's last four characters: enough to tell units apart, never the whole id.
+std::string MaskedAdUnit(const std::string& unit);
 
 // What the network says about one ad.
 struct AdNetworkInfo {
     std::string AdUnitIdentifier;
-    AdFormat Format = AdFormat::Rewarded;
+    AdType Format = AdType::rewarded;
     std::string NetworkName;
     std::string Placement;
     double Revenue = 0;        // US dollars paid for this impression
@@ -110,11 +110,11 @@ public:
     void SetVerboseLogging(bool verbose) { _verbose = verbose; }
 
     AdNetworkEvents Rewarded, Interstitial, Banner;
-    AdNetworkEvents& EventsOf(AdFormat format);
+    AdNetworkEvents& EventsOf(AdType format);
 
     // Full-screen ads. Loading a unit that is loading or loaded does nothing.
-    void LoadRewardedAd(const std::string& unit) { Load(AdFormat::Rewarded, unit); }
-    void LoadInterstitial(const std::string& unit) { Load(AdFormat::Interstitial, unit); }
+    void LoadRewardedAd(const std::string& unit) { Load(AdType::rewarded, unit); }
+    void LoadInterstitial(const std::string& unit) { Load(AdType::interstitial, unit); }
     bool IsRewardedAdReady(const std::string& unit) const { return IsReady(unit); }
     bool IsInterstitialReady(const std::string& unit) const { return IsReady(unit); }
     // Shows the unit's ad; not ready or another ad showing: DisplayFailed follows.
@@ -124,6 +124,10 @@ public:
     bool IsShowing() const { return _show.has_value(); }
     // The showing ad reached its end (its reward is granted for a rewarded video).
     bool ShowingWatchedToEnd() const { return _show && _show->ended; }
+    // The showing ad's information, or null.
+    const AdNetworkInfo* ShowingInfo() const { return _show ? &_show->info : nullptr; }
+    // Seconds of real time since the showing ad started (0 without one).
+    double ShowingSeconds() const;
 
     // The banner: created (and loaded) once per unit, then shown and hidden.
     void CreateBanner(const std::string& unit, BannerPosition position, Color background);
@@ -131,15 +135,31 @@ public:
     void HideBanner(const std::string& unit);
     void UpdateBannerPosition(const std::string& unit, BannerPosition position);
     bool BannerVisible() const { return _bannerVisible; }
+    BannerPosition CurrentBannerPosition() const { return _bannerPosition; }
+    Color BannerBackground() const { return _bannerBackground; }
 
     void ShowMediationDebugger();
-    bool MediationDebuggerOpen() const;
+    bool MediationDebuggerOpen() const { return _debuggerOpen; }
     void CloseMediationDebugger();
+
+    // What the debugger lists of each unit, in the order of the units' ids.
+    enum class UnitStatus { Idle, Loading, Ready };
+    struct UnitReport {
+        std::string Unit;
+        AdType Format = AdType::rewarded;
+        UnitStatus Status = UnitStatus::Idle;
+    };
+    std::vector<UnitReport> Units() const;
+
+    // View events, raised inside the call that causes them (unlike the notifications above):
+    // a full-screen ad came on screen or left it; the banner was shown, hidden or moved; the
+    // debugger was asked open or closed. Updated follows every Update of the network.
+    Event<> ShowStarted, ShowEnded, BannerChanged, DebuggerOpened, DebuggerClosed, Updated;
 
     // Script. A load outcome goes to the oldest waiting load of the format, or waits for the
     // next load; a show outcome acts on the showing ad, or waits for the next one.
-    void Fill(AdFormat format);
-    void Fail(AdFormat format, int code = c_ad_error_no_fill);
+    void Fill(AdType format);
+    void Fail(AdType format, int code = c_ad_error_no_fill);
     // FailDisplayAdKept: the display fails but the ad stays loaded, as a network's does when it
     // could not put the ad on screen yet, so a second show of the same ad can follow.
     enum class ShowOutcome { Watch, CloseEarly, Click, FailDisplay, FailDisplayAdKept };
@@ -148,16 +168,15 @@ public:
     void CloseAd();
 
     // Loads started per format (for tests and the debugger).
-    int LoadsStarted(AdFormat format) const { return _loadsStarted[static_cast<int>(format)]; }
+    int LoadsStarted(AdType format) const { return _loadsStarted[static_cast<int>(format)]; }
 
 protected:
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     struct UnitState {
-        AdFormat format = AdFormat::Rewarded;
+        AdType format = AdType::rewarded;
         bool loading = false, ready = false, outcomeKnown = false, fills = false;
         int failCode = 0;
         double startedAt = 0, dueAt = 0;
@@ -177,21 +196,17 @@ private:
         int code;
     };
 
-    void Load(AdFormat format, const std::string& unit);
+    void Load(AdType format, const std::string& unit);
     bool IsReady(const std::string& unit) const;
-    void Show(AdFormat format, const std::string& unit, std::string placement);
+    void Show(AdType format, const std::string& unit, std::string placement);
     void DecideOutcome(UnitState& state);
     void FinishLoad(const std::string& unit, UnitState& state);
     void RunShow();
     // The scripted outcome of the oldest waiting load of `format` (or of the next one): a fill,
     // or a failure with its code.
-    void ScriptLoad(AdFormat format, std::optional<int> failure);
+    void ScriptLoad(AdType format, std::optional<int> failure);
     void ApplyShowOutcome(ShowOutcome outcome, int code);
     void Hide();
-    void BuildOverlay();
-    void UpdateOverlay();
-    void BuildBanner();
-    void PlaceBanner();
     double Now() const;
     double Draw(double min, double max);
 
@@ -207,18 +222,18 @@ private:
     int _loadsStarted[3] = {0, 0, 0};
     std::optional<Showing> _show;
     struct DisplayFail {
-        AdFormat format;
+        AdType format;
         std::string unit;
         AdNetworkError error;
     };
     std::vector<DisplayFail> _pendingDisplayFails;
 
-    Handle<GameObject> _overlay, _banner, _debugger;
     std::string _bannerUnit;
     BannerPosition _bannerPosition = BannerPosition::BottomCenter;
     Color _bannerBackground = Color::Black();
     bool _bannerVisible = false;
     bool _bannerRevenueDue = false;
+    bool _debuggerOpen = false;
 };
 
 }  // namespace bl

@@ -4,13 +4,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/runtime/Engine.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiFactory.h"
-
 namespace bl {
 
 namespace {
@@ -148,82 +141,6 @@ DebugConsole::Result DebugConsole::Execute(std::string_view line) {
     }
     auto& flag = std::get<std::function<void(bool)>>(run);
     return Guarded([&] { flag(value); }, title + (value ? " true" : " false"));
-}
-
-void DebugConsoleWindow::SetOpen(bool open) {
-    _open = open && DeveloperMode;
-    for (auto& child : GetGameObject().Children()) {
-        child->SetActive(_open);
-    }
-    Refresh();
-}
-
-DebugConsole::Result DebugConsoleWindow::Submit(const std::string& line) {
-    auto result = DebugConsole::Instance().Execute(line);
-    _history.push_back("> " + line);
-    _history.push_back(result.Message);
-    while (_history.size() > c_history_lines) {
-        _history.erase(_history.begin());
-    }
-    if (!result.Ok) {
-        GetLog().Warning("Console: " + result.Message);
-    }
-    Refresh();
-    return result;
-}
-
-void DebugConsoleWindow::Update() {
-    auto& input = GetInput();
-    if (input.GetKeyDown(Key::BackQuote)) {
-        SetOpen(!_open);
-        return;
-    }
-    if (!_open) {
-        return;
-    }
-    for (char c : input.TextEntered()) {
-        if (c != '`' && static_cast<unsigned char>(c) >= 0x20) {
-            _input += c;
-        }
-    }
-    if (input.GetKeyDown(Key::Backspace) && !_input.empty()) {
-        _input.pop_back();
-    }
-    if (input.GetKeyDown(Key::Return) && !_input.empty()) {
-        std::string line = std::exchange(_input, {});
-        Submit(line);
-    }
-    Refresh();
-}
-
-void DebugConsoleWindow::Refresh() {
-    if (auto* text = _inputText.Get()) {
-        text->String = "> " + _input;
-    }
-    if (auto* text = _historyText.Get()) {
-        text->String = _history.empty() ? "help lists the commands" : _history.back();
-    }
-}
-
-DebugConsoleWindow& CreateDebugConsoleWindow(Engine& engine) {
-    auto& canvas = ui::CreateCanvas(engine, "DebugConsole", 1000);
-    auto& root = canvas.GetGameObject();
-    engine.DontDestroyOnLoad(root);
-    auto& panel = ui::CreateImage(root, "ConsolePanel", Color{0.05f, 0.05f, 0.08f, 0.9f});
-    panel.GetRectTransform().Place({0.5f, 1}, {540, 200}, {0, -100});
-    auto& history =
-        ui::CreateText(panel.GetGameObject(), "ConsoleHistory", "", 20, Color{0.8f, 0.9f, 0.8f, 1});
-    history.Alignment = TextAlign::Left;
-    history.GetRectTransform().Place({0.5f, 0.7f}, {520, 40});
-    auto& input =
-        ui::CreateText(panel.GetGameObject(), "ConsoleInput", "> ", 22, Color{1, 1, 1, 1});
-    input.Alignment = TextAlign::Left;
-    input.GetRectTransform().Place({0.5f, 0.25f}, {520, 40});
-    auto& window = root.AddComponent<DebugConsoleWindow>();
-    window._inputText = input;
-    window._historyText = history;
-    panel.GetGameObject().SetActive(false);
-    return window;
 }
 
 }  // namespace bl

@@ -1,6 +1,7 @@
 #include "platform/services/PlatformState.h"
 
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 
 namespace bl {

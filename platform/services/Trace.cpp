@@ -59,11 +59,4 @@ void Trace::Write(std::string_view event, const nlohmann::ordered_json& fields) 
     }
 }
 
-void Trace::Flush() {
-    if (_out.is_open() && !_failed) {
-        _out.flush();
-        NoteFailure();
-    }
-}
-
 }  // namespace bl

@@ -27,8 +27,8 @@ public:
 
     // Writes {"frame":…, "t":…, "event": name, fields…}. `fields` must be an object (ordered).
     // After a failed write (a full disk) the file takes nothing more: Close() reports it.
+    // Each line reaches the file as it is written (a killed run keeps every whole line).
     void Write(std::string_view event, const nlohmann::ordered_json& fields = {});
-    void Flush();
     // Closes the file; false (with `error` set) when a write or the close itself failed, so the
     // file is incomplete. True when no file was open.
     bool Close(std::string& error);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/GameObject.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/RectTransform.h"
 
 namespace bl::ui {
@@ -58,27 +59,6 @@ void GridLayoutGroup::Arrange() const {
         cell.AnchoredPosition = {left + CellSize.x * cell.Pivot.x,
                                  -top - CellSize.y * (1 - cell.Pivot.y)};
     });
-}
-
-void ContentSizeFitter::Awake() {
-    EnsureRect(GetGameObject());
-}
-
-void ContentSizeFitter::Fit() const {
-    auto* grid = GetGameObject().GetComponent<GridLayoutGroup>();
-    auto* rt = GetGameObject().GetComponent<RectTransform>();
-    if (!grid || !rt) {
-        return;
-    }
-    Vec2 want = grid->PreferredSize();
-    Vec2 span = rt->ParentRect().Size();
-    // SizeDelta adds to the anchored span; take that span out so the rectangle gets `want`.
-    if (FitHeight) {
-        rt->SizeDelta.y = want.y - span.y * (rt->AnchorMax.y - rt->AnchorMin.y);
-    }
-    if (FitWidth) {
-        rt->SizeDelta.x = want.x - span.x * (rt->AnchorMax.x - rt->AnchorMin.x);
-    }
 }
 
 void RebuildLayout(GameObject& root) {

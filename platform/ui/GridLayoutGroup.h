@@ -1,8 +1,9 @@
 #pragma once
 // GridLayoutGroup: places the active children of its object in rows of cells, left to right and
-// top to bottom, ConstraintCount cells a row. ContentSizeFitter makes the object as tall as its
-// grid needs (the content of a scrolling list). Both act when RebuildLayout runs: a canvas does
-// it before drawing and hit-testing, a ScrollRect before measuring its content.
+// top to bottom, ConstraintCount cells a row. ContentSizeFitter (platform/ui/ContentSizeFitter.h)
+// makes the object as tall as its grid needs (the content of a scrolling list). Both act when
+// RebuildLayout runs: a canvas does it before drawing and hit-testing, a ScrollRect before
+// measuring its content.
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Vector.h"
@@ -31,19 +32,6 @@ public:
     Vec2 PreferredSize() const;
     // Active children that take a cell.
     int CellCount() const;
-
-protected:
-    void Awake() override;
-};
-
-// Sets the height of its object's RectTransform to its grid's preferred height (keeping the
-// pivot where it is, so a list anchored at the top grows downwards).
-class ContentSizeFitter : public Component {
-public:
-    bool FitHeight = true;
-    bool FitWidth = false;
-
-    void Fit() const;
 
 protected:
     void Awake() override;

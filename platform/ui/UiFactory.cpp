@@ -3,6 +3,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"

@@ -8,9 +8,9 @@
 
 #include "ads/AdAnalytics.h"
 #include "ads/AdSettings.h"
-#include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
-#include "ads/tarnwell/AdsManager.h"
+#include "ads/TimeSinceLastAds.h"
+#include "ads/publisher/AdsManager.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Services.h"
 #include "tests/fixtures/HeadlessWorld.h"
@@ -75,11 +75,11 @@ public:
     bl::AdNetwork& Network() { return bl::AdNetwork::Get(World.GetEngine()); }
     AdsManager* Manager() { return AdsManager::Current(); }
 
-    void Fill(bl::AdFormat f) {
+    void Fill(bl::AdType f) {
         Network().Fill(f);
         World.Step(2);
     }
-    void Fail(bl::AdFormat f) {
+    void Fail(bl::AdType f) {
         Network().Fail(f);
         World.Step(2);
     }

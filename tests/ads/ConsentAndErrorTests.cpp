@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/publisher/AdsManager.h"
+#include "ads/publisher/AppLovinComp.h"
 #include "tests/ads/AdsFixture.h"
 
 using adtest::AdsWorld;
-using bl::AdFormat;
+using bl::AdType;
 
 namespace {
 
@@ -41,7 +43,7 @@ TEST(AdConsent, PluginStartsOnlyOnceTheTermsAreAccepted) {
     EXPECT_TRUE(network.IsInitialized());
     EXPECT_TRUE(network.HasUserConsent());
     EXPECT_EQ(network.TargetingKeywords(), std::vector<std::string>{"tier:upper"});
-    EXPECT_EQ(network.LoadsStarted(AdFormat::Rewarded), 1);
+    EXPECT_EQ(network.LoadsStarted(AdType::rewarded), 1);
 }
 
 TEST(AdConsent, EmptySdkKeyNeverStartsThePlugin) {
@@ -56,17 +58,16 @@ TEST(AdConsent, EmptySdkKeyNeverStartsThePlugin) {
 
 TEST(AdDisplayError, FailedVideoEndsItsShowOnceAndFreesTheManager) {
     struct Case {
-        AdFormat format;
+        AdType format;
         int code;
         bool answer;
     };
-    for (auto c :
-         std::vector<Case>{{AdFormat::Rewarded, bl::c_ad_error_display_failed, false},
-                           {AdFormat::Rewarded, -5602, false},
-                           {AdFormat::Rewarded, bl::c_ad_error_already_showing, false},
-                           // An interstitial that never showed ends with false too, so a
-                           // rewarded request it stood in for earns nothing.
-                           {AdFormat::Interstitial, bl::c_ad_error_display_failed, false}}) {
+    for (auto c : std::vector<Case>{{AdType::rewarded, bl::c_ad_error_display_failed, false},
+                                    {AdType::rewarded, -5602, false},
+                                    {AdType::rewarded, bl::c_ad_error_already_showing, false},
+                                    // An interstitial that never showed ends with false too, so a
+                                    // rewarded request it stood in for earns nothing.
+                                    {AdType::interstitial, bl::c_ad_error_display_failed, false}}) {
         SCOPED_TRACE(c.code);
         AdsWorld ads(AdAdapterKind::Publisher);
         AdsManager& manager = *ads.Manager();
@@ -82,9 +83,8 @@ TEST(AdDisplayError, FailedVideoEndsItsShowOnceAndFreesTheManager) {
         std::vector<bool> answers;
         auto finish = [&](bool ok) { answers.push_back(ok); };
         ads.Network().Script(bl::AdNetwork::ShowOutcome::FailDisplay, c.code);
-        auto code = c.format == AdFormat::Rewarded
-                        ? manager.ShowRewarded(&requester, finish, "p")
-                        : manager.ShowInterForced(&requester, finish, "p");
+        auto code = c.format == AdType::rewarded ? manager.ShowRewarded(&requester, finish, "p")
+                                                 : manager.ShowInterForced(&requester, finish, "p");
         ASSERT_EQ(code, AdsManager::EResultCode::OK);
         ads.World.Step(3);
         EXPECT_EQ(answers, std::vector<bool>{c.answer});
@@ -92,8 +92,8 @@ TEST(AdDisplayError, FailedVideoEndsItsShowOnceAndFreesTheManager) {
         EXPECT_FALSE(manager.CurrentAdInfo.has_value());
         EXPECT_FALSE(ads.Network().IsShowing());
         ads.Fill(c.format);
-        EXPECT_EQ(c.format == AdFormat::Rewarded ? manager.ShowRewarded(&requester, finish, "p")
-                                                 : manager.ShowInterForced(&requester, finish, "p"),
+        EXPECT_EQ(c.format == AdType::rewarded ? manager.ShowRewarded(&requester, finish, "p")
+                                               : manager.ShowInterForced(&requester, finish, "p"),
                   AdsManager::EResultCode::OK);
     }
 }
@@ -101,8 +101,8 @@ TEST(AdDisplayError, FailedVideoEndsItsShowOnceAndFreesTheManager) {
 TEST(AdDisplayError, ShowAskedWhileAnotherIsPendingKeepsThePendingCallback) {
     AdsWorld ads(AdAdapterKind::Publisher);
     AdsManager& manager = *ads.Manager();
-    ads.Fill(AdFormat::Rewarded);
-    ads.Fill(AdFormat::Interstitial);
+    ads.Fill(AdType::rewarded);
+    ads.Fill(AdType::interstitial);
     bl::GameObject& requester = ads.Engine().CreateObject("Requester");
     std::vector<std::string> answers;
     ASSERT_EQ(
@@ -121,7 +121,7 @@ TEST(AdDisplayError, ShowAskedWhileAnotherIsPendingKeepsThePendingCallback) {
 // two codes that say a second try cannot help; a second failure ends the show.
 TEST(AdDisplayError, LoadedAdIsShownAgainOnceUnlessTheCodeForbidsIt) {
     struct Case {
-        AdFormat format;
+        AdType format;
         std::vector<int> failures;
         std::vector<std::string> availability;  // OnAdAvailable, in order
         std::vector<bool> answers;              // the requester's callback, after the failures
@@ -130,16 +130,16 @@ TEST(AdDisplayError, LoadedAdIsShownAgainOnceUnlessTheCodeForbidsIt) {
     const int failed = bl::c_ad_error_display_failed;
     const int showing = bl::c_ad_error_already_showing;
     const std::vector<Case> cases{
-        {AdFormat::Rewarded, {failed}, {"available", "waited"}, {}, true},
-        {AdFormat::Rewarded, {-5602}, {"available"}, {false}, false},
-        {AdFormat::Rewarded, {showing}, {"available"}, {false}, false},
-        {AdFormat::Rewarded, {failed, failed}, {"available", "waited"}, {false}, false},
-        {AdFormat::Interstitial, {failed}, {"available", "waited"}, {}, true},
-        {AdFormat::Interstitial, {-5602}, {"available"}, {false}, false},
+        {AdType::rewarded, {failed}, {"available", "waited"}, {}, true},
+        {AdType::rewarded, {-5602}, {"available"}, {false}, false},
+        {AdType::rewarded, {showing}, {"available"}, {false}, false},
+        {AdType::rewarded, {failed, failed}, {"available", "waited"}, {false}, false},
+        {AdType::interstitial, {failed}, {"available", "waited"}, {}, true},
+        {AdType::interstitial, {-5602}, {"available"}, {false}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << (c.format == AdFormat::Rewarded ? "rewarded" : "inter") << " failures "
+                     << (c.format == AdType::rewarded ? "rewarded" : "inter") << " failures "
                      << c.failures.size() << " code " << c.failures[0]);
         AdsWorld ads(AdAdapterKind::Publisher);
         AdsManager& manager = *ads.Manager();
@@ -156,8 +156,8 @@ TEST(AdDisplayError, LoadedAdIsShownAgainOnceUnlessTheCodeForbidsIt) {
         bl::GameObject& requester = ads.Engine().CreateObject("Requester");
         std::vector<bool> answers;
         auto finish = [&](bool ok) { answers.push_back(ok); };
-        ASSERT_EQ(c.format == AdFormat::Rewarded ? manager.ShowRewarded(&requester, finish, "p")
-                                                 : manager.ShowInterForced(&requester, finish, "p"),
+        ASSERT_EQ(c.format == AdType::rewarded ? manager.ShowRewarded(&requester, finish, "p")
+                                               : manager.ShowInterForced(&requester, finish, "p"),
                   AdsManager::EResultCode::OK);
         ads.World.Step(3 * static_cast<int>(c.failures.size()));
         EXPECT_EQ(errors, static_cast<int>(c.failures.size()));

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/applovin/AppLovinAdapter.h"
-#include "ads/tarnwell/TarnwellSDKAdapter.h"
+#include "ads/direct/AppLovinAdapter.h"
+#include "ads/direct/AppLovinRewardAd.h"
+#include "ads/publisher/AdsManager.h"
+#include "ads/publisher/TarnwellSDKAdapter.h"
 #include "tests/ads/AdsFixture.h"
 
 using adtest::AdsWorld;
-using bl::AdFormat;
+using bl::AdType;
 using Outcome = bl::AdNetwork::ShowOutcome;
 using Steps = std::vector<std::string>;
 
@@ -58,7 +60,7 @@ TEST(AdFacade, RewardedCallbackOrderPerAdapterAndOutcome) {
         SCOPED_TRACE(std::string(Name(c.kind)) +
                      (c.outcome == Outcome::Watch ? " watched" : " closed early"));
         AdsWorld ads(c.kind);
-        ads.Fill(AdFormat::Rewarded);
+        ads.Fill(AdType::rewarded);
         ASSERT_TRUE(ads.Facade->IsRewardLoaded());
         auto request = ads.Request("reward_bonus");
         ads.Facade->CallReward(request);
@@ -72,7 +74,7 @@ TEST(AdFacade, RewardedCallbackOrderPerAdapterAndOutcome) {
         EXPECT_EQ(ads.Facade->CurrentAd(), nullptr);
         EXPECT_FALSE(ads.Network().IsShowing());
         // The adapter loads the next video; nothing more reaches the finished request.
-        ads.Fill(AdFormat::Rewarded);
+        ads.Fill(AdType::rewarded);
         ads.World.Step(10);
         EXPECT_EQ(ads.Steps, c.steps);
     }
@@ -82,7 +84,7 @@ TEST(AdFacade, UnavailableRewardedClosesAtOnceWithoutReport) {
     for (auto kind : {AdAdapterKind::Direct, AdAdapterKind::Publisher}) {
         SCOPED_TRACE(Name(kind));
         AdsWorld ads(kind);
-        ads.Fail(AdFormat::Rewarded);
+        ads.Fail(AdType::rewarded);
         ads.Facade->CallReward(ads.Request("new_day_bonus_reward"));
         EXPECT_EQ(ads.Steps, Steps{"close"});
         EXPECT_TRUE(ads.Reports.empty());
@@ -100,7 +102,7 @@ TEST(AdFacade, RewardedSwitchedOffClosesThenRewardsInsideTheCall) {
 
 TEST(AdFacade, InterstitialRequestClosesAtOnceAndShowsNothing) {
     AdsWorld ads(AdAdapterKind::Direct);
-    ads.Fill(AdFormat::Interstitial);
+    ads.Fill(AdType::interstitial);
     auto request = MakeAdRequest("end_level_interstitial");
     ads.Facade->CallInterstitial(request);
     EXPECT_EQ(ads.Facade->CurrentAd(), nullptr);
@@ -116,8 +118,8 @@ TEST(AdFacade, InterstitialSubstitutePaysTheRewardOnceBeforeTheCallersClose) {
         SCOPED_TRACE(Name(kind));
         AdsWorld ads(kind);
         ads.Facade->AllowCrossAd = true;
-        ads.Fail(AdFormat::Rewarded);
-        ads.Fill(AdFormat::Interstitial);
+        ads.Fail(AdType::rewarded);
+        ads.Fill(AdType::interstitial);
         ASSERT_TRUE(ads.Facade->IsRewardLoaded());
         ads.Facade->CallReward(ads.Request("reward_bonus"));
         ads.World.Step(2);
@@ -132,7 +134,7 @@ TEST(AdFacade, RequestWhileAVideoShowsClosesTheNewcomerAndLeavesTheShownOneWhole
     for (auto kind : {AdAdapterKind::Direct, AdAdapterKind::Publisher}) {
         SCOPED_TRACE(Name(kind));
         AdsWorld ads(kind);
-        ads.Fill(AdFormat::Rewarded);
+        ads.Fill(AdType::rewarded);
         auto first = ads.Request("reward_bonus");
         ads.Facade->CallReward(first);
         ads.World.Step(2);
@@ -156,7 +158,7 @@ TEST(AdFacade, LongLoadShowsTheVideoOnceItLoadsEvenWhenAskedTwice) {
     ads.Facade->CallReward(request);
     EXPECT_TRUE(ads.Steps.empty());
     EXPECT_TRUE(ads.Facade->LoadingShown());
-    ads.Fill(AdFormat::Rewarded);
+    ads.Fill(AdType::rewarded);
     EXPECT_FALSE(ads.Facade->LoadingShown());
     EXPECT_TRUE(ads.Network().IsShowing());
     ads.Outcome(Outcome::Watch);
@@ -172,7 +174,7 @@ TEST(AdFacade, ClosingTheLoadingScreenRunsOnlyNotWaited) {
     EXPECT_EQ(ads.Facade->CurrentAd(), nullptr);
     EXPECT_TRUE(ads.Facade->Rewarded()->OnAdLoad().Empty());
     // A video that loads later does not bring the request back.
-    ads.Fill(AdFormat::Rewarded);
+    ads.Fill(AdType::rewarded);
     EXPECT_FALSE(ads.Network().IsShowing());
     EXPECT_EQ(ads.Steps, Steps{"not_waited"});
 }
@@ -204,8 +206,8 @@ TEST(AdFacade, ReadinessHonoursCrossAdBothWays) {
         SCOPED_TRACE(testing::Message() << c.crossAd << c.rewardedReady << c.interReady);
         AdsWorld ads(AdAdapterKind::Direct);
         ads.Facade->AllowCrossAd = c.crossAd;
-        c.rewardedReady ? ads.Fill(AdFormat::Rewarded) : ads.Fail(AdFormat::Rewarded);
-        c.interReady ? ads.Fill(AdFormat::Interstitial) : ads.Fail(AdFormat::Interstitial);
+        c.rewardedReady ? ads.Fill(AdType::rewarded) : ads.Fail(AdType::rewarded);
+        c.interReady ? ads.Fill(AdType::interstitial) : ads.Fail(AdType::interstitial);
         EXPECT_EQ(ads.Facade->IsRewardLoaded(), c.wantReward);
         EXPECT_EQ(ads.Facade->IsInterstitialLoaded(), c.wantInter);
     }
@@ -220,7 +222,7 @@ TEST(AdFacade, PublisherAdapterServesTheFacadeThroughTheManager) {
     ads.Manager()->OnAdAvailable.AddListener([&](const AdInfo& info) {
         availability.push_back(info.Placement + " " + info.Availability);
     });
-    ads.Fill(AdFormat::Rewarded);
+    ads.Fill(AdType::rewarded);
     ads.Facade->CallReward(ads.Request("reward_bonus"));
     ads.World.Step(2);
     ads.Outcome(Outcome::Watch);
@@ -278,7 +280,7 @@ TEST(AdFacadeStart, SecondFacadeDestroysItselfAndTheFirstKeepsServing) {
             << "the second adapter never attached its ad objects";
         EXPECT_EQ(ads.World.Logged().Count("[Tarnwell] Two AdsManagers at the same time!"),
                   kind == AdAdapterKind::Publisher ? 1 : 0);
-        ads.Fill(AdFormat::Rewarded);
+        ads.Fill(AdType::rewarded);
         ads.Facade->CallReward(ads.Request("reward_bonus"));
         ads.World.Step(2);
         ads.Outcome(Outcome::Watch);

@@ -6,7 +6,13 @@
 #include <chrono>
 #include <thread>
 
-#include "ads/applovin/AppLovinAdapter.h"
+#include "ads/AdsLoadedObserver.h"
+#include "ads/EnableBannerAd.h"
+#include "ads/TimeSinceLastAds.h"
+#include "ads/direct/AppLovinAdapter.h"
+#include "ads/direct/AppLovinFullScreenAd.h"
+#include "ads/direct/AppLovinRewardAd.h"
+#include "ads/publisher/AdsManager.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -15,13 +21,13 @@
 #include "tests/fixtures/LoopbackServer.h"
 
 using adtest::AdsWorld;
-using bl::AdFormat;
+using bl::AdType;
 using Code = AdsManager::EResultCode;
 
 namespace {
 
 // Game seconds until the network starts another load of `format`.
-double SecondsToNextLoad(AdsWorld& ads, AdFormat format) {
+double SecondsToNextLoad(AdsWorld& ads, AdType format) {
     int before = ads.Network().LoadsStarted(format);
     double start = ads.Engine().Time().TimeSinceStart();
     for (int i = 0; i < 60 * 100 && ads.Network().LoadsStarted(format) == before; ++i) {
@@ -40,17 +46,17 @@ TEST(AdRetry, DirectAdapterBacksOffByPowersOfTwoAndResetsOnSuccess) {
     AdsWorld ads(AdAdapterKind::Direct);
     std::vector<double> delays;
     for (int i = 0; i < 3; ++i) {
-        ads.Network().Fail(AdFormat::Rewarded);
-        delays.push_back(SecondsToNextLoad(ads, AdFormat::Rewarded));
+        ads.Network().Fail(AdType::rewarded);
+        delays.push_back(SecondsToNextLoad(ads, AdType::rewarded));
     }
-    ads.Fill(AdFormat::Rewarded);
+    ads.Fill(AdType::rewarded);
     ASSERT_TRUE(ads.Facade->IsRewardLoaded());
     // A shown video loads the next; its failure starts the back-off from 2 s again.
     ads.Facade->CallReward(ads.Request("reward_bonus"));
     ads.World.Step(2);
     ads.Outcome(bl::AdNetwork::ShowOutcome::Watch);
-    ads.Network().Fail(AdFormat::Rewarded);
-    delays.push_back(SecondsToNextLoad(ads, AdFormat::Rewarded));
+    ads.Network().Fail(AdType::rewarded);
+    delays.push_back(SecondsToNextLoad(ads, AdType::rewarded));
     ASSERT_EQ(delays.size(), 4u);
     const double want[] = {2, 4, 8, 2};
     for (int i = 0; i < 4; ++i) {
@@ -61,22 +67,22 @@ TEST(AdRetry, DirectAdapterBacksOffByPowersOfTwoAndResetsOnSuccess) {
 TEST(AdRetry, PublisherManagerReloadsEveryThreeSeconds) {
     AdsWorld ads(AdAdapterKind::Publisher);
     for (int i = 0; i < 3; ++i) {
-        ads.Network().Fail(AdFormat::Interstitial);
-        EXPECT_NEAR(SecondsToNextLoad(ads, AdFormat::Interstitial), 3, 0.05);
+        ads.Network().Fail(AdType::interstitial);
+        EXPECT_NEAR(SecondsToNextLoad(ads, AdType::interstitial), 3, 0.05);
     }
 }
 
 TEST(AdRetry, LostNetworkFailsLoadsUntilItComesBack) {
     AdsWorld ads(AdAdapterKind::Direct);
     ads.Engine().Services().Device().SetReachable(false);
-    ads.Fill(AdFormat::Rewarded);
+    ads.Fill(AdType::rewarded);
     EXPECT_FALSE(ads.Facade->IsRewardLoaded());
     EXPECT_EQ(ads.Engine().FindObjectOfType<AppLovinRewardAd>()->RetryAttempt(), 1);
     ads.Facade->CallReward(ads.Request("reward_bonus"));
     EXPECT_EQ(ads.Steps, std::vector<std::string>{"close"});
     ads.Engine().Services().Device().SetReachable(true);
-    SecondsToNextLoad(ads, AdFormat::Rewarded);
-    ads.Fill(AdFormat::Rewarded);
+    SecondsToNextLoad(ads, AdType::rewarded);
+    ads.Fill(AdType::rewarded);
     EXPECT_TRUE(ads.Facade->IsRewardLoaded());
 }
 
@@ -84,7 +90,7 @@ TEST(AdManager, InterstitialCooldownSpacesShowsByGameTime) {
     AdsWorld ads(AdAdapterKind::Publisher);
     AdsManager& manager = *ads.Manager();
     ASSERT_EQ(manager.CooldownBetweenInterstitials, 30);
-    ads.Fill(AdFormat::Interstitial);
+    ads.Fill(AdType::interstitial);
     bl::GameObject& requester = ads.Engine().CreateObject("Requester");
     int closed = 0;
     auto ask = [&] {
@@ -99,7 +105,7 @@ TEST(AdManager, InterstitialCooldownSpacesShowsByGameTime) {
     ads.World.Step(2);
     ads.Outcome(bl::AdNetwork::ShowOutcome::Watch);
     EXPECT_EQ(closed, 1);
-    ads.Fill(AdFormat::Interstitial);
+    ads.Fill(AdType::interstitial);
     ads.World.StepSeconds(29);
     EXPECT_EQ(ask(), Code::ON_COOLDOWN);
     ads.World.StepSeconds(1.5);
@@ -114,8 +120,8 @@ TEST(AdManager, RewardedSubstitutionShowsAnInterstitialUnderTheSuffixedPlacement
     std::vector<std::string> available;
     manager.OnAdAvailable.AddListener(
         [&](const AdInfo& info) { available.push_back(info.Placement); });
-    ads.Fail(AdFormat::Rewarded);
-    ads.Fill(AdFormat::Interstitial);
+    ads.Fail(AdType::rewarded);
+    ads.Fill(AdType::interstitial);
     bl::GameObject& requester = ads.Engine().CreateObject("Requester");
     std::vector<bool> finished;
     EXPECT_TRUE(manager.ShowRewardedWithSubstitution(
@@ -148,8 +154,8 @@ TEST(AdManager, InterstitialSubstitutionShowsARewardedVideoUnderTheSuffixedPlace
             available.push_back(info.Placement +
                                 (info.AdType == EAdType::REWARDED ? " rewarded" : " inter"));
         });
-        ads.Fail(AdFormat::Interstitial);
-        ads.Fill(AdFormat::Rewarded);
+        ads.Fail(AdType::interstitial);
+        ads.Fill(AdType::rewarded);
         ads.World.StepSeconds(c.waitSeconds);
         bl::GameObject& requester = ads.Engine().CreateObject("Requester");
         std::vector<bool> finished;
@@ -170,7 +176,7 @@ TEST(AdManager, InterstitialSubstitutionRefusedWhileInterstitialsAreOff) {
     AdsWorld ads(AdAdapterKind::Publisher);
     AdsManager& manager = *ads.Manager();
     manager.bIntersOn = false;
-    ads.Fill(AdFormat::Rewarded);
+    ads.Fill(AdType::rewarded);
     bl::GameObject& requester = ads.Engine().CreateObject("Requester");
     EXPECT_FALSE(manager.ShowInterWithSubstitution(
         &requester, [](bool) {}, "end_level_interstitial"));
@@ -237,7 +243,7 @@ TEST(AdManager, TheRealReachabilityCheckSetsTheDeviceInTheWindowOnly) {
             [&](const std::string&, const bl::AdNetworkError& e) {
                 failedForNetwork += e.Code == bl::c_ad_error_no_network;
             });
-        window.Fill(AdFormat::Rewarded);
+        window.Fill(AdType::rewarded);
         EXPECT_EQ(failedForNetwork, 1) << "a load meant to fill fails for lack of network";
         EXPECT_FALSE(window.Network().IsRewardedAdReady("00000000000000e5"));
         // The address answers again: the next check (within 10 s) brings the device back.
@@ -257,7 +263,7 @@ TEST(AdManager, TheRealReachabilityCheckSetsTheDeviceInTheWindowOnly) {
 
 TEST(AdManager, DestroyedRequesterGetsNoCallback) {
     AdsWorld ads(AdAdapterKind::Publisher);
-    ads.Fill(AdFormat::Rewarded);
+    ads.Fill(AdType::rewarded);
     bl::GameObject& requester = ads.Engine().CreateObject("Requester");
     int calls = 0;
     ASSERT_EQ(ads.Manager()->ShowRewarded(
@@ -300,7 +306,7 @@ TEST(AdIndicator, ColoursByReadinessOfItsFormat) {
                                     {AdsLoadedObserver::ADTYPE::Inter, false, true}}) {
         AdsWorld ads(AdAdapterKind::Direct);
         ads.Facade->AllowCrossAd = c.crossAd;
-        ads.Fill(AdFormat::Interstitial);
+        ads.Fill(AdType::interstitial);
         auto& canvas = bl::ui::CreateCanvas(ads.Engine(), "Dev");
         auto& icon = bl::ui::CreateImage(canvas.GetGameObject(), "Icon", bl::Color::White());
         auto& observer = icon.GetGameObject().AddComponent<AdsLoadedObserver>();
@@ -326,7 +332,7 @@ TEST(AdNetworkDebugger, F2OpensTheMediationDebuggerOncePerPress) {
 
 TEST(AdBannerSwitch, AsksTheFacadeThreeSecondsOfGameTimeAfterItStarts) {
     AdsWorld ads(AdAdapterKind::Direct);
-    ads.Fill(AdFormat::Banner);
+    ads.Fill(AdType::banner);
     IAdBanner& banner = *ads.Facade->Banner();
     banner.ShowBanner();
     ads.Engine().CreateObject("BannerSwitch").AddComponent<EnableBannerAd>();

@@ -11,7 +11,7 @@
 #include "tests/fixtures/UiDriver.h"
 
 using adtest::AdsWorld;
-using bl::AdFormat;
+using bl::AdType;
 using Steps = std::vector<std::string>;
 
 TEST(AdWindow, RewardedVideoClosedWithItsButtonBeforeOrAfterTheEnd) {
@@ -27,7 +27,7 @@ TEST(AdWindow, RewardedVideoClosedWithItsButtonBeforeOrAfterTheEnd) {
         for (auto kind : {AdAdapterKind::Direct, AdAdapterKind::Publisher}) {
             AdsWorld ads(kind);
             bl::ui::CreateEventSystem(ads.Engine());
-            ads.Fill(AdFormat::Rewarded);
+            ads.Fill(AdType::rewarded);
             ads.Facade->CallReward(ads.Request("reward_bonus"));
             ads.World.StepSeconds(c.watchSeconds);
             EXPECT_EQ(bl::test::FindText(ads.World, "AdCountdown"), c.countdown);
@@ -42,8 +42,8 @@ TEST(AdWindow, RewardedVideoClosedWithItsButtonBeforeOrAfterTheEnd) {
 
 TEST(AdWindow, ShowingTwoVideosAtOnceFailsTheSecondWithAlreadyShowing) {
     AdsWorld ads(AdAdapterKind::Direct);
-    ads.Fill(AdFormat::Rewarded);
-    ads.Fill(AdFormat::Interstitial);
+    ads.Fill(AdType::rewarded);
+    ads.Fill(AdType::interstitial);
     std::vector<int> codes;
     ads.Network().Interstitial.DisplayFailed.AddListener(
         [&](const std::string&, const bl::AdNetworkError& e, const bl::AdNetworkInfo&) {
@@ -61,7 +61,7 @@ TEST(AdWindow, BannerShowsHidesAndPaysOncePerAppearance) {
     int paid = 0;
     ads.Network().Banner.RevenuePaid.AddListener(
         [&](const std::string&, const bl::AdNetworkInfo&) { ++paid; });
-    ads.Fill(AdFormat::Banner);
+    ads.Fill(AdType::banner);
     IAdBanner& banner = *ads.Facade->Banner();
     banner.ShowBanner();
     banner.ShowBanner();
@@ -116,7 +116,7 @@ TEST(AdSettingsFile, ShippedSettingsLoadCleanAndKeysNeverReachTheLog) {
     // A whole show on the shipped settings: no line names a key or a unit.
     {
         AdsWorld ads(settings.Adapter, settings, true);
-        ads.Fill(AdFormat::Rewarded);
+        ads.Fill(AdType::rewarded);
         ads.Facade->CallReward(ads.Request("reward_bonus"));
         ads.World.Step(2);
         ads.Network().ShowMediationDebugger();

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "analytics/AdAnalyticsHooks.h"
-#include "analytics/AdEvents.h"
-#include "economy/Keys.h"
+#include "analytics/AppMetricADSEvents.h"
+#include "analytics/AppMetricSkinTrack.h"
+#include "analytics/IntersitialEvent.h"
+#include "analytics/RewardedEvent.h"
+#include "analytics/TarnwellAnalyticsEventSender.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "skins/SkinArray.h"
 #include "tests/analytics/AnalyticsFixture.h"

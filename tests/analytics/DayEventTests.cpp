@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analytics/DayEventHelper.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "tests/analytics/AnalyticsFixture.h"
 

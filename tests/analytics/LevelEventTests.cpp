@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "analytics/AnalyticEventDispatcher.h"
-#include "battle/Level.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "tests/analytics/AnalyticsFixture.h"
 
 namespace analytics_test {

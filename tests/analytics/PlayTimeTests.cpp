@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analytics/TimeEventHelper.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "tests/analytics/AnalyticsFixture.h"
 

@@ -6,9 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "ads/tarnwell/AdsManager.h"
+#include "ads/publisher/AdsManager.h"
 #include "analytics/AdAnalyticsHooks.h"
 #include "analytics/AnalyticsManager.h"
+#include "analytics/AppMetricaComp.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/AdNetwork.h"
 #include "tests/analytics/AnalyticsFixture.h"
@@ -92,11 +93,11 @@ TEST(Publisher, ADisplayErrorWithoutInformationReportsNull) {
     TempDir dir;
     AnalyticsWorld w(dir.Path(), At(2026, 12, 5));
     AnalyticsManager::Instance(w.Engine())
-        .OnAdError(nullptr, nullptr, {"shop", AnalyticsAdType::banner, true, "available"});
+        .OnAdError(nullptr, nullptr, {"shop", AdType::banner, true, "available"});
     AnalyticsNetworkAdInfo network{"Bloblands Local", "unit", 0, 0, "default"};
     AnalyticsAdError error{"no fill", "NoFill", "waterfall empty"};
     AnalyticsManager::Instance(w.Engine())
-        .OnAdError(&network, &error, {"shop", AnalyticsAdType::banner, true, "available"});
+        .OnAdError(&network, &error, {"shop", AdType::banner, true, "available"});
     EXPECT_EQ(
         Dump(w.AppMetrica()),
         (Lines{

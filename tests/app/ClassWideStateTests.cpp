@@ -5,12 +5,13 @@
 
 #include <functional>
 
-#include "ads/AdTiming.h"
+#include "ads/TimeSinceLastAds.h"
 #include "analytics/AnalyticsManager.h"
 #include "app/ClassWideState.h"
 #include "battle/GameManager.h"
 #include "economy/Money.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "scenes/BootComponents.h"
 #include "scenes/RateUs.h"
 #include "skins/SkinState.h"

@@ -4,10 +4,10 @@
 
 #include "battle/AiController.h"
 #include "battle/GameManager.h"
-#include "battle/Level.h"
 #include "battle/Node.h"
 #include "battle/PoolUnits.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/services/Services.h"
 #include "scenes/GameplayScene.h"
 #include "tests/fixtures/HeadlessWorld.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "battle/GameManager.h"
-#include "battle/Level.h"
+#include "model/Level.h"
 #include "platform/services/Services.h"
 #include "scenes/GameplayScene.h"
 #include "tests/fixtures/HeadlessWorld.h"

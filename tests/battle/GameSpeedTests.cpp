@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "battle/GameSpeed.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/services/Services.h"
 #include "tests/battle/StageRig.h"
 #include "tests/fixtures/UiDriver.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/StaticNodeSetAnimation.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/render/Animator.h"
 #include "tests/battle/BattleFixture.h"
 
@@ -251,6 +251,58 @@ TEST(Pool, AUnitHandedOutAgainIsNotSwitchedOffByTheDelayOfItsPreviousLife) {
     f.Seconds(2.0);
     EXPECT_TRUE(unit->IsActive()) << "still flying past the old delay";
     EXPECT_EQ(unit->Target(), &far);
+}
+
+// A pooled unit is lent out again and again: a handle held from one of its lives must not
+// reach the next one, nor a unit destroyed with its pool.
+TEST(Pool, AHandleFromAUnitsEarlierLifeReadsEmptyOnceItIsLentAgain) {
+    Battlefield f(1);
+    bl::Engine& engine = f.world.GetEngine();
+    f.world.Step();
+    Unit& unit = dynamic_cast<Unit&>(PoolUnits::GetUnit(engine));
+    UnitHandle first(unit);
+    unit.Activate();
+    EXPECT_EQ(first.Get(), &unit);
+    unit.Disable();  // no target: back in the pool at once
+    ASSERT_FALSE(unit.IsActive());
+    EXPECT_EQ(first.Get(), &unit) << "an idle unit is still in the life it was lent for";
+
+    ASSERT_EQ(&PoolUnits::GetUnit(engine), &unit) << "a ring of one lends the same unit";
+    EXPECT_EQ(first.Get(), nullptr) << "the earlier life's handle reached the new life";
+    EXPECT_FALSE(first);
+    UnitHandle second(unit);
+    EXPECT_EQ(second.Get(), &unit);
+
+    engine.Destroy(f.pool->GetGameObject());
+    f.world.Step();
+    EXPECT_EQ(second.Get(), nullptr) << "a unit destroyed with its pool";
+}
+
+// The unit that vanishes at once from a fight goes back to the pool while both its own 2 s
+// vanishing and its foe's memory of it are pending; lent out again at once, its new flight is
+// neither switched off by that old fight nor remembered as the foe's last touch.
+TEST(Contacts, AFightOfAUnitsEarlierLifeDoesNotReachItsNextLife) {
+    Battlefield f(1);
+    Node& left = f.AddNode({-1, 0}, 0, 50);
+    Node& right = f.AddNode({1, 0}, 1, 50);
+    Node& far = f.AddNode({0, 4}, -1, 10);
+    f.world.Step();
+    Unit& a = Launch(f, 0, {-0.9f, 0}, right);
+    Unit& b = Launch(f, 1, {0.9f, 0}, left);
+    f.Seconds(2.6);  // they meet after about 2.2 s
+    ASSERT_EQ(a.IsActive() + b.IsActive(), 1);
+    Unit& gone = a.IsActive() ? b : a;
+    Unit& paused = a.IsActive() ? a : b;
+    ASSERT_EQ(paused.LastTouchUnit(), &gone);
+
+    // Of the paused foe's fraction, so that the two pass through each other.
+    Unit& again = Launch(f, paused.Fraction(), {0, 0.2f}, far);
+    ASSERT_EQ(&again, &gone) << "the only idle unit is lent again";
+    EXPECT_EQ(paused.LastTouchUnit(), nullptr) << "the foe remembers the unit's earlier life";
+    f.Seconds(2.2);
+    EXPECT_TRUE(again.IsActive()) << "switched off by the vanishing of its earlier life";
+    EXPECT_EQ(again.Target(), &far);
+    EXPECT_FALSE(paused.IsActive()) << "the foe's own pause ends as before";
 }
 
 }  // namespace

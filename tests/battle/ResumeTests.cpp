@@ -16,7 +16,7 @@
 #include "battle/BattleRecorder.h"
 #include "battle/GameManager.h"
 #include "battle/GameSpeed.h"
-#include "battle/Level.h"
+#include "model/Level.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/store/AtomicFile.h"

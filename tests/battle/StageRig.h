@@ -10,7 +10,7 @@
 #include "battle/GameManager.h"
 #include "battle/GameSpeed.h"
 #include "battle/Node.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/Services.h"

@@ -8,13 +8,13 @@
 #include <set>
 
 #include "battle/GameManager.h"
-#include "battle/Level.h"
 #include "battle/MapGenerator.h"
 #include "battle/Node.h"
 #include "battle/PlayerBot.h"
 #include "battle/PoolUnits.h"
 #include "battle/Stage.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"

@@ -8,19 +8,19 @@
 
 #include "economy/IncomeMoneyShower.h"
 #include "economy/IncomeUpgrade.h"
-#include "economy/Keys.h"
 #include "economy/MoneyShower.h"
 #include "economy/OnWinBonusReward.h"
 #include "economy/ProductionUpgrade.h"
-#include "economy/SkinUpgrade.h"
 #include "economy/StartUnitUpgrade.h"
 #include "economy/UpgradeDisplayer.h"
+#include "model/Keys.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "skins/SkinUpgrade.h"
 #include "tests/ads/AdsFixture.h"
 
 namespace {

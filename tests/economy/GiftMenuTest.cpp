@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "economy/GiftMenu.h"
-#include "economy/Keys.h"
 #include "economy/PopUpWindow.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "tests/fixtures/HeadlessWorld.h"
 
 namespace {

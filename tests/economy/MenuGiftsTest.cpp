@@ -13,9 +13,9 @@
 #include "economy/ExtraMoney.h"
 #include "economy/GiftMenu.h"
 #include "economy/IncomeUpgrade.h"
-#include "economy/Keys.h"
 #include "economy/Money.h"
 #include "economy/PopUpWindow.h"
+#include "model/Keys.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/Services.h"
@@ -32,7 +32,7 @@
 
 namespace {
 
-using bl::AdFormat;
+using bl::AdType;
 using Outcome = bl::AdNetwork::ShowOutcome;
 
 // A pop-up of the rotation that has nothing to offer.
@@ -117,7 +117,7 @@ TEST(MenuGifts, BothExtraCoinsButtonsDealWithTheGift) {
          std::vector<Case>{{"ExtraMoneyNoThanks", 1000}, {"ExtraMoneyVideoButton", 1000 + 2100}}) {
         SCOPED_TRACE(c.button);
         Gifts g(3, true);
-        g.ads.Fill(AdFormat::Rewarded);
+        g.ads.Fill(AdType::rewarded);
         g.Start();
         ASSERT_TRUE(bl::test::ClickButton(g.ads.World, c.button));
         g.ads.World.Step(2);
@@ -143,7 +143,7 @@ TEST(MenuGifts, PassiveIncomeButtonsPayThroughThePointer) {
         SCOPED_TRACE(c.button);
         Gifts g(4);
         Keys::LastTimeUse(Keys::c_passive_income_timer).Write(g.e, "12/20/2026 05:00:00");
-        g.ads.Fill(AdFormat::Rewarded);
+        g.ads.Fill(AdType::rewarded);
         g.Start();
         ASSERT_TRUE(g.Shown("PassiveIncomePanel"));
         EXPECT_EQ(bl::test::FindText(g.ads.World, "PassiveIncomeText"), "You Get 600 coins");

@@ -7,8 +7,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "economy/Keys.h"
 #include "economy/Money.h"
+#include "model/Keys.h"
 #include "tests/fixtures/HeadlessWorld.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "economy/ExtraMoney.h"
 #include "economy/GameTimer.h"
 #include "economy/IncomeUpgrade.h"
-#include "economy/Keys.h"
 #include "economy/Money.h"
 #include "economy/PassiveIncome.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Text.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-using bl::AdFormat;
+using bl::AdType;
 using Outcome = bl::AdNetwork::ShowOutcome;
 
 constexpr std::int64_t c_minute = 60;
@@ -193,7 +193,7 @@ TEST(PassiveIncome, TheVideoPaysOnRewardAndOnClose) {
         Player::Menu& menu = p.StartMenu();
         ASSERT_TRUE(menu.WindowShown());
         if (c.ends == Ends::watched || c.ends == Ends::closedEarly) {
-            p.ads.Fill(AdFormat::Rewarded);
+            p.ads.Fill(AdType::rewarded);
         }
         p.ads.Facade->AllowRewadedLongLoad = c.ends == Ends::givenUp;
         menu.income->GetBonusReward();
@@ -218,7 +218,7 @@ TEST(PassiveIncome, AVideoEndingAfterTheMenuIsGoneStillPaysOnce) {
     p.StartMenu();
     p.clock->Advance(5 * c_hour);
     p.StartMenu();
-    p.ads.Fill(AdFormat::Rewarded);
+    p.ads.Fill(AdType::rewarded);
     p.menu.income->GetBonusReward();
     p.e.Destroy(*p.menu.root);
     p.menu = {};
@@ -333,7 +333,7 @@ TEST(ExtraMoney, OffersThreeTimesTheNextLevelsIncome) {
 TEST(ExtraMoney, AWatchedVideoPaysTheOfferOnceAndHidesThePanelOnDisplay) {
     ExtraCoins x;
     x.extra->TryOpen();
-    x.ads.Fill(AdFormat::Rewarded);
+    x.ads.Fill(AdType::rewarded);
     x.extra->GetMoreMoney();
     // A double press while the video is being asked asks for nothing more.
     x.extra->GetMoreMoney();
@@ -361,7 +361,7 @@ TEST(ExtraMoney, NoVideoLeavesThePanelOpenAndPaysNothing) {
         ExtraCoins x;
         x.extra->TryOpen();
         if (c.fill) {
-            x.ads.Fill(AdFormat::Rewarded);
+            x.ads.Fill(AdType::rewarded);
         }
         x.extra->GetMoreMoney();
         x.ads.World.Step(2);
@@ -374,7 +374,7 @@ TEST(ExtraMoney, NoVideoLeavesThePanelOpenAndPaysNothing) {
             EXPECT_TRUE(x.panel->ActiveSelf());
         }
         // The player may try again once the first request is over.
-        x.ads.Fill(AdFormat::Rewarded);
+        x.ads.Fill(AdType::rewarded);
         x.extra->GetMoreMoney();
         x.ads.World.Step(2);
         x.ads.Outcome(Outcome::Watch);
@@ -391,7 +391,7 @@ TEST(ExtraMoney, AVideoGivenUpWhileLoadingLetsThePlayerTryAgain) {
     ASSERT_TRUE(x.ads.Facade->LoadingShown());
     x.ads.Facade->CloseLoading();
     x.ads.Facade->AllowRewadedLongLoad = false;
-    x.ads.Fill(AdFormat::Rewarded);
+    x.ads.Fill(AdType::rewarded);
     x.extra->GetMoreMoney();
     x.ads.World.Step(2);
     x.ads.Outcome(Outcome::Watch);
@@ -401,7 +401,7 @@ TEST(ExtraMoney, AVideoGivenUpWhileLoadingLetsThePlayerTryAgain) {
 TEST(ExtraMoney, ARewardArrivingAfterTheWindowIsGonePaysTheOfferOnce) {
     ExtraCoins x;
     x.extra->TryOpen();
-    x.ads.Fill(AdFormat::Rewarded);
+    x.ads.Fill(AdType::rewarded);
     x.extra->GetMoreMoney();
     x.e.Destroy(*x.window);
     x.ads.World.Step(2);

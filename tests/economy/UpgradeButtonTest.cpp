@@ -9,13 +9,13 @@
 #include "economy/FormatNumber.h"
 #include "economy/IncomeMoneyShower.h"
 #include "economy/IncomeUpgrade.h"
-#include "economy/Keys.h"
 #include "economy/Money.h"
 #include "economy/MoneyCountCheck.h"
 #include "economy/MoneyShower.h"
 #include "economy/SkinBuyDisplayer.h"
 #include "economy/StartUnitUpgrade.h"
 #include "economy/UpgradeDisplayer.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-using bl::AdFormat;
+using bl::AdType;
 using Outcome = bl::AdNetwork::ShowOutcome;
 
 // A menu with the start-unit upgrade's button in the middle of the screen.
@@ -121,7 +121,7 @@ TEST(UpgradeButton, ShortOfCoinsItSellsForAVideo) {
         Shop shop(50, true);
         EXPECT_EQ(bl::test::FindText(shop.ads.World, "StartButtonPrice"), "AD");
         EXPECT_TRUE(shop.Usable());
-        shop.ads.Fill(AdFormat::Rewarded);
+        shop.ads.Fill(AdType::rewarded);
         ASSERT_TRUE(bl::test::ClickButton(shop.ads.World, "StartButton"));
         EXPECT_EQ(shop.Asked(), std::vector<std::string>{"ad_reward_startunit"});
         EXPECT_TRUE(shop.button->VideoPending());
@@ -148,7 +148,7 @@ TEST(UpgradeButton, AVideoGivenUpWhileLoadingFreesTheButton) {
     shop.ads.Facade->CloseLoading();
     EXPECT_FALSE(shop.button->VideoPending());
     EXPECT_TRUE(shop.Usable());
-    shop.ads.Fill(AdFormat::Rewarded);
+    shop.ads.Fill(AdType::rewarded);
     shop.button->TryBuyUpgrade();
     shop.ads.World.Step(2);
     shop.ads.Outcome(Outcome::Watch);
@@ -166,7 +166,7 @@ TEST(UpgradeButton, NoVideoWithoutANetworkOrAfterTheButtonIsGone) {
     }
     {
         Shop shop(0, true);
-        shop.ads.Fill(AdFormat::Rewarded);
+        shop.ads.Fill(AdType::rewarded);
         shop.button->TryBuyUpgrade();
         ASSERT_EQ(shop.Asked().size(), 1u);
         shop.e.Destroy(*shop.canvas);
@@ -264,7 +264,7 @@ TEST(SkinBuyButton, AVideoGivenUpWhileLoadingFreesTheButton) {
     EXPECT_TRUE(skin.VideoPending());
     shop.ads.Facade->CloseLoading();
     EXPECT_FALSE(skin.VideoPending()) << "a request given up is over";
-    shop.ads.Fill(AdFormat::Rewarded);
+    shop.ads.Fill(AdType::rewarded);
     skin.TryBuyUpgrade();
     shop.ads.World.Step(2);
     shop.ads.Outcome(Outcome::Watch);

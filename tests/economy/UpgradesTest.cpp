@@ -11,11 +11,11 @@
 
 #include "economy/FormatNumber.h"
 #include "economy/IncomeUpgrade.h"
-#include "economy/Keys.h"
 #include "economy/ProductionUpgrade.h"
-#include "economy/SkinUpgrade.h"
 #include "economy/StartUnitUpgrade.h"
+#include "model/Keys.h"
 #include "skins/SkinArray.h"
+#include "skins/SkinUpgrade.h"
 #include "tests/fixtures/HeadlessWorld.h"
 #include "tests/skins/SkinWorld.h"
 

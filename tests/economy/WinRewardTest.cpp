@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/AdTiming.h"
-#include "economy/Keys.h"
+#include "ads/TimeSinceLastAds.h"
 #include "economy/Money.h"
 #include "economy/OnWinBonusReward.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using bl::AdFormat;
+using bl::AdType;
 using Outcome = bl::AdNetwork::ShowOutcome;
 
 // A won stage: level index 1 (income 400), balance 1000, the window on screen.
@@ -79,7 +79,7 @@ TEST(WinReward, APlainTakePaysTheIncomeOnceAndClimbsTheLine) {
         EXPECT_EQ(Keys::WinIndex.Read(win.e), c.indexAfter);
         // A double click, and a video asked after the take, pay and fire nothing more.
         ASSERT_TRUE(bl::test::ClickButton(win.ads.World, "WinRewardNextButton"));
-        win.ads.Fill(AdFormat::Rewarded);
+        win.ads.Fill(AdType::rewarded);
         win.window->UseBonus();
         win.ads.World.Step(2);
         win.ads.Outcome(Outcome::Watch);
@@ -104,7 +104,7 @@ TEST(WinReward, AVideoPaysTheMultipliedIncomeAndRestartsTheLine) {
         SCOPED_TRACE(c.name);
         Win win(1);
         TimeSinceLastAds::Sec = 77;
-        win.ads.Fill(AdFormat::Rewarded);
+        win.ads.Fill(AdType::rewarded);
         ASSERT_TRUE(bl::test::ClickButton(win.ads.World, "WinRewardBonusButton"));
         EXPECT_EQ(Keys::WinIndex.Read(win.e), 0) << "reset before the video is watched";
         // The video covers the window; a press that still gets through, or a plain take, while
@@ -143,7 +143,7 @@ TEST(WinReward, AVideoGivenUpWhileLoadingLeavesBothButtonsWorking) {
         EXPECT_TRUE(win.steps.empty()) << "the window is not done";
         if (c.tryVideoAgain) {
             win.ads.Facade->AllowRewadedLongLoad = false;
-            win.ads.Fill(AdFormat::Rewarded);
+            win.ads.Fill(AdType::rewarded);
             ASSERT_TRUE(bl::test::ClickButton(win.ads.World, "WinRewardBonusButton"));
             win.ads.World.Step(2);
             win.ads.Outcome(Outcome::Watch);
@@ -164,7 +164,7 @@ TEST(WinReward, TheVideoButtonDimsAndANoteShowsWhileNoVideoIsReady) {
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(win.window->_noVideoNote->ActiveSelf());
     EXPECT_LT(button->NormalColor.a, 1.0f);
-    win.ads.Fill(AdFormat::Rewarded);
+    win.ads.Fill(AdType::rewarded);
     EXPECT_FALSE(win.window->_noVideoNote->ActiveSelf());
     EXPECT_EQ(button->NormalColor.a, 1.0f);
     // With rewarded videos switched off a press pays at once: nothing to warn about.
@@ -183,7 +183,7 @@ TEST(WinReward, RewardedVideosSwitchedOffEndTheWindowThenPay) {
 
 TEST(WinReward, AVideoRewardAfterTheWindowIsGonePaysNothing) {
     Win win;
-    win.ads.Fill(AdFormat::Rewarded);
+    win.ads.Fill(AdType::rewarded);
     win.window->UseBonus();
     win.e.Destroy(*win.canvas);
     win.ads.World.Step(2);
@@ -194,7 +194,7 @@ TEST(WinReward, AVideoRewardAfterTheWindowIsGonePaysNothing) {
 
 TEST(WinReward, AFixedRewardIsMultipliedToo) {
     Win win(2);
-    win.ads.Fill(AdFormat::Rewarded);
+    win.ads.Fill(AdType::rewarded);
     win.window->HandleReward(250);
     EXPECT_EQ(win.Text("Multiplier"), "+250");
     win.ads.World.Step(2);

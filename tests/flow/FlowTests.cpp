@@ -14,14 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdAnalytics.h"
-#include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
-#include "ads/tarnwell/AdsManager.h"
+#include "ads/TimeSinceLastAds.h"
+#include "ads/publisher/AdsManager.h"
 #include "analytics/AnalyticsManager.h"
 #include "battle/GameManager.h"
-#include "battle/Level.h"
 #include "battle/Node.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/render/Animator.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/Services.h"

@@ -10,16 +10,18 @@
 #include <memory>
 #include <numeric>
 
-#include "ads/AdTiming.h"
+#include "ads/AdsLoadedObserver.h"
 #include "ads/AdsWork.h"
-#include "battle/Level.h"
-#include "economy/Keys.h"
+#include "ads/EnableBannerAd.h"
 #include "economy/Money.h"
 #include "economy/SkinBuyDisplayer.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"

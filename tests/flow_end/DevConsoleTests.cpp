@@ -3,10 +3,11 @@
 #include <limits>
 
 #include "ads/AdsWork.h"
-#include "battle/Level.h"
 #include "economy/Money.h"
+#include "model/Level.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/DebugConsole.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/DevConsole.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ads/AdTiming.h"
 #include "ads/AdsWork.h"
-#include "battle/Level.h"
+#include "ads/TimeSinceLastAds.h"
+#include "model/Level.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFactory.h"

@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "battle/GameManager.h"
-#include "battle/Level.h"
 #include "battle/Node.h"
-#include "economy/Keys.h"
+#include "model/Keys.h"
+#include "model/Level.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -14,10 +14,10 @@ namespace {
 
 constexpr std::array<std::string_view, 6> c_subsystems = {"battle", "economy", "skins",
                                                           "scenes", "ads",     "analytics"};
-constexpr std::array<std::string_view, 8> c_scanned = {"app",    "battle", "economy",   "skins",
-                                                       "scenes", "ads",    "analytics", "platform"};
+constexpr std::array<std::string_view, 9> c_scanned = {
+    "app", "model", "battle", "economy", "skins", "scenes", "ads", "analytics", "platform"};
 
-enum class Kind { Game, Platform, Backend, App, Sdl, Box2d, Other };
+enum class Kind { Game, Model, Platform, Backend, App, Sdl, Box2d, Other };
 
 // Where a file or an included path sits: its layer and, for the game and the backends, which
 // subsystem or backend; for the engine layer, which of its folders.
@@ -44,6 +44,9 @@ Place PlaceOf(std::string_view path) {
     }
     if (StartsWith(path, "app/")) {
         return {Kind::App, "app"};
+    }
+    if (StartsWith(path, "model/")) {
+        return {Kind::Model, "model"};
     }
     std::string top = FirstPart(path);
     if (std::find(c_subsystems.begin(), c_subsystems.end(), top) != c_subsystems.end()) {
@@ -72,8 +75,19 @@ std::string BrokenRule(const Place& from, const Place& to) {
                 return "game code must not reach into the program";
             }
             return {};
-        case Kind::Platform:
+        case Kind::Model:
             if (to.kind == Kind::Game || to.kind == Kind::App) {
+                return "the shared model must not know a subsystem";
+            }
+            if (to.kind == Kind::Backend) {
+                return "game code must not reach a backend";
+            }
+            if (to.kind == Kind::Sdl || to.kind == Kind::Box2d) {
+                return "game code must not see SDL or Box2D";
+            }
+            return {};
+        case Kind::Platform:
+            if (to.kind == Kind::Game || to.kind == Kind::Model || to.kind == Kind::App) {
                 return "the engine layer must not know the game";
             }
             if (to.kind == Kind::Backend) {
@@ -87,7 +101,7 @@ std::string BrokenRule(const Place& from, const Place& to) {
             }
             return {};
         case Kind::Backend:
-            if (to.kind == Kind::Game || to.kind == Kind::App) {
+            if (to.kind == Kind::Game || to.kind == Kind::Model || to.kind == Kind::App) {
                 return "a backend must not know the game";
             }
             if (to.kind == Kind::Backend && to.name != from.name) {

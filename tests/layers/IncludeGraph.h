@@ -3,12 +3,14 @@
 //
 //   app/                                   the program: may include anything
 //   battle/ economy/ skins/ scenes/ ads/ analytics/   the game, one subsystem a directory
+//   model/                                 what every subsystem shares; knows no subsystem
 //   platform/                              the engine layer; only platform/physics sees Box2D
 //   platform/backend/headless, /sdl        the backends; only the SDL one sees SDL
 //
-// Includes point downwards only: the game never reaches a backend, SDL or Box2D, the engine
-// layer never knows the game or a backend, and no backend knows another. Subsystems that
-// include each other are allowed only where the caller lists them as known.
+// Includes point downwards only: the game never reaches a backend, SDL or Box2D, the shared
+// model knows no subsystem, the engine layer never knows the game or a backend, and no backend
+// knows another. Subsystems that include each other are allowed only where the caller lists
+// them as known.
 
 #include <filesystem>
 #include <set>

@@ -14,12 +14,10 @@
 namespace bl::test {
 namespace {
 
-// Subsystems that include each other today. Each pair is a debt: the list may shrink, but a new
-// pair (or a longer cycle through subsystems not joined here) fails the check.
-const std::set<SubsystemPair> c_known_two_way = {
-    {"battle", "economy"},   {"battle", "skins"},    {"economy", "skins"},
-    {"analytics", "battle"}, {"analytics", "skins"},
-};
+// Subsystems allowed to include each other: none. What several of them need sits in model/, so
+// the subsystems' includes form a one-way graph; a pair that includes each other, or a longer
+// cycle, fails the check.
+const std::set<SubsystemPair> c_known_two_way = {};
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
@@ -71,6 +69,16 @@ TEST(Layers, AnIncludeThatPointsTheWrongWayIsReported) {
         {"platform/backend/headless/HeadlessBackend.cpp", "platform/backend/sdl/SdlBackend.h",
          "a backend must not depend on another backend"},
         {"platform/backend/sdl/SdlBackend.cpp", "scenes/MenuScene.h",
+         "a backend must not know the game"},
+        {"battle/Node.h", "model/Fraction.h", ""},
+        {"model/Keys.h", "platform/services/Services.h", ""},
+        {"model/Level.cpp", "economy/Money.h", "the shared model must not know a subsystem"},
+        {"model/Keys.cpp", "app/Options.h", "the shared model must not know a subsystem"},
+        {"model/Fraction.h", "platform/backend/sdl/SdlBackend.h",
+         "game code must not reach a backend"},
+        {"model/SkinType.cpp", "box2d/box2d.h", "game code must not see SDL or Box2D"},
+        {"platform/ui/Button.cpp", "model/Keys.h", "the engine layer must not know the game"},
+        {"platform/backend/headless/HeadlessBackend.cpp", "model/Level.h",
          "a backend must not know the game"},
     };
     for (const auto& c : cases) {

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/ShapeBuilder.h"
 #include "tests/fixtures/HeadlessWorld.h"
 
 namespace bl {

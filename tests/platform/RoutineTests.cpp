@@ -260,5 +260,55 @@ TEST(DelayedCalls, EachOwnersCallsAreItsOwnAndRunInSchedulingOrder) {
     EXPECT_EQ(engine.Scheduler().InvokeCount(), 0u);
 }
 
+// A battle drops far more calls than it keeps: once the dropped ones are cleared out of the
+// scheduler's list, the calls still pending have moved, and each owner must still cancel, ask
+// for and run exactly its own, in the order they were scheduled.
+TEST(DelayedCalls, CallsLeftAfterManyWereDroppedStayTheirOwnersOwn) {
+    HeadlessWorld world(0.1);
+    Engine& engine = world.GetEngine();
+    std::vector<Waiter*> owners;
+    for (int i = 0; i < 300; ++i) {
+        owners.push_back(&engine.CreateObject("u" + std::to_string(i)).AddComponent<Waiter>());
+    }
+    std::vector<int> ran;
+    for (int i = 0; i < 300; ++i) {
+        owners[static_cast<std::size_t>(i)]->Invoke("SetInactive", 0.5,
+                                                    [&ran, i] { ran.push_back(i); });
+        if (i % 3 == 0) {
+            owners[static_cast<std::size_t>(i)]->Invoke("Other", 0.5,
+                                                        [&ran, i] { ran.push_back(1000 + i); });
+        }
+    }
+    // All "SetInactive" calls but those of every tenth owner go: far more dropped than kept.
+    for (int i = 0; i < 300; ++i) {
+        if (i % 10 != 0) {
+            owners[static_cast<std::size_t>(i)]->CancelInvoke("SetInactive");
+        }
+    }
+    world.Step();  // the frame's pass clears the dropped calls out
+    EXPECT_EQ(engine.Scheduler().InvokeCount(), 30u + 100u);
+    // Now, after the move, cancel by owner again: the tenth owners' "Other" where there is one.
+    for (int i = 0; i < 300; i += 10) {
+        Waiter& w = *owners[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(w.IsInvoking("SetInactive")) << i;
+        EXPECT_EQ(w.IsInvoking("Other"), i % 3 == 0) << i;
+        w.CancelInvoke("Other");
+    }
+    EXPECT_FALSE(owners[1]->IsInvoking("SetInactive"));
+    EXPECT_TRUE(owners[3]->IsInvoking("Other"));
+    world.Step(6);
+    std::vector<int> want;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 10 == 0) {
+            want.push_back(i);
+        }
+        if (i % 3 == 0 && i % 10 != 0) {
+            want.push_back(1000 + i);
+        }
+    }
+    EXPECT_EQ(ran, want);
+    EXPECT_EQ(engine.Scheduler().InvokeCount(), 0u);
+}
+
 }  // namespace
 }  // namespace bl

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AdEvents.h"
-#include "economy/Keys.h"
+#include "analytics/IAnalyticSkinTrack.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/store/SaveFile.h"
 #include "platform/ui/Button.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "skins/ColorChecker.h"
 #include "skins/FractionComplect.h"
 #include "skins/SkinArray.h"

@@ -150,7 +150,7 @@ struct PackAds {
         unlocker->_skinSystem = bl::Handle<SkinContainer>(chooser);
         shop = &AddPackWindow(e, *unlocker, *chooser);
         ads.World.Step(2);
-        ads.Fill(bl::AdFormat::Rewarded);
+        ads.Fill(bl::AdType::rewarded);
         EXPECT_TRUE(shop->TryOpen());
         EXPECT_EQ(shop->CurrentPackId, 3);
     }
@@ -191,7 +191,7 @@ TEST(SkinPackShop, AWatchedVideoPaysThePackOnceAndAnEarlyCloseNothing) {
         EXPECT_EQ(p.shop->GetGameObject().ActiveSelf(), !c.paid);
         EXPECT_EQ(SkinUnlocker::UnlockedHats(), c.paid ? 2 : 1);
         // Afterwards: a paid offer asks no second video; an unpaid one may try again.
-        p.ads.Fill(bl::AdFormat::Rewarded);
+        p.ads.Fill(bl::AdType::rewarded);
         p.shop->BuyPack();
         EXPECT_EQ(p.Asked(), c.paid ? 1 : 2);
     }
@@ -209,7 +209,7 @@ TEST(SkinPackShop, AVideoGivenUpWhileLoadingLetsThePlayerTryAgain) {
     ASSERT_TRUE(p.ads.Facade->LoadingShown());
     p.ads.Facade->CloseLoading();
     p.ads.Facade->AllowRewadedLongLoad = false;
-    p.ads.Fill(bl::AdFormat::Rewarded);
+    p.ads.Fill(bl::AdType::rewarded);
     p.shop->BuyPack();
     EXPECT_EQ(p.Asked(), 1);
     p.ads.World.Step(2);

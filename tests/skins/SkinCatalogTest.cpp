@@ -7,7 +7,7 @@
 #include <climits>
 #include <numeric>
 
-#include "economy/Keys.h"
+#include "model/Keys.h"
 #include "skins/ConertOldSaveSkinToNew.h"
 #include "skins/FractionComplect.h"
 #include "skins/SkinArray.h"

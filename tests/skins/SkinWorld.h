@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/Fraction.h"
+#include "model/Fraction.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "battle/Level.h"
+#include "model/Level.h"
 #include "platform/runtime/Random.h"
 #include "tests/skins/MenuRig.h"
 

@@ -1,0 +1,24 @@
+#include "ads/publisher/TarnwellBanner.h"
+
+#include "ads/publisher/AdsManager.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/AdNetwork.h"
+
+void TarnwellBanner::Init(RevenuePaidHandler onAdRevenuePaid) {
+    bl::AdNetwork::Get(GetEngine())
+        .Banner.RevenuePaid.AddListener(*this, std::move(onAdRevenuePaid));
+}
+
+void TarnwellBanner::ShowBanner() {
+    _isOpen = true;
+    if (AdsManager* manager = AdsManager::Current()) {
+        manager->ToggleBanner(true, bl::BannerPosition::BottomCenter);
+    }
+}
+
+void TarnwellBanner::HideBanner() {
+    _isOpen = false;
+    if (AdsManager* manager = AdsManager::Current()) {
+        manager->ToggleBanner(false, bl::BannerPosition::BottomCenter);
+    }
+}
