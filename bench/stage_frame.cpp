@@ -31,10 +31,10 @@
 #include <string>
 #include <vector>
 
-#include "battle/Level.h"
 #include "battle/Node.h"
 #include "battle/PoolUnits.h"
 #include "battle/Unit.h"
+#include "model/Level.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
