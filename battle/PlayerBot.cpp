@@ -2,18 +2,51 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
+#include <unordered_map>
+#include <utility>
 
 #include "battle/BattleRecorder.h"
 #include "battle/GameManager.h"
 #include "battle/Node.h"
+#include "battle/PoolUnits.h"
 #include "battle/TutorialArrow.h"
+#include "battle/Unit.h"
 #include "model/Keys.h"
 #include "platform/runtime/Engine.h"
 
 namespace {
 // As a timed wait: a move due at t comes in the first frame whose time reaches t.
 constexpr double c_time_epsilon = 1e-6;
+// A base sends all its units but one; it joins an attack only with this many at least, as a
+// base that keeps sending small lots stands nearly empty whenever the enemy strikes.
+constexpr int c_least_sender = 10;
+// Units beyond the count that a move brings, for the units lost to crossings on the way.
+constexpr float c_margin = 3;
+// Each unit leaves its base this long after the one before it.
+constexpr float c_launch_gap = 0.07f;
+// How a target is weighed: units it takes, plus this much per world unit of the farthest
+// sender's flight, less a bonus for an enemy base (it grows and sends; a neutral one does not).
+constexpr float c_cost_per_distance = 4;
+constexpr float c_enemy_bonus = 10;
+
+// The units on their way to a node.
+struct Inflow {
+    int Player = 0;  // the player's own
+    int Others = 0;  // every other fraction's
+    int Owner = 0;   // those of the node's owner (reinforcements of a node not the player's)
+};
+
+float Distance(const Node* a, const Node* b) {
+    return (a->WorldPosition() - b->WorldPosition()).Magnitude();
+}
+
+// Own bases by distance to `to`, nearest first (ties by their place on the map, so the choice
+// does not depend on how the sort treats equal keys).
+std::vector<Node*> ByDistance(std::vector<Node*> bases, const Node* to) {
+    std::stable_sort(bases.begin(), bases.end(),
+                     [&](Node* a, Node* b) { return Distance(a, to) < Distance(b, to); });
+    return bases;
+}
 }  // namespace
 
 void PlayerBot::Start() {
@@ -31,58 +64,166 @@ void PlayerBot::Update() {
     _due = now + Interval;
 }
 
-void PlayerBot::Move() {
+PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
+    Plan best;
     std::vector<Node*> own;
-    for (Node* n : Manager->Nodes) {
+    int hostileBases = 0;
+    for (Node* n : nodes) {
         if (n->Fraction() == c_player_fraction) {
             own.push_back(n);
+        } else if (n->Fraction() != c_neutral_fraction) {
+            ++hostileBases;
         }
     }
     if (own.empty()) {
-        return;
+        return best;
     }
-    // The cheapest target that the nearest own nodes can take together: a node needs its units,
-    // what it grows while the units fly, and a small margin.
-    std::vector<Node*> bestGroup;
-    Node* bestTarget = nullptr;
-    float bestCost = std::numeric_limits<float>::max();
-    for (Node* target : Manager->Nodes) {
-        if (target->Fraction() == c_player_fraction) {
-            continue;
-        }
-        std::vector<Node*> byDistance = own;
-        std::sort(byDistance.begin(), byDistance.end(), [&](Node* a, Node* b) {
-            return (a->WorldPosition() - target->WorldPosition()).SqrMagnitude() <
-                   (b->WorldPosition() - target->WorldPosition()).SqrMagnitude();
-        });
-        std::vector<Node*> group;
-        int units = 0;
-        float farthest = 0;
-        for (Node* n : byDistance) {
-            if (n->UnitCount() < 3) {
+
+    std::unordered_map<const INode*, Inflow> inflow;
+    if (PoolUnits* pool = PoolUnits::Current()) {
+        for (const Unit* u : pool->Units()) {
+            const INode* to = u && u->IsActive() ? u->Target() : nullptr;
+            if (!to) {
                 continue;
             }
-            group.push_back(n);
-            units += n->UnitCount() - 1;
-            farthest =
-                std::max(farthest, (n->WorldPosition() - target->WorldPosition()).Magnitude());
-            float flight = farthest / 0.4f;
-            float growth =
-                target->Fraction() >= 0 && target->UnitCount() < target->MaxUnit() ? flight : 0;
-            float needed = static_cast<float>(target->UnitCount()) + growth + 3;
-            if (static_cast<float>(units) > needed) {
-                // Enemy nodes first (they grow and send), then the nearest and cheapest.
-                float cost = needed + 4 * farthest - (target->Fraction() > 0 ? 5.0f : 0.0f);
-                if (cost < bestCost) {
-                    bestCost = cost;
-                    bestTarget = target;
-                    bestGroup = group;
-                }
-                break;
+            Inflow& in = inflow[to];
+            if (u->Fraction() == c_player_fraction) {
+                ++in.Player;
+            } else {
+                ++in.Others;
+                in.Owner += u->Fraction() == to->Fraction();
             }
         }
     }
-    if (!bestTarget) {
+    auto flowTo = [&](const Node* n) {
+        auto it = inflow.find(static_cast<const INode*>(n));
+        return it == inflow.end() ? Inflow{} : it->second;
+    };
+
+    // Bases that the units flying at them would take, with how many units they lack. A base
+    // under attack keeps its units even when it holds.
+    std::vector<std::pair<Node*, int>> lacking;
+    std::vector<Node*> senders;
+    for (Node* n : own) {
+        Inflow in = flowTo(n);
+        int lack = in.Others - (n->UnitCount() + in.Player);
+        if (lack >= 0) {
+            lacking.emplace_back(n, lack);
+        } else if (in.Others == 0 && n->UnitCount() >= c_least_sender) {
+            senders.push_back(n);
+        }
+    }
+    const float unitSpeed = Unit::c_base_speed;
+
+    // Gathers senders, `first` before the others and each by distance to `target`, until they
+    // bring more than it needs; `needs` gives what it needs once the farthest sender's flight
+    // time is known. Empty when the senders cannot make it.
+    auto gather = [&](const std::vector<Node*>& first, const Node* target, auto needs,
+                      float& neededOut, float& farthestOut) {
+        std::vector<Node*> order = ByDistance(first, target);
+        for (Node* n : ByDistance(senders, target)) {
+            order.push_back(n);
+        }
+        std::vector<Node*> group;
+        int units = 0;
+        int largest = 0;
+        float farthest = 0;
+        for (Node* n : order) {
+            group.push_back(n);
+            units += n->UnitCount() - 1;
+            largest = std::max(largest, n->UnitCount());
+            farthest = std::max(farthest, Distance(n, target));
+            float seconds = farthest / unitSpeed + c_launch_gap * static_cast<float>(largest);
+            float needed = needs(seconds);
+            if (static_cast<float>(units) > needed) {
+                neededOut = needed;
+                farthestOut = farthest;
+                return group;
+            }
+        }
+        return std::vector<Node*>{};
+    };
+
+    float bestCost = std::numeric_limits<float>::max();
+    auto consider = [&](float cost, Node* target, std::vector<Node*>& group) {
+        if (cost < bestCost) {
+            bestCost = cost;
+            best.Target = target;
+            best.From = std::move(group);
+        }
+    };
+    // A base about to fall is worth as much as an enemy base taken: the nearest bases send what
+    // it lacks. One that nothing can save is doomed: its units had better leave for a target
+    // before the attack lands.
+    std::vector<Node*> doomed;
+    for (const auto& [base, lack] : lacking) {
+        float needed = 0, farthest = 0;
+        const float shortBy = static_cast<float>(lack) + c_margin;
+        auto group = gather(
+            {}, base, [shortBy](float) { return shortBy; }, needed, farthest);
+        if (group.empty()) {
+            if (base->UnitCount() >= c_least_sender) {
+                doomed.push_back(base);
+            }
+            continue;
+        }
+        consider(needed + c_cost_per_distance * farthest - c_enemy_bonus, base, group);
+    }
+    const std::size_t standing = own.size() - doomed.size();
+
+    for (Node* target : nodes) {
+        const int owner = target->Fraction();
+        if (owner == c_player_fraction) {
+            continue;
+        }
+        const Inflow in = flowTo(target);
+        const bool grows = target->UnitCount() < target->MaxUnit();
+        auto needs = [&](float seconds) {
+            float growth =
+                grows
+                    ? std::min(seconds, static_cast<float>(target->MaxUnit() - target->UnitCount()))
+                    : 0.0f;
+            float shortfall =
+                static_cast<float>(target->UnitCount() + in.Owner - in.Player) + growth;
+            // Units already on their way carry the margin: a top-up only makes up a shortfall.
+            return in.Player > 0 && shortfall <= 0 ? std::numeric_limits<float>::infinity()
+                                                   : shortfall + c_margin;
+        };
+        const float value = owner != c_neutral_fraction ? c_enemy_bonus : 0.0f;
+        // Doomed bases lead the move when they can: every unit they take along is one saved.
+        for (bool evacuate : {true, false}) {
+            if (evacuate && doomed.empty()) {
+                continue;
+            }
+            float needed = 0, farthest = 0;
+            auto group =
+                gather(evacuate ? doomed : std::vector<Node*>{}, target, needs, needed, farthest);
+            if (group.empty()) {
+                continue;
+            }
+            float saved = 0;
+            std::size_t fromStanding = 0;
+            for (Node* n : group) {
+                if (std::find(doomed.begin(), doomed.end(), n) != doomed.end()) {
+                    saved += static_cast<float>(n->UnitCount() - 1);
+                } else {
+                    ++fromStanding;
+                }
+            }
+            // Leave a base standing, unless this takes the enemy's last one.
+            bool lastBlow = owner != c_neutral_fraction && hostileBases == 1;
+            if (fromStanding == standing && standing > 1 && !lastBlow) {
+                continue;
+            }
+            consider(needed + c_cost_per_distance * farthest - value - saved, target, group);
+        }
+    }
+    return best;
+}
+
+void PlayerBot::Move() {
+    Plan plan = Choose(Manager->Nodes);
+    if (!plan.Target) {
         return;
     }
     // While a resumed battle catches up, the recorded sends are this very move: the bot keeps
@@ -92,8 +233,8 @@ void PlayerBot::Move() {
         ++_moves;
         return;
     }
-    for (Node* n : bestGroup) {
-        n->SendUnitsTo(*bestTarget);
+    for (Node* n : plan.From) {
+        n->SendUnitsTo(*plan.Target);
     }
     if (_moves++ == 0) {
         // The first drag ends the tutorial, as a player's would.

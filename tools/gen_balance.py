@@ -3,9 +3,10 @@
 
 Level l plays stage l with row l, so the table has a row for every stage (tools/gen_stages.py)
 and every row is played. The first three levels are forgiving (slow, timid enemies that never
-finish the player off); from level 4 the enemies beat a player who does nothing, and from there
-the enemy aggression and the units on the enemy start nodes grow a little every level up to
-level 200. The last row is what every level past the table plays.
+finish the player off); from level 4 the enemies beat a player who does nothing: their start
+nodes hold 30-40 extra units and strike a lone base hard, while a low aggression towards other
+nodes keeps them full for it. From there the aggression, the start units and the pace of the AI
+grow a little every level up to level 200. The last row is what every level past the table plays.
 
 The AI makes one move every EnemyReaction seconds, taking turns among the enemies, and aims
 each move at a node drawn at random from the whole map. On a big map a move therefore finds the
@@ -35,13 +36,13 @@ OPENING = [
 # From level 4 to level 200: value at level 4, value at level 200.
 RAMP = {
     # Seconds between moves on a map of REFERENCE_STATES states.
-    "Reaction": (0.8, 0.8),
-    "EnemyAgression": (0.08, 0.3),
-    "EnemyToPlayerAgression": (0.8, 0.9),
-    "EnemyStartUnits": (20, 26),
+    "Reaction": (2.4, 1.2),
+    "EnemyAgression": (0.1, 0.25),
+    "EnemyToPlayerAgression": (0.85, 0.9),
+    "EnemyStartUnits": (30, 40),
 }
-REFERENCE_STATES = 29
-SLOWEST_REACTION = 2.5
+REFERENCE_STATES = 14
+SLOWEST_REACTION = 4.0
 
 
 def ramp(name, level):

@@ -3,9 +3,10 @@
 
 The game has 200 stages in ten themed sets of twenty; each set has its own sea, shore and
 decoration, and within a set the maps take turns among the shapes: islands, chains of islands,
-rings around a lagoon and peninsulas. Maps grow from 8 to about 18 states over the first sets
-(one stage of each later set is a big one of 30) and the enemies from one to five; the player starts on the side of the map the stage picks (the bottom on
-the first stages, anywhere later).
+rings around a lagoon and peninsulas. Maps grow from 8 to 14 states over the first
+sets (one stage of each later set is a big one of 24) and the enemies from one to five; the
+player starts on the side of the map the stage picks (the bottom on the first stages, anywhere
+later).
 
 Each map is cut into states: seed points spread by Poisson-disc sampling (with a spacing that
 varies over the map, so regions come in several sizes) and two rounds of Lloyd relaxation over a
@@ -29,6 +30,8 @@ import sys
 
 STAGE_COUNT = 200
 SET_SIZE = 20
+MAX_EVERYDAY_STATES = 14
+BIG_STATES = 24
 
 # Shapes a set takes turns among, by set; the first set keeps to plain islands.
 SET_SHAPES = [
@@ -48,21 +51,22 @@ SET_SHAPES = [
 def stage_plan(i):
     """(states, enemy fractions, shape, start side) of stage i (0-based)."""
     k, j = divmod(i, SET_SIZE)
-    # States: 8 on the first stage, about 18 from stage 120 on; inside a set the size swings
-    # so that a small map follows a big one now and then. Units fly slowly, so a map much
-    # larger than that takes a player several minutes; only the fifteenth stage of a set from
-    # the fifth set on is a big one of 30 states, against a single enemy.
-    base = 8 + 10 * min(1.0, i / 120) ** 0.8
+    # States: 8 on the first stage, up to 14 from stage 100 on; inside a set the size swings
+    # so that a small map follows a big one now and then. Units fly slowly, so a larger map
+    # takes a player several minutes; only the fifteenth stage of a set from the fifth set on
+    # is a big one, against enemies that start close to the player.
+    base = 8 + 6 * min(1.0, i / 100) ** 0.8
     swing = [0, -1, 1, 0, 2, -2, 1, 0, -1, 2, 0, 1, -2, 0, 2, -1, 1, 0, -1, 2][j]
-    states = max(8, min(30, round(base + (swing if i >= 10 else 0))))
+    states = max(8, min(MAX_EVERYDAY_STATES, round(base + (swing if i >= 10 else 0))))
     big = j == 14 and k >= 4
     if big:
-        states = 30
+        states = BIG_STATES
     # Enemies: one until stage 10, then up to five, cycling within the set once there.
     top = 1 if i < 10 else 2 if i < 30 else 3 if i < 60 else 4 if i < 100 else 5
     enemies = top if i < 10 else max(1, top - [0, 1, 2, 1, 3, 0, 2, 1, 3, 2][j % 10])
     if big:
-        enemies = 1
+        # Two enemies, five on the big maps of the last two sets.
+        enemies = 5 if k >= 8 else 2
     enemies = min(enemies, (states - 1) // 3)
     shape = SET_SHAPES[k % len(SET_SHAPES)][j % 5]
     side = "bottom" if i < 12 else ["bottom", "top", "left", "right", "any"][(i + k) % 5]
@@ -125,10 +129,16 @@ def segments_cross(a, b, c, d):
 
 
 def is_simple(poly):
+    """No two edges cross or touch, and no four corners in a row lie on one line: the game
+    checks outlines in single precision, where the first and the last edge of such a run may
+    seem to touch."""
     n = len(poly)
+
+    def straight(k):
+        return abs(cross(poly[k - 1], poly[k], poly[(k + 1) % n])) < 1e-9
     for i in range(n):
         a, b = poly[i], poly[(i + 1) % n]
-        if a == b:
+        if a == b or (straight(i) and straight((i + 1) % n)):
             return False
         for k in range(i + 2, n):
             if i == 0 and k == n - 1:
@@ -677,7 +687,7 @@ def backdrop(rng, loops, view, theme):
 
 
 def make_stage(index, n_states, n_enemies, shape, side, seed):
-    reach = 4 if n_states > 24 else None
+    reach = 3 if n_states > MAX_EVERYDAY_STATES else None
     theme = THEMES[(index // SET_SIZE) % len(THEMES)]
     for attempt in range(400):
         rng = random.Random(f"stage-{seed}-{index}-{attempt}")

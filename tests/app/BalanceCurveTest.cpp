@@ -76,16 +76,17 @@ TEST(BalanceCurve, SampledLevelsKeepTheRampForIdleMediumAndFastPlayers) {
         checks,
         {
             {'a', false,
-             "an idle player outlives 180 s in about a quarter of the seeds: the AI aims each "
-             "move at a node drawn from the whole map, so past ten states or so it finds the "
-             "player's only base too rarely for the rows to make up"},
+             "an idle player outlives 180 s in 15-40 % of the seeds: the AI aims each move at a "
+             "node drawn from the whole map, so its full start nodes strike the player's lone "
+             "base only by chance"},
             {'b', false,
-             "the fast bot empties its nodes with every move and loses them to full enemy "
-             "nodes; it wins no more often than the medium bot"},
+             "the fast bot wins about as often as the medium one: 95 % over the first levels, "
+             "55 % at the top of the ramp"},
             {'c', false,
-             "the medium bot still wins about 85 % at the top of the ramp, and single levels "
-             "dip (level 4, where the AI starts to finish the player off, and level 198)"},
-            {'d', false, "stages of 16 states and more take the medium bot 150-300 s"},
+             "the medium bot falls from 94 % to about 50 % over all seeds, but single levels dip "
+             "more than 15 points below their neighbours, and on two seeds the top of the ramp "
+             "swings out of 40-60 %"},
+            {'d', false, "from level 60 or so the medium bot takes 150-200 s on maps of 14 states"},
         });
 }
 
@@ -96,8 +97,8 @@ TEST(BalanceCurve, CareerPlayersWinLessAsTheyClimbDespiteTheirUpgrades) {
     }
     auto checks = Measure(levels, 1, {PlayerKind::career}, "career");
     ExpectCriteria(checks, {{'e', false,
-                             "with its upgrades the career player wins every level up to 30 "
-                             "(and up to 200)"}});
+                             "with its upgrades (start units, production) the career player "
+                             "wins every level up to 30, and up to 200"}});
 }
 
 }  // namespace

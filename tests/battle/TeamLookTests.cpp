@@ -57,7 +57,7 @@ TEST(TeamColours, AColourBlindStageWearsThePaletteOnRegionsBallsUnitsAndTheShare
         return fraction < 0 ? settings.PaletteNeutral
                             : settings.PaletteFractions.at(static_cast<std::size_t>(fraction));
     };
-    Battle battle(60, /*bot=*/true, {}, ColourBlind);  // stage 61, one with four enemies
+    Battle battle(70, /*bot=*/true, {}, ColourBlind);  // stage 71, one with four enemies
     battle.world.Step(3);
     auto check = [&] {
         for (Node* node : battle.manager->Nodes) {

@@ -1,0 +1,155 @@
+// The bot that plays the player's side: which drag it makes on small maps placed by hand.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "battle/PlayerBot.h"
+#include "tests/battle/BattleFixture.h"
+
+namespace {
+
+constexpr int c_enemy = 1;
+constexpr int c_other_enemy = 2;
+
+struct Map {
+    Battlefield field;
+    std::vector<Node*> nodes;
+
+    Node& Add(bl::Vec2 at, int fraction, int units) {
+        Node& n = field.AddNode(at, fraction, units);
+        nodes.push_back(&n);
+        return n;
+    }
+    // Lets the units sent leave their nodes (one every 0.07 s) and fly.
+    void Fly(double seconds = 0.3) { field.Seconds(seconds); }
+    PlayerBot::Plan Choose() const { return PlayerBot::Choose(nodes); }
+};
+
+bool Sends(const PlayerBot::Plan& plan, const Node& n) {
+    return std::find(plan.From.begin(), plan.From.end(), &n) != plan.From.end();
+}
+
+TEST(PlayerBot, SavesABaseThatTheUnitsFlyingAtItWouldTakeWithTheNearestBaseThatCan) {
+    Map m;
+    Node& weak = m.Add({0, 0}, c_player_fraction, 5);
+    Node& near = m.Add({1.5f, 0}, c_player_fraction, 40);
+    Node& far = m.Add({-4, 0}, c_player_fraction, 40);
+    Node& enemy = m.Add({0, 5}, c_enemy, 30);
+    m.Add({5, 5}, c_neutral_fraction, 2);  // a cheap capture it passes over
+    enemy.SendUnitsTo(weak);
+    m.Fly(2.2);  // every unit has left; the first ones are a fifth of the way
+    PlayerBot::Plan plan = m.Choose();
+    EXPECT_EQ(plan.Target, &weak);
+    EXPECT_TRUE(Sends(plan, near));
+    EXPECT_FALSE(Sends(plan, far)) << "one base brings enough";
+    EXPECT_FALSE(Sends(plan, weak));
+}
+
+TEST(PlayerBot, ABaseNothingCanSaveSendsItsUnitsAwayBeforeTheAttackLands) {
+    Map m;
+    Node& home = m.Add({0, 0}, c_player_fraction, 20);
+    Node& enemy = m.Add({0, 6}, c_enemy, 50);
+    m.Add({2, 0}, c_neutral_fraction, 10);
+    enemy.SendUnitsTo(home);
+    m.Fly(3.6);
+    PlayerBot::Plan plan = m.Choose();
+    ASSERT_NE(plan.Target, nullptr);
+    EXPECT_NE(plan.Target, &home);
+    EXPECT_TRUE(Sends(plan, home));
+}
+
+TEST(PlayerBot, ABaseUnderAttackThatHoldsKeepsItsUnits) {
+    Map m;
+    Node& base = m.Add({0, 0}, c_player_fraction, 45);
+    Node& enemy = m.Add({0, 6}, c_enemy, 8);
+    m.Add({2, 0}, c_neutral_fraction, 10);
+    enemy.SendUnitsTo(base);
+    m.Fly();
+    PlayerBot::Plan plan = m.Choose();
+    EXPECT_FALSE(Sends(plan, base));
+}
+
+TEST(PlayerBot, NeverEmptiesEveryBaseUnlessTheBlowTakesTheEnemysLastOne) {
+    struct Case {
+        const char* name;
+        bool secondEnemy;  // another enemy base stands far away
+        bool moves;
+    };
+    const Case cases[] = {
+        {"two enemy bases: the bot waits", true, false},
+        {"the enemy's last base: all in", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Map m;
+        Node& a = m.Add({0, 0}, c_player_fraction, 20);
+        Node& b = m.Add({1, 0}, c_player_fraction, 20);
+        Node& target = m.Add({0.5f, 2}, c_enemy, 28);
+        if (c.secondEnemy) {
+            m.Add({30, 30}, c_other_enemy, 50);
+        }
+        PlayerBot::Plan plan = m.Choose();
+        if (c.moves) {
+            EXPECT_EQ(plan.Target, &target);
+            EXPECT_TRUE(Sends(plan, a) && Sends(plan, b));
+        } else {
+            EXPECT_EQ(plan.Target, nullptr);
+        }
+    }
+}
+
+TEST(PlayerBot, PrefersANearCheapTargetAndTakesEnemyBasesBeforeNeutralOnesOfTheSameCost) {
+    struct Case {
+        const char* name;
+        bl::Vec2 neutralAt;
+        int neutralUnits;
+        bool neutralWins;
+    };
+    const Case cases[] = {
+        {"a near neutral against a far enemy base", {1.5f, 0}, 5, true},
+        {"the same count and distance: the enemy base", {0, 3}, 5, false},
+        {"a dear neutral against a cheap enemy base", {0, 3}, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Map m;
+        m.Add({0, 0}, c_player_fraction, 40);
+        m.Add({0, 30}, c_player_fraction, 10);  // keeps home free to send
+        Node& neutral = m.Add(c.neutralAt, c_neutral_fraction, c.neutralUnits);
+        Node& enemy = m.Add({0, -3}, c_enemy, 5);
+        m.Add({30, 0}, c_other_enemy, 50);
+        PlayerBot::Plan plan = m.Choose();
+        EXPECT_EQ(plan.Target, c.neutralWins ? &neutral : &enemy);
+    }
+}
+
+TEST(PlayerBot, UnitsAlreadyOnTheirWayAreNotSentAgain) {
+    Map m;
+    Node& home = m.Add({0, 0}, c_player_fraction, 40);
+    m.Add({0, 30}, c_player_fraction, 30);
+    Node& neutral = m.Add({0, 3}, c_neutral_fraction, 10);
+    m.Add({30, 0}, c_enemy, 50);
+    ASSERT_EQ(m.Choose().Target, &neutral);
+    home.SendUnitsTo(neutral);
+    m.Fly(1.0);
+    PlayerBot::Plan plan = m.Choose();
+    EXPECT_NE(plan.Target, &neutral) << "39 units are on their way to a node of 10";
+}
+
+TEST(PlayerBot, AMapWithoutAPlayerBaseOrATargetGivesNoMove) {
+    Map none;
+    none.Add({0, 0}, c_enemy, 30);
+    none.Add({1, 0}, c_neutral_fraction, 10);
+    EXPECT_EQ(none.Choose().Target, nullptr);
+
+    Map weak;
+    weak.Add({0, 0}, c_player_fraction, 2);  // too few units to send
+    weak.Add({1, 0}, c_neutral_fraction, 1);
+    EXPECT_EQ(weak.Choose().Target, nullptr);
+    EXPECT_EQ(PlayerBot::Choose({}).Target, nullptr);
+}
+
+}  // namespace
