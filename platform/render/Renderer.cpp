@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/render/RenderWorld.h"
@@ -15,24 +16,59 @@ void Renderer::OnDisable() {
     GetEngine().Render().Remove(*this);
 }
 
-void SpriteRenderer::Draw(RenderContext& context) const {
-    if (!Sprite || Sprite->Empty()) {
-        return;
-    }
+bool Renderer::WriteLook(const RenderContext&, DisplayLook&) const {
+    return false;
+}
+
+namespace {
+
+// Sprites up to this size on screen (logical pixels across) are drawn as quads; larger ones
+// (the regions, the sea) as their triangles, which a quad would only blur.
+constexpr float c_quad_max_pixels = 160.0f;
+
+void PutAffine(DisplayLook& look, const Affine2D& a) {
+    look.Put(std::array{a.a, a.b, a.c, a.d, a.tx, a.ty});
+}
+
+}  // namespace
+
+Affine2D SpriteRenderer::ToScreen(const RenderContext& context) const {
     Affine2D world = GetTransform().LocalToWorld();
     if (FlipX) {
         world = world * Affine2D::TRS({}, 0, {-1, 1});
     }
-    Affine2D toScreen = context.worldToScreen * world;
-    const bl::Sprite* picture = Sprite.get();
-    if (picture->Small()) {
-        float scale = std::sqrt(std::abs(toScreen.a * toScreen.d - toScreen.b * toScreen.c));
-        Vec2 size = picture->Bounds().Size();
-        if (scale * std::max(size.x, size.y) < c_small_sprite_pixels) {
-            picture = picture->Small().get();
-        }
+    return context.worldToScreen * world;
+}
+
+void SpriteRenderer::Draw(RenderContext& context) const {
+    if (!Sprite || Sprite->Empty()) {
+        return;
     }
-    picture->AppendTo(context.geometry, RenderContext::ToSprite(toScreen), Tint);
+    Affine2D toScreen = ToScreen(context);
+    const std::shared_ptr<const bl::Sprite>* picture = &Sprite;
+    float scale = std::sqrt(std::abs(toScreen.a * toScreen.d - toScreen.b * toScreen.c));
+    Vec2 size = Sprite->Bounds().Size();
+    float across = scale * std::max(size.x, size.y);
+    if (Sprite->Small() && across < c_small_sprite_pixels) {
+        picture = &Sprite->Small();
+    }
+    if (across <= c_quad_max_pixels) {
+        context.AddSprite(*picture, RenderContext::ToSprite(toScreen), Tint);
+    } else {
+        (*picture)->AppendTo(context.Geometry(), RenderContext::ToSprite(toScreen), Tint);
+    }
+}
+
+bool SpriteRenderer::WriteLook(const RenderContext& context, DisplayLook& look) const {
+    look.Put(SortingOrder);
+    if (!Sprite || Sprite->Empty()) {
+        look.Put(false);
+        return true;
+    }
+    look.Hold(Sprite);
+    PutAffine(look, ToScreen(context));
+    look.Put(Tint);
+    return true;
 }
 
 void LineRenderer::Draw(RenderContext& context) const {
@@ -44,8 +80,9 @@ void LineRenderer::Draw(RenderContext& context) const {
         toScreen = toScreen * GetTransform().LocalToWorld();
     }
     float half = Width * context.pixelsPerUnit / 2;
-    auto& v = context.geometry.vertices;
-    auto& idx = context.geometry.indices;
+    auto& geometry = context.Geometry();
+    auto& v = geometry.vertices;
+    auto& idx = geometry.indices;
     std::size_t n = Positions.size();
     for (std::size_t i = 0; i + 1 < n; ++i) {
         Vec2 a = toScreen.Apply(Positions[i].xy());
@@ -68,14 +105,50 @@ void LineRenderer::Draw(RenderContext& context) const {
     }
 }
 
+bool LineRenderer::WriteLook(const RenderContext& context, DisplayLook& look) const {
+    look.Put(SortingOrder);
+    Affine2D toScreen = context.worldToScreen;
+    if (UseLocalSpace) {
+        toScreen = toScreen * GetTransform().LocalToWorld();
+    }
+    PutAffine(look, toScreen);
+    look.Put(std::array{Width * context.pixelsPerUnit, StartColor.r, StartColor.g, StartColor.b,
+                        StartColor.a, EndColor.r, EndColor.g, EndColor.b, EndColor.a});
+    look.Put(Positions.size());
+    for (const Vec3& p : Positions) {
+        look.Put(p.xy());
+    }
+    return true;
+}
+
+TextItem TextMesh::Item(const RenderContext& context) const {
+    Vec2 at = context.worldToScreen.Apply(GetTransform().Position().xy());
+    Vec3 scale = GetTransform().LossyScale();
+    float size = Size * std::abs(scale.y) * context.pixelsPerUnit;
+    return {Text, at, size, TextColor, Align, Bold, Outline};
+}
+
 void TextMesh::Draw(RenderContext& context) const {
     if (Text.empty()) {
         return;
     }
-    Vec2 at = context.worldToScreen.Apply(GetTransform().Position().xy());
-    Vec3 scale = GetTransform().LossyScale();
-    float size = Size * std::abs(scale.y) * context.pixelsPerUnit;
-    context.texts.push_back({Text, at, size, TextColor, Align, Bold, Outline});
+    context.texts.push_back(Item(context));
+}
+
+bool TextMesh::WriteLook(const RenderContext& context, DisplayLook& look) const {
+    look.Put(SortingOrder);
+    if (Text.empty()) {
+        look.Put(false);
+        return true;
+    }
+    TextItem item = Item(context);
+    look.Put(item.text);
+    look.Put(std::array{item.position.x, item.position.y, item.size, item.color.r, item.color.g,
+                        item.color.b, item.color.a, item.outline.r, item.outline.g, item.outline.b,
+                        item.outline.a});
+    look.Put(item.align);
+    look.Put(item.bold);
+    return true;
 }
 
 }  // namespace bl

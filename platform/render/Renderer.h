@@ -10,10 +10,12 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Transform.h"
 
 namespace bl {
 
 struct RenderContext;
+class DisplayLook;
 
 class Renderer : public Component {
 public:
@@ -21,6 +23,9 @@ public:
 
     // Appends this display to the frame.
     virtual void Draw(RenderContext& context) const = 0;
+    // Writes down all that Draw's output depends on; false for a display that cannot say, which
+    // is then drawn anew every frame.
+    virtual bool WriteLook(const RenderContext& context, DisplayLook& look) const;
 
 protected:
     void OnEnable() override;
@@ -39,6 +44,10 @@ public:
     bool FlipX = false;
 
     void Draw(RenderContext& context) const override;
+    bool WriteLook(const RenderContext& context, DisplayLook& look) const override;
+
+private:
+    Affine2D ToScreen(const RenderContext& context) const;
 };
 
 // A polyline through world points, of one width, coloured from StartColor to EndColor.
@@ -52,6 +61,7 @@ public:
     bool UseLocalSpace = false;
 
     void Draw(RenderContext& context) const override;
+    bool WriteLook(const RenderContext& context, DisplayLook& look) const override;
 };
 
 // A text placed in the world (the node counts), of a height in world units.
@@ -65,6 +75,10 @@ public:
     TextAlign Align = TextAlign::Center;
 
     void Draw(RenderContext& context) const override;
+    bool WriteLook(const RenderContext& context, DisplayLook& look) const override;
+
+private:
+    TextItem Item(const RenderContext& context) const;
 };
 
 }  // namespace bl
