@@ -32,7 +32,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"

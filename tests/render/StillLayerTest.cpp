@@ -12,8 +12,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 #include "tests/fixtures/HeadlessWorld.h"
 
 namespace bl {
