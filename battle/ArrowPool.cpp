@@ -6,7 +6,7 @@
 
 #include "battle/BattleTemplates.h"
 #include "battle/MissedArrow.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/runtime/GameObject.h"
 
 bl::LineRenderer& ArrowPool::GetLine(bl::Engine& engine) {

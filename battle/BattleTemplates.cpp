@@ -13,7 +13,9 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Animator.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/services/Services.h"
 
 int UnitLayer(int fraction) {

@@ -6,7 +6,7 @@
 #include "battle/BalanceData.h"
 #include "battle/Node.h"
 #include "economy/StartUnitUpgrade.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace {
 // Random redraws before the search for a free state turns to a plain scan.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Time.h"

@@ -3,7 +3,7 @@
 #include "battle/Pointing.h"
 #include "platform/input/Input.h"
 #include "platform/render/Color.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Transform.h"
 

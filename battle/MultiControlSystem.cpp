@@ -6,7 +6,7 @@
 #include "battle/MissedArrow.h"
 #include "battle/Node.h"
 #include "platform/input/Input.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/EventSystem.h"

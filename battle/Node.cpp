@@ -6,7 +6,7 @@
 #include "battle/PoolUnits.h"
 #include "economy/ProductionUpgrade.h"
 #include "platform/render/Animator.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 

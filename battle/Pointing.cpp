@@ -8,8 +8,8 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/render/Renderer.h"
 #include "platform/runtime/GameObject.h"
 
 Node* PickNode(bl::Engine& engine, bl::Vec2 world, const PickReach& reach) {

@@ -170,7 +170,7 @@ StageData ParseStageOrThrow(const nlohmann::json& j) {
             !backdrop["shapes"].is_array()) {
             throw FieldError{"Backdrop", "expected a sprite with a shapes array"};
         }
-        stage.Backdrop = backdrop;
+        stage.Backdrop = backdrop.dump();
     }
 
     const auto& states = Require(j, "States", "States");

@@ -27,7 +27,9 @@ struct StageData {
     bl::Vec3 MapScale{3, 3, 3};         // scale of the backdrop object
     std::vector<StateData> States;      // the regions in their fixed order
     std::vector<int> FractionPosition;  // [0] player's start state, [i] enemy i's start state
-    nlohmann::json Backdrop;            // vector sprite under the regions; null when absent
+    // The vector sprite under the regions, as its JSON text; empty when absent. Kept as text: every
+    // stage is held for the whole run, and a parsed tree takes several times the file's size.
+    std::string Backdrop;
 };
 
 // Limits that keep validation cheap on hostile files.

@@ -3,7 +3,7 @@
 #include "battle/GameManager.h"
 #include "battle/Node.h"
 #include "battle/RegionPattern.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/GameObject.h"
 
 void TeamMarks::Update() {

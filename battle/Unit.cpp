@@ -9,7 +9,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Animator.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 
 bool Unit::IsActive() const {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/runtime/Transform.h"
 
 void UnitCountShower::Start() {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "battle/AiController.h"
 #include "battle/ArrowPool.h"
 #include "battle/BalanceData.h"
@@ -32,7 +34,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
@@ -67,9 +69,10 @@ std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& par
         AddRegionPattern(state, data.Polygon, settings.PatternSpacing, settings.PatternMarkRadius);
         states.push_back(&state);
     }
-    if (!layout.Backdrop.is_null()) {
-        backdrop.Sprite = std::make_shared<bl::Sprite>(
-            bl::Sprite::Parse(layout.Backdrop, layout.File + ": Backdrop", engine.Log()));
+    if (!layout.Backdrop.empty()) {
+        // The text was a JSON object when the stage loaded, so it parses again.
+        backdrop.Sprite = std::make_shared<bl::Sprite>(bl::Sprite::Parse(
+            nlohmann::json::parse(layout.Backdrop), layout.File + ": Backdrop", engine.Log()));
     }
     return states;
 }

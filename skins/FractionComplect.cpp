@@ -1,6 +1,6 @@
 #include "skins/FractionComplect.h"
 
-#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/GameObject.h"
 
 void FractionComplect::SetFractionSkin(BodySkinRef skin) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

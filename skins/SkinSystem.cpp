@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "skins/ColorChecker.h"
 #include "skins/SkinArray.h"

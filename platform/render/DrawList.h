@@ -5,6 +5,7 @@
 // the list from the scene's displays; a backend only has to put it on screen.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,6 +27,28 @@ struct Vertex {
 struct GeometryBatch {
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+};
+
+class Sprite;
+
+// Sprite space to logical screen pixels: p' = (a·x + c·y + tx, b·x + d·y + ty).
+struct SpriteTransform {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // Scale (negative x mirrors), then rotate counter-clockwise by `degrees`, then move.
+    static SpriteTransform TRS(Vec2 position, float degrees, Vec2 scale);
+};
+
+// A small picture drawn many times (a flying unit, a node's face): the backend rasterises
+// each sprite once at its size on screen and draws it as a textured quad.
+struct SpriteQuad {
+    std::shared_ptr<const Sprite> sprite;
+    SpriteTransform transform;
+    Color tint;
+};
+struct SpriteBatch {
+    std::vector<SpriteQuad> sprites;  // drawn in order
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -51,7 +74,18 @@ struct ClipRect {
     Vec2 min, max;  // logical pixels
 };
 
-using DrawCommand = std::variant<GeometryBatch, TextItem, ClipRect>;
+struct DrawList;
+
+// The bottom of the world that did not change since the frame before (sea, shores, regions
+// between captures): its commands, drawn first over the clear colour. A backend may keep it as
+// a picture and compose it as long as `version` stays the same; a new version (content, look
+// or owner changed) must be drawn again. Versions are unique in the process.
+struct StillLayer {
+    std::uint64_t version = 0;
+    std::shared_ptr<const DrawList> content;
+};
+
+using DrawCommand = std::variant<GeometryBatch, TextItem, ClipRect, SpriteBatch, StillLayer>;
 
 struct DrawList {
     Color clear{0.1f, 0.1f, 0.15f, 1};
@@ -59,5 +93,9 @@ struct DrawList {
 
     void Clear() { commands.clear(); }
 };
+
+// The same frame with every SpriteBatch and StillLayer spelled out as geometry batches (placed
+// as Sprite::AppendTo places them): what the frame shows, for tests that read triangles.
+DrawList AsGeometry(const DrawList& list);
 
 }  // namespace bl

@@ -1,6 +1,8 @@
 #include "platform/render/RenderWorld.h"
 
 #include <algorithm>
+#include <atomic>
+#include <span>
 
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -47,6 +49,93 @@ Camera* RenderWorld::MainCamera() const {
     return _cameras.empty() ? nullptr : _cameras.front();
 }
 
+GeometryBatch& RenderContext::Geometry() {
+    if (commands.empty() || !std::holds_alternative<GeometryBatch>(commands.back())) {
+        commands.emplace_back(GeometryBatch{});
+    }
+    return std::get<GeometryBatch>(commands.back());
+}
+
+void RenderContext::AddSprite(std::shared_ptr<const Sprite> sprite,
+                              const SpriteTransform& transform, Color tint) {
+    if (commands.empty() || !std::holds_alternative<SpriteBatch>(commands.back())) {
+        commands.emplace_back(SpriteBatch{});
+    }
+    std::get<SpriteBatch>(commands.back()).sprites.push_back({std::move(sprite), transform, tint});
+}
+
+namespace {
+
+// Still layers of every world in the process are told apart by their versions.
+std::atomic<std::uint64_t> s_nextStillVersion{1};
+
+// Appends the displays [begin, end) of one sorting order: their commands, then their texts.
+void DrawOrder(std::span<Renderer* const> displays, const Affine2D& worldToScreen, float ppu,
+               std::vector<DrawCommand>& out) {
+    std::vector<DrawCommand> commands;
+    std::vector<TextItem> texts;
+    RenderContext context{commands, texts, worldToScreen, ppu};
+    for (const Renderer* display : displays) {
+        display->Draw(context);
+    }
+    for (auto& command : commands) {
+        const auto* batch = std::get_if<GeometryBatch>(&command);
+        if (!batch || !batch->indices.empty()) {
+            out.push_back(std::move(command));
+        }
+    }
+    for (auto& text : texts) {
+        out.emplace_back(std::move(text));
+    }
+}
+
+}  // namespace
+
+std::size_t RenderWorld::StillOrders(const std::vector<std::span<Renderer* const>>& orders,
+                                     const Affine2D& worldToScreen, float ppu, DrawList& list) {
+    // The lowest orders that look as in the frame before make the still layer. The looks are
+    // kept up to the first order whose displays cannot tell theirs, so that a change to any
+    // order is seen and the layer regrows in one frame once the map holds still again.
+    std::vector<DisplayLook> looks;
+    std::vector<DrawCommand> unused;
+    std::vector<TextItem> unusedTexts;
+    RenderContext lookContext{unused, unusedTexts, worldToScreen, ppu};
+    std::size_t still = 0;
+    for (std::span<Renderer* const> order : orders) {
+        DisplayLook look;
+        bool known = std::all_of(order.begin(), order.end(), [&](const Renderer* display) {
+            return display->WriteLook(lookContext, look);
+        });
+        if (!known) {
+            break;
+        }
+        if (still == looks.size() && still < _looks.size() && _looks[still] == look) {
+            ++still;
+        }
+        looks.push_back(std::move(look));
+    }
+    _looks = std::move(looks);
+
+    if (still > 0) {
+        if (still != _stillLayerOrders || !(list.clear == _stillClear) || !_still.content) {
+            auto content = std::make_shared<DrawList>();
+            content->clear = list.clear;
+            for (std::size_t o = 0; o < still; ++o) {
+                DrawOrder(orders[o], worldToScreen, ppu, content->commands);
+            }
+            _still = {s_nextStillVersion.fetch_add(1), std::move(content)};
+            _stillLayerOrders = still;
+            _stillClear = list.clear;
+        }
+        list.commands.emplace_back(_still);
+    } else {
+        _still = {};
+        _stillLayerOrders = 0;
+    }
+    _stillOrders = still;
+    return still;
+}
+
 void RenderWorld::Build(DrawList& list) {
     _drawn = 0;
     Camera* camera = MainCamera();
@@ -59,27 +148,27 @@ void RenderWorld::Build(DrawList& list) {
         });
         Affine2D worldToScreen = camera->WorldToScreen();
         float ppu = camera->PixelsPerUnit();
-        GeometryBatch batch;
-        std::vector<TextItem> texts;
-        auto flush = [&] {
-            if (!batch.indices.empty()) {
-                list.commands.emplace_back(std::move(batch));
+        std::vector<std::span<Renderer* const>> orders;
+        for (std::size_t i = 0, start = 0; i <= _sorted.size(); ++i) {
+            if (i == _sorted.size() ||
+                (i > start && _sorted[i]->SortingOrder != _sorted[start]->SortingOrder)) {
+                if (i > start) {
+                    orders.emplace_back(_sorted.data() + start, i - start);
+                }
+                start = i;
             }
-            for (auto& text : texts) {
-                list.commands.emplace_back(std::move(text));
-            }
-            batch = GeometryBatch{};
-            texts.clear();
-        };
-        for (std::size_t i = 0; i < _sorted.size(); ++i) {
-            if (i > 0 && _sorted[i]->SortingOrder != _sorted[i - 1]->SortingOrder) {
-                flush();
-            }
-            RenderContext context{batch, texts, worldToScreen, ppu};
-            _sorted[i]->Draw(context);
-            ++_drawn;
         }
-        flush();
+
+        std::size_t still = _stillOn ? StillOrders(orders, worldToScreen, ppu, list) : 0;
+        for (std::size_t o = still; o < orders.size(); ++o) {
+            DrawOrder(orders[o], worldToScreen, ppu, list.commands);
+        }
+        _drawn = _sorted.size();
+    } else if (_stillOn) {
+        _looks.clear();
+        _still = {};
+        _stillLayerOrders = 0;
+        _stillOrders = 0;
     }
     // Overlays in their order; equal orders as they registered.
     auto overlays = _overlays;

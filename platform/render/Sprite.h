@@ -43,15 +43,6 @@ struct SpriteBounds {
     Vec2 Size() const { return max - min; }
 };
 
-// Sprite space to logical screen pixels: p' = (a·x + c·y + tx, b·x + d·y + ty).
-struct SpriteTransform {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    // Scale (negative x mirrors), then rotate counter-clockwise by `degrees`, then move.
-    static SpriteTransform TRS(Vec2 position, float degrees, Vec2 scale);
-};
-
 class Sprite {
 public:
     // The empty picture: draws nothing.

@@ -15,7 +15,7 @@
 #include "battle/Stage.h"
 #include "model/Keys.h"
 #include "model/Level.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 #include "platform/services/analytics/AnalyticsLog.h"

@@ -84,7 +84,7 @@ TEST(StageData, GoodStageKeepsEveryField) {
     ASSERT_EQ(s.States.size(), 3u);
     EXPECT_EQ(s.States[2].Position, bl::Vec2(2, 0));
     EXPECT_EQ(s.States[2].Polygon.size(), 4u);
-    EXPECT_TRUE(s.Backdrop.is_null());
+    EXPECT_TRUE(s.Backdrop.empty());
 }
 
 TEST(StageData, MissingOptionalFieldsTakeTheRecordDefaults) {

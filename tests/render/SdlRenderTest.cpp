@@ -300,8 +300,8 @@ TEST_F(SdlBackendTest, GlyphRunsAreReusedAndUnusedOnesDropped) {
     };
     for (int frame = 0; frame < 400; ++frame) {
         list.Clear();
-        list.commands.push_back(text("Score"));                // the same every frame
-        list.commands.push_back(text(std::to_string(frame)));  // new every frame
+        list.commands.emplace_back(text("Score"));             // the same every frame
+        list.commands.emplace_back(text(std::to_string(frame)));  // new every frame
         backend->Present(list);
     }
     EXPECT_GE(backend->CachedTexts(), 2u);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/Fraction.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 #include "skins/SkinArray.h"

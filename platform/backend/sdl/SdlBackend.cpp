@@ -405,6 +405,10 @@ size_t SdlBackend::CachedTexts() const {
     return _state->painter->CachedTexts();
 }
 
+std::uint64_t SdlBackend::StillRedraws() const {
+    return _state->painter->StillRedraws();
+}
+
 double SdlBackend::RealTime() {
     return static_cast<double>(SDL_GetPerformanceCounter() - _state->start) /
            static_cast<double>(SDL_GetPerformanceFrequency());
@@ -417,6 +421,11 @@ void SdlBackend::PollInput(Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The kept textures lost what was drawn into them.
+                _state->painter->ForgetKeptPictures();
+                break;
             case SDL_QUIT:
                 s.quit = true;
                 break;

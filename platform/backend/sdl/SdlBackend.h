@@ -65,6 +65,8 @@ public:
     std::string RendererName() const;
     // Glyph runs kept as textures; runs unused for about two seconds are dropped.
     size_t CachedTexts() const;
+    // Times the world's still layer was drawn into its texture (a new version or window size).
+    std::uint64_t StillRedraws() const;
 
     struct State;
 

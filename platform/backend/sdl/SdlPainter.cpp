@@ -76,10 +76,13 @@ FontFiles FontFiles::Find(std::string& error) {
     return {};
 }
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, FontFiles fonts, Log& log)
-    : _renderer(renderer), _fonts(std::move(fonts)), _log(log) {}
+SdlPainter::SdlPainter(SDL_Renderer* renderer, FontFiles fonts, Log& log,
+                       SdlSpriteAtlas::Renderers atlasOn)
+    : _renderer(renderer), _fonts(std::move(fonts)), _log(log), _atlas(renderer, atlasOn) {}
 
 SdlPainter::~SdlPainter() {
+    if (_still)
+        SDL_DestroyTexture(_still);
     for (auto& [key, entry] : _texts)
         SDL_DestroyTexture(entry.texture);
     for (auto& [key, font] : _fontCache)
@@ -106,11 +109,21 @@ void SdlPainter::Draw(const DrawList& frame) {
     SDL_Rect clip{static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)),
                   static_cast<int>(std::ceil(screen.w)), static_cast<int>(std::ceil(screen.h))};
     SDL_RenderSetClipRect(_renderer, &clip);
-    for (const DrawCommand& command : frame.commands) {
+    DrawCommands(frame.commands, clip);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    EvictUnused();
+}
+
+void SdlPainter::DrawCommands(const std::vector<DrawCommand>& commands, const SDL_Rect& clip) {
+    for (const DrawCommand& command : commands) {
         if (const auto* batch = std::get_if<GeometryBatch>(&command)) {
             DrawBatch(*batch);
         } else if (const auto* text = std::get_if<TextItem>(&command)) {
             DrawText(*text);
+        } else if (const auto* sprites = std::get_if<SpriteBatch>(&command)) {
+            _atlas.Draw(*sprites, _box, [this](const GeometryBatch& b) { DrawBatch(b); });
+        } else if (const auto* layer = std::get_if<StillLayer>(&command)) {
+            DrawStill(*layer, clip);
         } else if (const auto* area = std::get_if<ClipRect>(&command)) {
             SDL_Rect inner = clip;
             if (area->enabled) {
@@ -128,8 +141,56 @@ void SdlPainter::Draw(const DrawList& frame) {
             SDL_RenderSetClipRect(_renderer, &inner);
         }
     }
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    EvictUnused();
+}
+
+void SdlPainter::ForgetKeptPictures() {
+    _stillVersion = 0;
+    _atlas.Forget();
+}
+
+void SdlPainter::DrawStill(const StillLayer& layer, const SDL_Rect& clip) {
+    if (!layer.content || _drawingStill)
+        return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    if (_still && (w != _stillWidth || h != _stillHeight)) {
+        SDL_DestroyTexture(_still);
+        _still = nullptr;
+    }
+    if (!_still && SDL_RenderTargetSupported(_renderer)) {
+        _still =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        _stillWidth = w;
+        _stillHeight = h;
+        _stillVersion = 0;
+        if (_still)
+            SDL_SetTextureBlendMode(_still, SDL_BLENDMODE_NONE);
+    }
+    _drawingStill = true;
+    if (!_still) {
+        // No target textures: the layer is drawn as it comes, every frame.
+        DrawCommands(layer.content->commands, clip);
+    } else if (_stillVersion != layer.version) {
+        // Drawn over its own clear colour, opaque, as it lies at the bottom of the frame.
+        SDL_SetRenderTarget(_renderer, _still);
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_Color c = ToSdl(layer.content->clear);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(_renderer);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        SDL_RenderSetClipRect(_renderer, &clip);
+        DrawCommands(layer.content->commands, clip);
+        SDL_SetRenderTarget(_renderer, nullptr);
+        _stillVersion = layer.version;
+        ++_stillRedraws;
+    }
+    _drawingStill = false;
+    if (_still) {
+        SDL_RenderSetClipRect(_renderer, &clip);
+        SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
+    }
+    SDL_RenderSetClipRect(_renderer, &clip);
 }
 
 void SdlPainter::DrawBatch(const GeometryBatch& batch) {

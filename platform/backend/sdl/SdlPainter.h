@@ -1,7 +1,9 @@
 #pragma once
 // Puts a DrawList on an SDL renderer: the portrait logical screen scaled to fit the output,
 // centred between black bars, y flipped to SDL's y-down. Geometry goes out as one
-// SDL_RenderGeometry call per batch; texts are SDL2_ttf glyph runs cached as textures.
+// SDL_RenderGeometry call per batch; texts are SDL2_ttf glyph runs cached as textures; small
+// sprites are quads from SdlSpriteAtlas where it serves; the world's still layer is kept in a
+// texture of the output's size, drawn again only when its version or the output's size changes.
 // Used by the window and by the offscreen screenshot renderer.
 
 #include <SDL.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlSpriteAtlas.h"
 #include "platform/render/DrawList.h"
 
 namespace bl {
@@ -31,7 +34,8 @@ struct FontFiles {
 class SdlPainter {
 public:
     // `renderer` must outlive the painter. TTF must be initialised by the caller.
-    SdlPainter(SDL_Renderer* renderer, FontFiles fonts, Log& log);
+    SdlPainter(SDL_Renderer* renderer, FontFiles fonts, Log& log,
+               SdlSpriteAtlas::Renderers atlasOn = SdlSpriteAtlas::Renderers::Blending);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -41,6 +45,12 @@ public:
     Letterbox CurrentLetterbox() const { return _box; }
     // Cached glyph runs (for tests and the frame benchmark).
     size_t CachedTexts() const { return _texts.size(); }
+    // Times the still layer was drawn into its texture (for tests and the frame benchmark).
+    std::uint64_t StillRedraws() const { return _stillRedraws; }
+    const SdlSpriteAtlas& Atlas() const { return _atlas; }
+    // After the renderer lost its target textures' contents: the still layer and the sprite
+    // pictures are drawn again when next needed.
+    void ForgetKeptPictures();
 
 private:
     struct TextKey {
@@ -56,6 +66,8 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
+    void DrawCommands(const std::vector<DrawCommand>& commands, const SDL_Rect& clip);
+    void DrawStill(const StillLayer& layer, const SDL_Rect& clip);
     void DrawBatch(const GeometryBatch& batch);
     void DrawText(const TextItem& item);
     const TextEntry* Text(const TextItem& item, int pixelSize);
@@ -72,6 +84,11 @@ private:
     std::map<TextKey, TextEntry> _texts;
     std::uint64_t _frame = 0;
     bool _reportedBadBatch = false, _reportedFont = false;
+    SdlSpriteAtlas _atlas;
+    SDL_Texture* _still = nullptr;
+    int _stillWidth = 0, _stillHeight = 0;
+    std::uint64_t _stillVersion = 0, _stillRedraws = 0;
+    bool _drawingStill = false;
 };
 
 }  // namespace bl

@@ -1,0 +1,34 @@
+#!/bin/bash
+# Window memory after the largest stage beside a bare SDL GL window's own peak. Run from the
+# source tree under one X server:
+#   xvfb-run -a -s "-screen 0 540x960x24" bench/stage_memory.sh [runs=3] [level=15] [other-build-dir]
+# Each run measures, in turn, with /usr/bin/time: the bare window (bench_sdl_window), the game
+# in its window playing the level to its end with the bot (--autoplay 1, GL forced, the data
+# folder set at that level and holding the renderer choice) and, when given, the game of
+# another build the same way. Prints the peak resident memory of each.
+set -u
+runs=${1:-3}
+level=${2:-15}
+other=${3:-}
+build=build/release
+timed() {
+    local label=$1
+    shift
+    /usr/bin/time -f "$label %e s %M KB" "$@" 2>&1 >/dev/null | tail -1
+}
+at_level() {
+    local dir
+    dir=$(mktemp -d)
+    printf '{"keys":{"Level":{"int":%d}},"version":1}\n' $((level - 1)) >"$dir/prefs.json"
+    echo "$dir"
+}
+for ((i = 0; i < runs; ++i)); do
+    timed bare "$build/bench/bench_sdl_window"
+    for game in "$build" ${other:+"$other"}; do
+        dir=$(at_level)
+        label=$([ "$game" = "$build" ] && echo this-build || echo other-build)
+        BLOBLANDS_RENDERER=gl timed "$label" "$game/bloblands" --start Gameplay --autoplay 1 \
+            --seed 5 --data-dir "$dir"
+        rm -rf "$dir"
+    done
+done
