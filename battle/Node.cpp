@@ -147,6 +147,14 @@ bl::Routine Node::AddUnitProcess() {
 }
 
 bl::Routine Node::SendProcess(bl::Handle<INode> targetNode) {
+    // Counts this routine for as long as it runs, also when a capture stops it midway.
+    struct Under {
+        int& n;
+        explicit Under(int& count) : n(count) { ++n; }
+        ~Under() { --n; }
+        Under(const Under&) = delete;
+        Under& operator=(const Under&) = delete;
+    } under(_sending);
     int k = _unitCount;
     if (_nodeAnimator) {
         _nodeAnimator->SetTrigger("Attack");

@@ -76,6 +76,9 @@ public:
     bl::Event<int>& FractionChanged() override { return OnFractionChange; }
     // The owner before the last capture (for listeners of OnFractionChange).
     int PreviousFraction() const { return _previousFraction; }
+    // Sending routines still under way: a player sees the balls streaming out and knows the
+    // node is about to stand nearly empty.
+    int Sending() const { return _sending; }
 
 protected:
     void Start() override;
@@ -88,6 +91,7 @@ private:
     int _fraction = c_neutral_fraction;
     int _maxUnit = c_neutral_capacity;
     int _previousFraction = c_neutral_fraction;
+    int _sending = 0;
     bl::Handle<bl::SpriteRenderer> _region;
     std::shared_ptr<IPainter> _painter;
     SpriteRef _hat, _eye, _mouth;

@@ -109,7 +109,7 @@ PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
         int lack = in.Others - (n->UnitCount() + in.Player);
         if (lack >= 0) {
             lacking.emplace_back(n, lack);
-        } else if (in.Others == 0 && n->UnitCount() >= c_least_sender) {
+        } else if (in.Others == 0 && n->UnitCount() >= 2 && n->Sending() == 0) {
             senders.push_back(n);
         }
     }
@@ -121,8 +121,12 @@ PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
     auto gather = [&](const std::vector<Node*>& first, const Node* target, auto needs,
                       float& neededOut, float& farthestOut) {
         std::vector<Node*> order = ByDistance(first, target);
+        // Small lots are worth sending only to take an enemy base.
+        const int least = target->Fraction() == c_neutral_fraction ? c_least_sender : 2;
         for (Node* n : ByDistance(senders, target)) {
-            order.push_back(n);
+            if (n->UnitCount() >= least) {
+                order.push_back(n);
+            }
         }
         std::vector<Node*> group;
         int units = 0;
@@ -152,22 +156,18 @@ PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
             best.From = std::move(group);
         }
     };
-    // A base about to fall is worth as much as an enemy base taken: the nearest bases send what
-    // it lacks. One that nothing can save is doomed: its units had better leave for a target
-    // before the attack lands.
+    // A base about to fall that the other bases could save holds: its units fight the attack,
+    // and no help is sent, as the helpers would stand empty for the next strike. One that nothing
+    // could save is doomed: its units had better leave for a target before the attack lands.
     std::vector<Node*> doomed;
     for (const auto& [base, lack] : lacking) {
         float needed = 0, farthest = 0;
         const float shortBy = static_cast<float>(lack) + c_margin;
         auto group = gather(
             {}, base, [shortBy](float) { return shortBy; }, needed, farthest);
-        if (group.empty()) {
-            if (base->UnitCount() >= c_least_sender) {
-                doomed.push_back(base);
-            }
-            continue;
+        if (group.empty() && base->UnitCount() >= c_least_sender) {
+            doomed.push_back(base);
         }
-        consider(needed + c_cost_per_distance * farthest - c_enemy_bonus, base, group);
     }
     const std::size_t standing = own.size() - doomed.size();
 
@@ -177,14 +177,13 @@ PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
             continue;
         }
         const Inflow in = flowTo(target);
-        const bool grows = target->UnitCount() < target->MaxUnit();
+        // A base streaming its units out stands nearly empty once they are gone.
+        const int count = target->Sending() > 0 ? 1 : target->UnitCount();
+        const bool grows = count < target->MaxUnit();
         auto needs = [&](float seconds) {
             float growth =
-                grows
-                    ? std::min(seconds, static_cast<float>(target->MaxUnit() - target->UnitCount()))
-                    : 0.0f;
-            float shortfall =
-                static_cast<float>(target->UnitCount() + in.Owner - in.Player) + growth;
+                grows ? std::min(seconds, static_cast<float>(target->MaxUnit() - count)) : 0.0f;
+            float shortfall = static_cast<float>(count + in.Owner - in.Player) + growth;
             // Units already on their way carry the margin: a top-up only makes up a shortfall.
             return in.Player > 0 && shortfall <= 0 ? std::numeric_limits<float>::infinity()
                                                    : shortfall + c_margin;

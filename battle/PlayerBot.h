@@ -1,13 +1,14 @@
 #pragma once
 // PlayerBot: plays the player's side without input, for simulations and the headless
-// runner. Every Interval seconds it makes one drag, as a careful player would: it saves a base
-// that the units flying at it would take, or, when nothing can save it, sends the base's units
-// away before the attack lands; else it attacks the best target that its nearest bases can
-// take together (enemy bases before neutral ones, near and cheap ones before far and dear
-// ones). A base under attack keeps its units, and the bot never empties all its bases at once
-// unless the blow takes the enemy's last one. A bot that moves more often answers more of the
-// attacks in time and seizes more of the moments when an enemy base has just sent its units
-// away.
+// runner. Every Interval seconds it makes one drag, as a careful player would: when nothing can
+// save a base from the units flying at it, it sends the base's units away before the attack
+// lands; else it attacks the best target that its nearest bases can take together (enemy bases
+// before neutral ones, near and cheap ones before far and dear ones). It sends no help to a
+// base under attack (the helpers would stand empty for the next strike), and a base under
+// attack keeps its units. An enemy base streaming its units out counts as the one unit it will
+// keep: a bot that looks often seizes more of those moments. Small lots join an attack only on
+// an enemy base, and the bot never empties all its bases at once unless the blow takes the
+// enemy's last one.
 
 #include <vector>
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint64_t c_stored_hash = 0x9c1bc015041b58feull;
+constexpr std::uint64_t c_stored_hash = 0xe8ad7bc0b095f532ull;
 
 std::uint64_t Fnv1a(std::uint64_t hash, const std::string& text) {
     for (unsigned char c : text) {

@@ -25,6 +25,8 @@ TEST(Sending, ANodeKeepsOneUnitAndSendsOneEvery70Milliseconds) {
         f.Seconds(0.57);  // first at once, then a wait of 0.07 s between two
         EXPECT_EQ(f.ActiveUnits(0), c.wantSent) << c.units;
         EXPECT_EQ(from.UnitCount(), c.units - c.wantSent);
+        f.Seconds(0.2);
+        EXPECT_EQ(from.Sending(), 0) << "a routine that has sent what it could is over";
     }
 }
 
@@ -119,9 +121,11 @@ TEST(Capture, ACapturedNodeStopsSendingAtOnceAndStartsAtZeroUnderItsNewOwner) {
     f.Seconds(0.2);
     int sent = f.ActiveUnits(1);
     ASSERT_GT(sent, 1);
+    EXPECT_EQ(node.Sending(), 1);
     int left = node.UnitCount();
     node.FractionChange(0);
     EXPECT_EQ(node.Fraction(), 0);
+    EXPECT_EQ(node.Sending(), 0) << "the stopped routine no longer counts";
     f.Seconds(0.5);
     EXPECT_EQ(f.ActiveUnits(1), sent) << "no unit leaves after the capture";
     EXPECT_EQ(f.ActiveUnits(0), 0);

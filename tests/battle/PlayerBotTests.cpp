@@ -32,20 +32,57 @@ bool Sends(const PlayerBot::Plan& plan, const Node& n) {
     return std::find(plan.From.begin(), plan.From.end(), &n) != plan.From.end();
 }
 
-TEST(PlayerBot, SavesABaseThatTheUnitsFlyingAtItWouldTakeWithTheNearestBaseThatCan) {
+TEST(PlayerBot, ABaseThatOthersCouldSaveHoldsAndNoHelpIsSent) {
+    // Help would leave the helpers standing empty for the next strike: the base's own units
+    // fight the attack, and the bot goes on with its game.
     Map m;
-    Node& weak = m.Add({0, 0}, c_player_fraction, 5);
+    Node& weak = m.Add({0, 0}, c_player_fraction, 15);
     Node& near = m.Add({1.5f, 0}, c_player_fraction, 40);
-    Node& far = m.Add({-4, 0}, c_player_fraction, 40);
     Node& enemy = m.Add({0, 5}, c_enemy, 30);
-    m.Add({5, 5}, c_neutral_fraction, 2);  // a cheap capture it passes over
+    m.Add({5, 5}, c_neutral_fraction, 2);
     enemy.SendUnitsTo(weak);
     m.Fly(2.2);  // every unit has left; the first ones are a fifth of the way
     PlayerBot::Plan plan = m.Choose();
-    EXPECT_EQ(plan.Target, &weak);
-    EXPECT_TRUE(Sends(plan, near));
-    EXPECT_FALSE(Sends(plan, far)) << "one base brings enough";
+    EXPECT_NE(plan.Target, &weak);
     EXPECT_FALSE(Sends(plan, weak));
+    EXPECT_TRUE(plan.Target == nullptr || Sends(plan, near));
+}
+
+TEST(PlayerBot, AnEnemyBaseStreamingItsUnitsOutIsTakenWithWhatItWillHaveLeft) {
+    Map m;
+    Node& home = m.Add({0, 0}, c_player_fraction, 14);
+    Node& enemy = m.Add({2, 0}, c_enemy, 40);
+    Node& neutral = m.Add({0, -8}, c_neutral_fraction, 10);
+    PlayerBot::Plan before = m.Choose();
+    EXPECT_NE(before.Target, &enemy) << "40 units are more than the base can take";
+    enemy.SendUnitsTo(neutral);
+    m.Fly(0.5);  // a handful has left; most are still to come out
+    ASSERT_GT(enemy.UnitCount(), 14);
+    PlayerBot::Plan plan = m.Choose();
+    EXPECT_EQ(plan.Target, &enemy);
+    EXPECT_TRUE(Sends(plan, home));
+}
+
+TEST(PlayerBot, SmallLotsJoinOnlyToTakeAnEnemyBase) {
+    struct Case {
+        int fraction;
+        bool joins;
+    };
+    for (Case c : {Case{c_enemy, true}, Case{c_neutral_fraction, false}}) {
+        SCOPED_TRACE(c.fraction);
+        Map m;
+        Node& a = m.Add({0, 0}, c_player_fraction, 7);
+        Node& b = m.Add({0, 1.5f}, c_player_fraction, 7);
+        Node& target = m.Add({1.5f, 0.7f}, c.fraction, 2);
+        target.SetMaxUnit(c.fraction == c_neutral_fraction ? Node::c_neutral_capacity
+                                                           : Node::c_owned_capacity);
+        PlayerBot::Plan plan = m.Choose();
+        EXPECT_EQ(plan.Target == &target, c.joins);
+        if (c.joins) {
+            EXPECT_TRUE(Sends(plan, a));
+            EXPECT_TRUE(Sends(plan, b));
+        }
+    }
 }
 
 TEST(PlayerBot, ABaseNothingCanSaveSendsItsUnitsAwayBeforeTheAttackLands) {
