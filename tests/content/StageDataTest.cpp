@@ -59,6 +59,12 @@ TEST(StageData, BrokenStagesAreReportedWithFileAndFieldAndSkipped) {
         {"state_inside_state.json",
          "stages/state_inside_state.json: States[0]: overlaps States[1]"},
         {"same_position.json", "stages/same_position.json: States[0]: overlaps States[2]"},
+        {"land_not_colour.json",
+         "stages/land_not_colour.json: Land: expected a colour \"#RRGGBB\""},
+        {"land_list.json", "stages/land_list.json: Land: expected a colour \"#RRGGBB\""},
+        {"land_translucent.json",
+         "stages/land_translucent.json: Land: must be opaque: the sea would show through the "
+         "regions"},
     };
     Quiet q;
     bl::LogCapture capture(q.log);
@@ -85,6 +91,7 @@ TEST(StageData, GoodStageKeepsEveryField) {
     EXPECT_EQ(s.States[2].Position, bl::Vec2(2, 0));
     EXPECT_EQ(s.States[2].Polygon.size(), 4u);
     EXPECT_TRUE(s.Backdrop.empty());
+    EXPECT_EQ(s.Land, bl::Color::FromHex("#C8B48A"));
 }
 
 TEST(StageData, MissingOptionalFieldsTakeTheRecordDefaults) {
@@ -98,6 +105,7 @@ TEST(StageData, MissingOptionalFieldsTakeTheRecordDefaults) {
     ASSERT_TRUE(stage) << error;
     EXPECT_EQ(stage->MapScale, bl::Vec3(3, 3, 3));
     EXPECT_EQ(stage->CamaraAngle, bl::Vec3(0, 0, 0));
+    EXPECT_FALSE(stage->Land) << "no land colour: neutral regions keep the neutral outfit's";
 }
 
 TEST(StageData, MissingFolderIsAnErrorNotACrash) {
