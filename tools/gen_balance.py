@@ -36,9 +36,9 @@ OPENING = [
 # From level 4 to level 200: value at level 4, value at level 200.
 RAMP = {
     # Seconds between moves on a map of REFERENCE_STATES states.
-    "Reaction": (2.4, 1.2),
-    "EnemyAgression": (0.1, 0.25),
-    "EnemyToPlayerAgression": (0.85, 0.9),
+    "Reaction": (2.4, 1.1),
+    "EnemyAgression": (0.1, 0.27),
+    "EnemyToPlayerAgression": (0.85, 0.95),
     "EnemyStartUnits": (30, 40),
 }
 REFERENCE_STATES = 14

@@ -30,7 +30,7 @@ import sys
 
 STAGE_COUNT = 200
 SET_SIZE = 20
-MAX_EVERYDAY_STATES = 14
+MAX_EVERYDAY_STATES = 12
 BIG_STATES = 24
 
 # Shapes a set takes turns among, by set; the first set keeps to plain islands.
@@ -51,11 +51,12 @@ SET_SHAPES = [
 def stage_plan(i):
     """(states, enemy fractions, shape, start side) of stage i (0-based)."""
     k, j = divmod(i, SET_SIZE)
-    # States: 8 on the first stage, up to 14 from stage 100 on; inside a set the size swings
+    # States: 8 on the first stage, up to 12 from stage 100 on; inside a set the size swings
     # so that a small map follows a big one now and then. Units fly slowly, so a larger map
-    # takes a player several minutes; only the fifteenth stage of a set from the fifth set on
-    # is a big one, against enemies that start close to the player.
-    base = 8 + 6 * min(1.0, i / 100) ** 0.8
+    # takes a player several minutes, and on a small one the AI's moves find the player more
+    # often; only the fifteenth stage of a set from the fifth set on is a big one, against
+    # enemies that start close to the player.
+    base = 8 + 4 * min(1.0, i / 100) ** 0.8
     swing = [0, -1, 1, 0, 2, -2, 1, 0, -1, 2, 0, 1, -2, 0, 2, -1, 1, 0, -1, 2][j]
     states = max(8, min(MAX_EVERYDAY_STATES, round(base + (swing if i >= 10 else 0))))
     big = j == 14 and k >= 4
@@ -65,8 +66,8 @@ def stage_plan(i):
     top = 1 if i < 10 else 2 if i < 30 else 3 if i < 60 else 4 if i < 100 else 5
     enemies = top if i < 10 else max(1, top - [0, 1, 2, 1, 3, 0, 2, 1, 3, 2][j % 10])
     if big:
-        # Two enemies, five on the big maps of the last two sets.
-        enemies = 5 if k >= 8 else 2
+        # Two enemies, four on the big maps of sets 7 and 8, five on those of the last two.
+        enemies = 5 if k >= 8 else 4 if k >= 6 else 2
     enemies = min(enemies, (states - 1) // 3)
     shape = SET_SHAPES[k % len(SET_SHAPES)][j % 5]
     side = "bottom" if i < 12 else ["bottom", "top", "left", "right", "any"][(i + k) % 5]
@@ -701,7 +702,8 @@ def make_stage(index, n_states, n_enemies, shape, side, seed):
             continue
         starts, hops = pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach)
         # Nobody starts next to the player; early stages keep them further apart.
-        if min(hops[starts[0]][s] for s in starts[1:]) < (3 if n_states <= 12 else 2):
+        # (Three or more enemies on a small map leave no room for that: two steps then.)
+        if min(hops[starts[0]][s] for s in starts[1:]) < (3 if n_states <= 12 and n_enemies <= 2 else 2):
             continue
         # Nodes neither crowded nor lonely.
         # Measured on the positions as written, which sit on the 0.001 grid.

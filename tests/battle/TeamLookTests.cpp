@@ -55,7 +55,7 @@ TEST(TeamColours, AColourBlindStageWearsThePaletteOnRegionsBallsUnitsAndTheShare
     BattleSettings settings =
         BattleSettings::Load(std::string(BLOBLANDS_DATA) + "/battle.json", quiet);
     ASSERT_FALSE(settings.PaletteFractions.empty());
-    Battle battle(70, /*bot=*/true, {}, ColourBlind);  // stage 71, one with four enemies
+    Battle battle(134, /*bot=*/true, {}, ColourBlind);  // stage 135, one with four enemies
     battle.world.Step(3);
     ASSERT_NE(battle.manager->CurrentStage.Layout, nullptr);
     const std::optional<bl::Color> land = battle.manager->CurrentStage.Layout->Land;

@@ -152,7 +152,7 @@ TEST(ShippedStages, EachSetOfTwentyVariesSizeEnemiesAndWhereThePlayerStarts) {
     EXPECT_TRUE(sizes.count(8) && *sizes.rbegin() >= 24 && *sizes.rbegin() <= 30)
         << "maps from 8 states up to big ones of 24 or more";
     EXPECT_EQ(enemies, (std::set<size_t>{1, 2, 3, 4, 5}));
-    EXPECT_GT(lastSetStates, firstSetStates + 5) << "maps grow over the game";
+    EXPECT_GT(lastSetStates, firstSetStates + 3) << "maps grow over the game";
 }
 
 TEST(ShippedStages, StatesTileTheIslandSharingBordersExactly) {
