@@ -31,10 +31,15 @@ constexpr float c_enemy_bonus = 10;
 
 // The units on their way to a node.
 struct Inflow {
-    int Player = 0;  // the player's own
-    int Others = 0;  // every other fraction's
-    int Owner = 0;   // those of the node's owner (reinforcements of a node not the player's)
+    int Player = 0;     // the player's own
+    int Others = 0;     // every other fraction's
+    int Owner = 0;      // those of the node's owner (reinforcements of a node not the player's)
+    unsigned From = 0;  // the fractions whose units fly at it, one bit each
 };
+
+unsigned Bit(int fraction) {
+    return fraction >= 0 ? 1u << std::min(fraction, 31) : 0u;
+}
 
 float Distance(const Node* a, const Node* b) {
     return (a->WorldPosition() - b->WorldPosition()).Magnitude();
@@ -92,6 +97,7 @@ PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
             } else {
                 ++in.Others;
                 in.Owner += u->Fraction() == to->Fraction();
+                in.From |= Bit(u->Fraction());
             }
         }
     }
@@ -120,11 +126,21 @@ PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
     // time is known. Empty when the senders cannot make it.
     auto gather = [&](const std::vector<Node*>& first, const Node* target, auto needs,
                       float& neededOut, float& farthestOut) {
-        std::vector<Node*> order = ByDistance(first, target);
+        // A base that the target is streaming its units at would send its own into that
+        // stream: they would meet head-on and fall before they get there.
+        auto headOn = [&](const Node* n) {
+            return target->Sending() > 0 && (flowTo(n).From & Bit(target->Fraction())) != 0;
+        };
+        std::vector<Node*> order;
+        for (Node* n : ByDistance(first, target)) {
+            if (!headOn(n)) {
+                order.push_back(n);
+            }
+        }
         // Small lots are worth sending only to take an enemy base.
         const int least = target->Fraction() == c_neutral_fraction ? c_least_sender : 2;
         for (Node* n : ByDistance(senders, target)) {
-            if (n->UnitCount() >= least) {
+            if (n->UnitCount() >= least && !headOn(n)) {
                 order.push_back(n);
             }
         }

@@ -98,6 +98,20 @@ TEST(PlayerBot, ABaseNothingCanSaveSendsItsUnitsAwayBeforeTheAttackLands) {
     EXPECT_TRUE(Sends(plan, home));
 }
 
+TEST(PlayerBot, ADoomedBaseDoesNotFleeIntoTheStreamComingAtIt) {
+    // The striking base stands nearly empty, but the way there runs through its own units.
+    Map m;
+    Node& home = m.Add({0, 0}, c_player_fraction, 20);
+    Node& enemy = m.Add({0, 4}, c_enemy, 50);
+    Node& neutral = m.Add({3, 0}, c_neutral_fraction, 10);
+    enemy.SendUnitsTo(home);
+    m.Fly(2.5);  // more are on their way than the base holds, and more still to come out
+    ASSERT_GT(enemy.Sending(), 0);
+    PlayerBot::Plan plan = m.Choose();
+    EXPECT_EQ(plan.Target, &neutral);
+    EXPECT_TRUE(Sends(plan, home));
+}
+
 TEST(PlayerBot, ABaseUnderAttackThatHoldsKeepsItsUnits) {
     Map m;
     Node& base = m.Add({0, 0}, c_player_fraction, 45);
