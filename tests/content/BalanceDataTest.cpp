@@ -152,7 +152,8 @@ TEST(BalanceData, ACorruptTableIsReportedInOneWordingAndLosesNoGoodRow) {
     EXPECT_TRUE(l.balance.Levels[3].CanKillPlayer);
 
     const std::vector<std::pair<bl::LogLevel, std::string>> want = {
-        {bl::LogLevel::Warning, "balance.json: $schema: not allowed here; ignored"},
+        {bl::LogLevel::Warning,
+         "balance.json: $schema: must be the path of this file's schema, a text; ignored"},
         {bl::LogLevel::Warning, "balance.json: Levels[1].Bogus: not a field here; ignored"},
         {bl::LogLevel::Error,
          "balance.json: Levels[1].CanKillPlayer: must be true or false; "
