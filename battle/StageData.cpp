@@ -318,10 +318,13 @@ bool ContainsPoint(const std::vector<bl::Vec2>& polygon, bl::Vec2 point) {
 
 std::optional<StageData> ParseStage(const nlohmann::json& json, const std::string& name,
                                     bl::Log& log) {
-    // The backdrop's shapes are checked by the sprite parser when the stage is built.
+    // The backdrop's shapes are checked by the sprite parser when the stage is built, and the
+    // "$schema" member is for editors: neither keeps the stage out.
     bool refused = false;
     for (const auto& p : bl::DataFile::Problems(json, c_schema)) {
-        if (!p.Path.starts_with("Backdrop.shapes[")) {
+        if (p.Path == "$schema") {
+            bl::DataFile::Report(log, bl::LogLevel::Warning, name, p.Path, p.Text, "ignored");
+        } else if (!p.Path.starts_with("Backdrop.shapes[")) {
             bl::DataFile::Report(log, bl::LogLevel::Error, name, p.Path, p.Text, c_skipped);
             refused = true;
         }

@@ -119,8 +119,9 @@ TEST(StageData, MissingOptionalFieldsTakeTheRecordDefaults) {
 }
 
 // Every fault the schema finds in a stage is named once in the one wording; what the loader
-// accepted before (a backdrop shape the sprite parser checks later) still loads.
-TEST(StageData, ACorruptStageNamesEveryFaultInOneWordingAndTheBackdropShapesAreLeftToTheSprite) {
+// accepted before (a backdrop shape the sprite parser checks later, a bad "$schema") still
+// loads.
+TEST(StageData, ACorruptStageNamesEveryFaultInOneWordingAndWhatItNeverReadKeepsItIn) {
     const std::string states = R"("States": [
         {"position": [0, 0], "polygon": [[-1, -1], [1, -1], [0, 1]]},
         {"position": [5, 0], "polygon": [[-1, -1], [1, -1], [0, 1]]},
@@ -149,13 +150,18 @@ TEST(StageData, ACorruptStageNamesEveryFaultInOneWordingAndTheBackdropShapesAreL
     {
         Quiet q;
         bl::LogCapture capture(q.log);
-        auto json = nlohmann::json::parse(R"({"ScreenSize": 2, "CamaraPos": [0, 0, -10],
-            "FractionPosition": [0], "Backdrop": {"shapes": [{"type": "circle"}, 7]}, )" +
+        auto json = nlohmann::json::parse(R"({"$schema": 7, "ScreenSize": 2,
+            "CamaraPos": [0, 0, -10], "FractionPosition": [0],
+            "Backdrop": {"shapes": [{"type": "circle"}, 7]}, )" +
                                           states + "}");
         auto stage = ParseStage(json, "stages/odd_backdrop.json", q.log);
         ASSERT_TRUE(stage);
         EXPECT_EQ(nlohmann::json::parse(stage->Backdrop), json["Backdrop"]);
-        EXPECT_TRUE(capture.Lines().empty());
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].level, bl::LogLevel::Warning);
+        EXPECT_EQ(capture.Lines()[0].text,
+                  "stages/odd_backdrop.json: $schema: must be the path of "
+                  "this file's schema, a text; ignored");
     }
 }
 
