@@ -2,11 +2,15 @@
 //   BM_LoadStages        every stage map of data/stages (read, schema, geometry)
 //   BM_LoadSkinCatalog   every flag, hat, face and pack, and the neutral outfit
 //   BM_LoadBalance       the difficulty rows of data/balance.json
+//   BM_CheckStages       only the schema check of every stage map, already parsed
 
 #include <benchmark/benchmark.h>
 
 #include "battle/BalanceData.h"
 #include "battle/StageData.h"
+#include "platform/services/JsonText.h"
+#include "platform/services/Resources.h"
+#include "platform/store/DataFile.h"
 #include "skins/SkinData.h"
 
 namespace {
@@ -39,5 +43,19 @@ void BM_LoadBalance(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadBalance)->Unit(benchmark::kMicrosecond);
+
+void BM_CheckStages(benchmark::State& state) {
+    std::error_code ec;
+    std::vector<nlohmann::json> stages;
+    for (const auto& file : bl::ListJsonFiles(c_data + "/stages", ec)) {
+        stages.push_back(bl::ReadJsonFile(file.string()).Value);
+    }
+    for (auto _ : state) {
+        for (const nlohmann::json& stage : stages) {
+            benchmark::DoNotOptimize(bl::DataFile::Problems(stage, "stage.schema.json"));
+        }
+    }
+}
+BENCHMARK(BM_CheckStages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
