@@ -115,6 +115,7 @@ void GameManager::StartStage() {
         FractionCount.Add(node->Fraction(), 1);
     }
     if (_skinSystem) {
+        _skinSystem->Land = layout.Land;
         _skinSystem->StartSystem();
     }
     OnFractionChange.AddListener(*this, [this](const FractionCountMap& m) { StatusCheck(m); });

@@ -178,6 +178,19 @@ StageData ParseStageOrThrow(const nlohmann::json& j) {
         stage.Backdrop = backdrop.dump();
     }
 
+    if (j.contains("Land")) {
+        const auto& land = j["Land"];
+        std::optional<bl::Color> colour =
+            land.is_string() ? bl::Color::FromHex(land.get<std::string>()) : std::nullopt;
+        if (!colour) {
+            throw FieldError{"Land", "expected a colour \"#RRGGBB\""};
+        }
+        if (colour->a < 1) {
+            throw FieldError{"Land", "must be opaque: the sea would show through the regions"};
+        }
+        stage.Land = colour;
+    }
+
     const auto& states = Require(j, "States", "States");
     if (!states.is_array()) {
         throw FieldError{"States", "expected an array"};

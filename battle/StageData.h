@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/render/Color.h"
 #include "platform/runtime/Vector.h"
 #include "platform/services/Log.h"
 
@@ -30,6 +31,9 @@ struct StageData {
     // The vector sprite under the regions, as its JSON text; empty when absent. Kept as text: every
     // stage is held for the whole run, and a parsed tree takes several times the file's size.
     std::string Backdrop;
+    // The colour of the land: the regions nobody owns wear it. Absent, they wear the neutral
+    // outfit's flag colour. Always opaque, so the sea never shows through a region.
+    std::optional<bl::Color> Land;
 };
 
 // Limits that keep validation cheap on hostile files.

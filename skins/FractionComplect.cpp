@@ -18,14 +18,23 @@ void FractionComplect::SetFractionFace(FaceSkinRef skin) {
     PaintNode(_lastNodeLife.expired() ? nullptr : _lastNode);
 }
 
+void FractionComplect::SetRegionColor(std::optional<bl::Color> colour) {
+    _regionColor = colour;
+    PaintNode(_lastNodeLife.expired() ? nullptr : _lastNode);
+}
+
 void FractionComplect::PaintNode(INode* node) {
     if (node == nullptr) {
         return;
     }
     _lastNode = node;
     _lastNodeLife = node->NodeObject().Life();
-    if (bl::SpriteRenderer* region = node->Region(); region != nullptr && _fractionSkin) {
-        region->Tint = _fractionSkin->FractionColor;
+    if (bl::SpriteRenderer* region = node->Region()) {
+        if (_regionColor) {
+            region->Tint = *_regionColor;
+        } else if (_fractionSkin) {
+            region->Tint = _fractionSkin->FractionColor;
+        }
     }
     if (bl::SpriteRenderer* ball = node->SkinSprite()) {
         ball->Sprite = _fractionSkin ? _fractionSkin->Flag : nullptr;

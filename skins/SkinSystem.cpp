@@ -91,6 +91,8 @@ void SkinSystem::StartSystem() {
                 "SkinSystem: no neutral outfit (Skins/neutral.json); neutral nodes go bare");
         }
     }
+    // Set at every start, so an outfit kept from an earlier stage does not keep that stage's land.
+    _nuteralSkin->SetRegionColor(Land);
     FractionComplect& player = *_fractionsSkins[0];
     player.SetFractionSkin(SkinArray::Flag(SkinSaver::SavedBodyId(engine)));
     player.SetFractionHat(SkinArray::Hat(SkinSaver::SavedHatId(engine)));

@@ -34,6 +34,10 @@ public:
     // stage are then worn in these colours (regions, balls, units and the share bar), after the
     // enemy outfits have been drawn as usual.
     std::optional<TeamPalette> Palette;
+    // Set by the stage manager before StartSystem: the running stage's land colour. Regions
+    // nobody owns wear it, in either look (the neutral balls keep the neutral flag); without
+    // it they wear the neutral flag's colour.
+    std::optional<bl::Color> Land;
 
     // Scene set-up: preset outfits by fraction (entry 0, the player's, is redressed at
     // StartSystem) and the neutral outfit. Without them the system starts with one empty

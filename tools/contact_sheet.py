@@ -3,10 +3,11 @@
 
 Each stage is started the way a player reaches it: a fresh progress folder whose saved level
 is the stage's, the game scene headless, a few seconds of the camera's opening zoom, then the
-frame is written as PNG. The pictures are labelled and tiled with ImageMagick's `convert`.
+frame is written as PNG. The pictures are shrunk and tiled here (standard library only).
+With --colour-blind the player has switched on the colour-blind team look.
 Run from the repo root after a build:
   python3 tools/contact_sheet.py [--binary build/release/bloblands] [--every 10]
-                                 [--out docs/images/stage_starts.png]
+                                 [--out docs/images/stage_starts.png] [--colour-blind]
 """
 
 import argparse
@@ -107,12 +108,15 @@ def tile(thumbs):
     return width, height, rows
 
 
-def screenshot(binary, level, path, workdir):
+def screenshot(binary, level, path, workdir, colour_blind):
     data = os.path.join(workdir, f"progress-{level}")
     os.makedirs(data, exist_ok=True)
     # The saved level counts from 0: level 10 is stored as 9.
+    keys = {"Level": {"int": level - 1}}
+    if colour_blind:
+        keys["ColorBlind"] = {"int": 1}
     with open(os.path.join(data, "prefs.json"), "w") as f:
-        json.dump({"keys": {"Level": {"int": level - 1}}, "version": 1}, f)
+        json.dump({"keys": keys, "version": 1}, f)
     subprocess.run([binary, "--headless", "--data-dir", data, "--start", "Gameplay", "--seed", "1",
                     "--frames", "150", "--screenshot", path],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -124,13 +128,14 @@ def main():
     ap.add_argument("--every", type=int, default=10)
     ap.add_argument("--last", type=int, default=200)
     ap.add_argument("--out", default="docs/images/stage_starts.png")
+    ap.add_argument("--colour-blind", action="store_true", help="with the colour-blind team look")
     args = ap.parse_args()
     levels = list(range(args.every, args.last + 1, args.every))
     with tempfile.TemporaryDirectory() as work:
         thumbs = []
         for level in levels:
             shot = os.path.join(work, f"stage-{level}.png")
-            screenshot(args.binary, level, shot, work)
+            screenshot(args.binary, level, shot, work, args.colour_blind)
             thumbs.append(shrink(read_png(shot)))
             print(f"stage {level}", file=sys.stderr)
     write_png(args.out, *tile(thumbs))

@@ -548,28 +548,31 @@ def pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach=None):
 # ---------------------------------------------------------------- themes and backdrop
 
 # One theme per set of twenty stages: sea gradient (top, bottom), shallow-water glow, beach,
-# the shadow the land casts on the water, and what floats on the open water.
+# the shadow the land casts on the water, what floats on the open water, and the colour of the
+# land itself (the regions nobody owns). The land stays pale or muted, at least Delta E 30 from
+# every flag colour and 20 from every colour-blind team colour (checked by the content tests),
+# so that owned regions stand out from it.
 THEMES = [
     {"name": "lagoon", "sea": ("#4FB3D9", "#2B7FB8"), "glow": "#9FE3F2", "beach": "#F7E6B5",
-     "shadow": "#0B3B5A55", "decor": "waves"},
+     "shadow": "#0B3B5A55", "decor": "waves", "land": "#F6EED7"},
     {"name": "reef", "sea": ("#3CC8C8", "#1D8FA6"), "glow": "#B4F5EA", "beach": "#FFE9C2",
-     "shadow": "#0B4A5255", "decor": "bubbles"},
+     "shadow": "#0B4A5255", "decor": "bubbles", "land": "#B09F75"},
     {"name": "mangrove", "sea": ("#4E9E8A", "#2D6B63"), "glow": "#A6D8B0", "beach": "#CDBB86",
-     "shadow": "#16372F66", "decor": "lilies"},
+     "shadow": "#16372F66", "decor": "lilies", "land": "#B0BA96"},
     {"name": "volcano", "sea": ("#3D5F7D", "#1F3247"), "glow": "#8FA9C0", "beach": "#6B5654",
-     "shadow": "#0A121C77", "decor": "rocks"},
+     "shadow": "#0A121C77", "decor": "rocks", "land": "#A89A8C"},
     {"name": "glacier", "sea": ("#8CCDE8", "#4A8FC0"), "glow": "#E6F8FF", "beach": "#FFFFFF",
-     "shadow": "#2A5E8055", "decor": "floes"},
+     "shadow": "#2A5E8055", "decor": "floes", "land": "#D4EEF9"},
     {"name": "sunset", "sea": ("#F2A06E", "#8A4E8C"), "glow": "#FFD9B0", "beach": "#FFE0A8",
-     "shadow": "#4A1F4A55", "decor": "sparkles"},
+     "shadow": "#4A1F4A55", "decor": "sparkles", "land": "#D2937F"},
     {"name": "kelp", "sea": ("#2F8F7F", "#1B5B5F"), "glow": "#8FD3C0", "beach": "#E8D9A8",
-     "shadow": "#0C2E2E66", "decor": "weeds"},
+     "shadow": "#0C2E2E66", "decor": "weeds", "land": "#D1DCB6"},
     {"name": "storm", "sea": ("#62788F", "#2F3C4F"), "glow": "#B8C7D6", "beach": "#D8D2C0",
-     "shadow": "#10182266", "decor": "waves"},
+     "shadow": "#10182266", "decor": "waves", "land": "#AEB7C1"},
     {"name": "night", "sea": ("#2E4584", "#141F44"), "glow": "#7F95D8", "beach": "#CFC6EE",
-     "shadow": "#05081877", "decor": "sparkles"},
+     "shadow": "#05081877", "decor": "sparkles", "land": "#D0C5FD"},
     {"name": "treasure", "sea": ("#3FA7C9", "#1F5F8F"), "glow": "#A8E6F5", "beach": "#FFD86B",
-     "shadow": "#0B2F4A55", "decor": "rocks"},
+     "shadow": "#0B2F4A55", "decor": "rocks", "land": "#BC8C6C"},
 ]
 
 
@@ -742,6 +745,7 @@ def make_stage(index, n_states, n_enemies, shape, side, seed):
             "CamaraPos": [q(cx), q(cy), -10],
             "CamaraAngle": [0, 0, 0],
             "MapScale": [1, 1, 1],
+            "Land": theme["land"],
             "FractionPosition": [index_of[s] for s in starts],
             "States": states,
             "Backdrop": backdrop(rng, loopsq, view, theme),

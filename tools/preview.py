@@ -206,7 +206,8 @@ def stage_preview(path, out, hud=False):
         svg.sprite(st["Backdrop"], ox, oy, k * ms)
     flags, hats, faces, neutral = load_skins()
     owner = {s: f for f, s in enumerate(st["FractionPosition"])}
-    neutral_col = neutral["FractionColor"] if neutral else "#B8B8B8"
+    # Regions nobody owns wear the stage's land, as in the game; without one the neutral colour.
+    neutral_col = st.get("Land") or (neutral["FractionColor"] if neutral else "#B8B8B8")
     for i, s in enumerate(st["States"]):
         f = owner.get(i, -1)
         col = flags[f]["FractionColor"] if f >= 0 and f < len(flags) else neutral_col

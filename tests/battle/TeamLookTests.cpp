@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
+#include "scenes/GameplayScene.h"
 #include "skins/SkinSystem.h"
 #include "tests/battle/StageRig.h"
 
@@ -53,17 +55,24 @@ TEST(TeamColours, AColourBlindStageWearsThePaletteOnRegionsBallsUnitsAndTheShare
     BattleSettings settings =
         BattleSettings::Load(std::string(BLOBLANDS_DATA) + "/battle.json", quiet);
     ASSERT_FALSE(settings.PaletteFractions.empty());
+    Battle battle(70, /*bot=*/true, {}, ColourBlind);  // stage 71, one with four enemies
+    battle.world.Step(3);
+    ASSERT_NE(battle.manager->CurrentStage.Layout, nullptr);
+    const std::optional<bl::Color> land = battle.manager->CurrentStage.Layout->Land;
+    // The share bar and the balls wear the palette's neutral; neutral regions the stage's land.
     auto teamColour = [&](int fraction) {
         return fraction < 0 ? settings.PaletteNeutral
                             : settings.PaletteFractions.at(static_cast<std::size_t>(fraction));
     };
-    Battle battle(70, /*bot=*/true, {}, ColourBlind);  // stage 71, one with four enemies
-    battle.world.Step(3);
+    auto regionColour = [&](int fraction) {
+        return fraction < 0 && land ? *land : teamColour(fraction);
+    };
     auto check = [&] {
         for (Node* node : battle.manager->Nodes) {
             SCOPED_TRACE("state " + std::to_string(node->StateIndex));
             bl::Color want = teamColour(node->Fraction());
-            EXPECT_TRUE(SameRgb(node->Region()->Tint, want)) << node->Region()->Tint.ToHex();
+            EXPECT_TRUE(SameRgb(node->Region()->Tint, regionColour(node->Fraction())))
+                << node->Region()->Tint.ToHex();
             const bl::Sprite* ball = node->SkinSprite()->Sprite.get();
             EXPECT_TRUE(Wears(ball, want));
             EXPECT_TRUE(Wears(ball ? ball->Small().get() : nullptr, want)) << "small ball";
@@ -101,17 +110,76 @@ TEST(TeamColours, TheColourBlindPaletteChangesTheLookButNotTheBattle) {
         Battle plain(12, /*bot=*/true);
         plain.world.StepSeconds(40);
         plainTrace = plain.trace;
-        // Without the option the regions keep their flags' colours.
+        // Without the option owned regions keep their flags' colours, neutral ones the land's.
+        const std::optional<bl::Color> land = plain.manager->CurrentStage.Layout->Land;
         for (Node* node : plain.manager->Nodes) {
             auto skin = SkinSystem::GetSkin(node->Fraction());
             ASSERT_TRUE(skin && skin->FractionSkin());
-            EXPECT_TRUE(SameRgb(node->Region()->Tint, skin->FractionSkin()->FractionColor));
+            bl::Color want =
+                node->Fraction() < 0 && land ? *land : skin->FractionSkin()->FractionColor;
+            EXPECT_TRUE(SameRgb(node->Region()->Tint, want));
         }
     }
     Battle palette(12, /*bot=*/true, {}, ColourBlind);
     palette.world.StepSeconds(40);
     EXPECT_EQ(palette.trace, plainTrace);
     EXPECT_GT(plainTrace.size(), 5u) << "sends and captures happened";
+}
+
+// A stage's "Land" reaches the regions nobody owns in both looks; the owned ones and the share
+// bar keep their team colours, and a stage without it shows the neutral flag's colour.
+TEST(TeamColours, AStagesLandColourGoesOnItsNeutralRegionsOnly) {
+    bl::Log quiet;
+    BattleSettings settings =
+        BattleSettings::Load(std::string(BLOBLANDS_DATA) + "/battle.json", quiet);
+    const bl::Color ice = *bl::Color::FromHex("#D4EEF9");  // the fixture's land
+    struct Case {
+        const char* folder;
+        bool colourBlind;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"land", false}, {"land", true}, {"square", false}, {"square", true}}) {
+        SCOPED_TRACE(std::string(c.folder) + (c.colourBlind ? ", colour-blind" : ""));
+        bl::test::HeadlessWorld world(1.0 / 60, 7);
+        bl::Engine& engine = world.GetEngine();
+        Keys::TutorFinish.Write(engine, true);
+        if (c.colourBlind) {
+            ColourBlind(engine);
+        }
+        GameplayOptions options;
+        options.StagesDir = std::filesystem::path(BLOBLANDS_TEST_FIXTURES) / "battle" / c.folder;
+        BuildGameplayScene(engine, options);
+        world.Step(3);
+        auto* manager = engine.FindObjectOfType<GameManager>();
+        ASSERT_NE(manager, nullptr);
+        ASSERT_EQ(manager->Nodes.size(), 4u);
+        auto flagColour = [](int fraction) {
+            return SkinSystem::GetSkin(fraction)->FractionSkin()->FractionColor;
+        };
+        const bl::Color neutralFlag = c.colourBlind ? settings.PaletteNeutral : flagColour(-1);
+        const bl::Color land = std::string(c.folder) == "land" ? ice : neutralFlag;
+        for (Node* node : manager->Nodes) {
+            SCOPED_TRACE("state " + std::to_string(node->StateIndex));
+            int f = node->Fraction();
+            bl::Color want = f < 0 ? land
+                             : c.colourBlind
+                                 ? settings.PaletteFractions.at(static_cast<std::size_t>(f))
+                                 : flagColour(f);
+            EXPECT_TRUE(SameRgb(node->Region()->Tint, want)) << node->Region()->Tint.ToHex();
+        }
+        EXPECT_TRUE(SameRgb(flagColour(-1), neutralFlag)) << "the neutral flag keeps its colour";
+        auto* bar = engine.FindObjectOfType<ProgressBar>();
+        ASSERT_TRUE(bar && !bar->Sliders.empty());
+        EXPECT_TRUE(SameRgb(bar->Sliders[0]->Color, neutralFlag)) << "the bar's neutral share";
+
+        // The neutral state 1 changes hands and comes back; its region follows.
+        Node* taken = manager->Nodes[1];
+        ASSERT_LT(taken->Fraction(), 0);
+        taken->FractionChange(0);
+        EXPECT_TRUE(SameRgb(taken->Region()->Tint, manager->Nodes[0]->Region()->Tint));
+        taken->FractionChange(-1);
+        EXPECT_TRUE(SameRgb(taken->Region()->Tint, land));
+    }
 }
 
 TEST(TeamShapes, EachFractionOfAStageHasItsOwnShapeAndNeutralNone) {

@@ -136,6 +136,14 @@ TEST(ShippedStages, EachSetOfTwentyVariesSizeEnemiesAndWhereThePlayerStarts) {
             bottomStarts += s.States[s.FractionPosition[0]].Position.y <= ys[1];
         }
         EXPECT_GE(setSizes.size(), 4u) << "map sizes vary within a set";
+        // A set is one theme: its stages share one land colour, and it is not the last set's.
+        const std::optional<bl::Color> land = stages[from].Land;
+        for (size_t i = from; i < from + 20; ++i) {
+            EXPECT_EQ(stages[i].Land, land) << stages[i].File;
+        }
+        if (from >= 20 && land && stages[from - 1].Land) {
+            EXPECT_NE(land, stages[from - 1].Land) << "the land changes with the set";
+        }
         if (from >= 20) {
             EXPECT_LE(bottomStarts, 12) << "the player does not always start at the bottom";
         }
@@ -294,7 +302,8 @@ TEST(ShippedStages, MapFitsTheScreenBetweenTheHudStrips) {
                 EXPECT_GE(p.y, bottom + 0.2f);
             }
         }
-        EXPECT_EQ(RendererProblems(nlohmann::json::parse(s.Backdrop), s.File), std::vector<std::string>{});
+        EXPECT_EQ(RendererProblems(nlohmann::json::parse(s.Backdrop), s.File),
+                  std::vector<std::string>{});
     }
 }
 

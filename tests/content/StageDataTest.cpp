@@ -75,6 +75,15 @@ TEST(StageData, BrokenStagesAreReportedWithFileAndFieldAndSkipped) {
          "stages/state_inside_state.json: States[0]: overlaps States[1]; stage skipped"},
         {"same_position.json",
          "stages/same_position.json: States[0]: overlaps States[2]; stage skipped"},
+        {"land_not_colour.json",
+         "stages/land_not_colour.json: Land: must be an opaque colour \"#RRGGBB\": the colour "
+         "of the regions nobody owns; stage skipped"},
+        {"land_list.json",
+         "stages/land_list.json: Land: must be an opaque colour \"#RRGGBB\": the colour of the "
+         "regions nobody owns; stage skipped"},
+        {"land_translucent.json",
+         "stages/land_translucent.json: Land: must be an opaque colour \"#RRGGBB\": the colour "
+         "of the regions nobody owns; stage skipped"},
     };
     Quiet q;
     bl::LogCapture capture(q.log);
@@ -101,6 +110,7 @@ TEST(StageData, GoodStageKeepsEveryField) {
     EXPECT_EQ(s.States[2].Position, bl::Vec2(2, 0));
     EXPECT_EQ(s.States[2].Polygon.size(), 4u);
     EXPECT_TRUE(s.Backdrop.empty());
+    EXPECT_EQ(s.Land, bl::Color::FromHex("#C8B48A"));
 }
 
 TEST(StageData, MissingOptionalFieldsTakeTheRecordDefaults) {
@@ -116,6 +126,7 @@ TEST(StageData, MissingOptionalFieldsTakeTheRecordDefaults) {
     EXPECT_TRUE(capture.Lines().empty());
     EXPECT_EQ(stage->MapScale, bl::Vec3(3, 3, 3));
     EXPECT_EQ(stage->CamaraAngle, bl::Vec3(0, 0, 0));
+    EXPECT_FALSE(stage->Land) << "no land colour: neutral regions keep the neutral outfit's";
 }
 
 // Every fault the schema finds in a stage is named once in the one wording; what the loader

@@ -1,7 +1,8 @@
 // The colour-blind team palette in data/battle.json: every pair of team colours in use (the
 // neutral grey included) stays at least Delta E 20 apart (CIE 1976, in CIELAB under D65) for
 // normal vision and under the simulations of protanopia, deuteranopia and tritanopia by
-// Machado, Oliveira and Fernandes (2009, severity 1, applied to linear sRGB).
+// Machado, Oliveira and Fernandes (2009, severity 1, applied to linear sRGB). The land colour
+// of each stage, which neutral regions wear in both looks, stands as far from every team.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "battle/BattleSettings.h"
+#include "battle/StageData.h"
 #include "platform/services/Log.h"
+#include "skins/SkinData.h"
 
 namespace {
 
@@ -107,6 +110,39 @@ TEST(TeamPalette, EveryPairOfTheShippedPaletteStaysApartForEveryKindOfVision) {
             for (const Vision& v : c_visions) {
                 SCOPED_TRACE(teams[i].ToHex() + " " + teams[j].ToHex() + " " + v.name);
                 EXPECT_GE(DeltaE(teams[i], teams[j], v.m), 20.0);
+            }
+        }
+    }
+}
+
+// Neutral regions wear the stage's land in both looks, so owned regions must stand out from it:
+// in the plain look from every flag a fraction may wear (Delta E 30 for normal vision; the
+// neutral grey keeps 36, and the plain flags promise no more), in the colour-blind look from
+// every palette colour for every kind of vision.
+TEST(TeamPalette, EveryStagesLandStandsApartFromEveryTeamColour) {
+    bl::Log log;
+    log.SetEcho(false);
+    bl::LogCapture capture(log);
+    BattleSettings s = BattleSettings::Load(std::string(BLOBLANDS_DATA) + "/battle.json", log);
+    SkinCatalogData skins = LoadSkinCatalog(std::string(BLOBLANDS_DATA) + "/Resources/Skins", log);
+    std::vector<StageData> stages = LoadStages(std::string(BLOBLANDS_DATA) + "/stages", log);
+    EXPECT_EQ(capture.Count(bl::LogLevel::Error), 0);
+    ASSERT_FALSE(skins.Flags.empty());
+    ASSERT_FALSE(stages.empty());
+    const Vision& normal = c_visions[0];
+    for (const StageData& stage : stages) {
+        if (!stage.Land) {
+            continue;
+        }
+        for (const BodySkinData& flag : skins.Flags) {
+            SCOPED_TRACE(stage.File + " " + stage.Land->ToHex() + " " + flag.File);
+            EXPECT_GE(DeltaE(*stage.Land, flag.FractionColor, normal.m), 30.0);
+        }
+        for (bl::Color team : s.PaletteFractions) {
+            for (const Vision& v : c_visions) {
+                SCOPED_TRACE(stage.File + " " + stage.Land->ToHex() + " " + team.ToHex() + " " +
+                             v.name);
+                EXPECT_GE(DeltaE(*stage.Land, team, v.m), 20.0);
             }
         }
     }

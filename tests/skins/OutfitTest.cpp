@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "model/Keys.h"
 #include "skins/ColorChecker.h"
 #include "skins/FractionComplect.h"
@@ -256,6 +259,79 @@ TEST(SkinSystem, ACapturedNodeAtOnceWearsItsNewOwnersOutfit) {
     node.FractionChange(0);
     EXPECT_EQ(node.Painter(), before);
     EXPECT_EQ(SkinSystem::GetSkin(0), nullptr) << "no running system";
+}
+
+// The stage's land colour goes on the regions nobody owns, in the plain look and in the
+// colour-blind one; the neutral ball keeps the neutral flag, owned regions their owner's colour,
+// through captures and a return to neutral.
+TEST(SkinSystem, NeutralRegionsWearTheStagesLandAndOwnedRegionsTheirOwnersColour) {
+    const bl::Color sand{0.85f, 0.75f, 0.5f, 1};
+    const bl::Color grey{0.5f, 0.5f, 0.5f, 1}, blue{0, 0.3f, 1, 1}, red{1, 0.2f, 0, 1};
+    const SkinSystem::TeamPalette palette{grey, {blue, red}};
+    struct Case {
+        std::optional<bl::Color> land;
+        bool colourBlind;
+    };
+    for (const Case& c : std::vector<Case>{{sand, false}, {sand, true}, {{}, false}, {{}, true}}) {
+        SCOPED_TRACE((c.land ? "land " + c.land->ToHex() : std::string("no land")) +
+                     (c.colourBlind ? ", colour-blind" : ""));
+        SkinWorld w(Twelve());
+        bl::Engine& e = w.GetEngine();
+        w.AddCatalog();
+        FakeNode& player = AddNode(e, 0);
+        FakeNode& enemy = AddNode(e, 1);
+        FakeNode& neutral = AddNode(e, -1);
+        auto& system = e.CreateObject("Skins").AddComponent<SkinSystem>();
+        system.Land = c.land;
+        if (c.colourBlind) {
+            system.Palette = palette;
+        }
+        system.StartSystem();
+        auto colourOf = [&](int fraction) {
+            return SkinSystem::GetSkin(fraction)->FractionSkin()->FractionColor;
+        };
+        const bl::Color wantLand = c.land.value_or(colourOf(-1));
+        EXPECT_EQ(colourOf(-1), c.colourBlind ? grey : SkinArray::Neutral()->Body->FractionColor)
+            << "the neutral flag (balls, share bar) keeps its colour";
+
+        EXPECT_EQ(neutral.Region()->Tint, wantLand);
+        EXPECT_EQ(neutral.SkinSprite()->Sprite, system.NuteralSkin()->FractionSkin()->Flag);
+        EXPECT_EQ(player.Region()->Tint, c.colourBlind ? blue : colourOf(0));
+        EXPECT_EQ(enemy.Region()->Tint, c.colourBlind ? red : colourOf(1));
+        EXPECT_NE(player.Region()->Tint, wantLand);
+
+        neutral.FractionChange(0);
+        EXPECT_EQ(neutral.Region()->Tint, player.Region()->Tint) << "taken by the player";
+        neutral.FractionChange(1);
+        EXPECT_EQ(neutral.Region()->Tint, enemy.Region()->Tint) << "taken back by the enemy";
+        neutral.FractionChange(-1);
+        EXPECT_EQ(neutral.Region()->Tint, wantLand) << "neutral again";
+        player.FractionChange(7);
+        EXPECT_EQ(player.Region()->Tint, wantLand) << "a fraction without an outfit";
+    }
+}
+
+// A neutral outfit set up with the scene outlives one stage: the next stage's land replaces
+// the last one's, and a stage without one gives the flag colour back.
+TEST(SkinSystem, AKeptNeutralOutfitTakesEachStagesOwnLand) {
+    SkinWorld w(Twelve());
+    bl::Engine& e = w.GetEngine();
+    w.AddCatalog();
+    auto preset = std::make_shared<FractionComplect>();
+    preset->SetFractionSkin(SkinArray::Flag(4));
+    const bl::Color ice{0.83f, 0.93f, 0.98f, 1};
+    for (std::optional<bl::Color> land :
+         {std::optional<bl::Color>{ice}, std::optional<bl::Color>{}}) {
+        FakeNode& neutral = AddNode(e, -1);
+        auto& system = e.CreateObject("Skins").AddComponent<SkinSystem>();
+        system.SetNuteralSkin(preset);
+        system.Land = land;
+        system.StartSystem();
+        EXPECT_EQ(neutral.Region()->Tint, land.value_or(SkinArray::Flag(4)->FractionColor));
+        e.Destroy(system.GetGameObject());
+        e.Destroy(neutral.GetGameObject());
+        w.World().Step();
+    }
 }
 
 TEST(SkinSystem, AnEmptyCatalogueStartsWithoutCrashingAndSaysSo) {
