@@ -17,6 +17,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -96,12 +97,12 @@ void BuildDemo(Engine& engine) {
     cameraObject.Tag = "MainCamera";
     auto& camera = cameraObject.AddComponent<Camera>();
     camera.OrthographicSize = 5;
-    camera.BackgroundColor = {0.16f, 0.42f, 0.62f, 1};
+    camera.BackgroundColor = palette::c_demo_sea;
 
     auto island = std::make_shared<Sprite>(Sprite::RoundedRect({4.6f, 8}, 0.8f, Color::White()));
     auto& land = engine.CreateObject("Island").AddComponent<SpriteRenderer>();
     land.Sprite = island;
-    land.Tint = {0.55f, 0.78f, 0.42f, 1};
+    land.Tint = palette::c_demo_island;
     land.SortingOrder = -10;
 
     // Two teams on two layers that meet only each other.
@@ -120,7 +121,7 @@ void BuildDemo(Engine& engine) {
     label.GetGameObject().GetComponent<ui::RectTransform>()->SizeDelta = {400, 50};
     counter.Label = &label;
 
-    const Color teams[] = {{0.0f, 0.45f, 0.7f, 1}, {0.84f, 0.37f, 0.0f, 1}};
+    const Color teams[] = {palette::c_demo_team_blue, palette::c_demo_team_orange};
     auto ball = std::make_shared<Sprite>(Sprite::Circle(0.16f, Color::White()));
     Random& random = engine.Random();
     for (int i = 0; i < 40; ++i) {
@@ -142,11 +143,12 @@ void BuildDemo(Engine& engine) {
     auto& speaker = engine.CreateObject("Speaker").AddComponent<AudioSource>();
     speaker.Clip =
         Synth::Load(engine.Services().ContentDir() / "sounds" / "capture.json", engine.Log());
-    auto& button = ui::CreateButton(canvas.GetGameObject(), {.Name = "PlaySound",
-                                                             .Label = "Play a sound",
-                                                             .Color = {0.98f, 0.76f, 0.2f, 1},
-                                                             .LabelColor = {0.2f, 0.15f, 0.1f, 1},
-                                                             .CornerRadius = 24});
+    auto& button =
+        ui::CreateButton(canvas.GetGameObject(), {.Name = "PlaySound",
+                                                  .Label = "Play a sound",
+                                                  .Color = palette::c_demo_button,
+                                                  .LabelColor = palette::c_demo_button_label,
+                                                  .CornerRadius = 24});
     auto* rect = button.GetGameObject().GetComponent<ui::RectTransform>();
     rect->AnchoredPosition = {0, -300};
     rect->SizeDelta = {300, 84};
@@ -157,13 +159,13 @@ void BuildDemo(Engine& engine) {
     auto& text = title.AddComponent<TextMesh>();
     text.Text = "Bloblands";
     text.Size = 0.6f;
-    text.Outline = {0, 0, 0, 0.6f};
+    text.Outline = palette::c_demo_title_outline;
     text.SortingOrder = 10;
 
     GameObject& marker = engine.CreateObject("Marker");
     marker.GetTransform().LocalPosition = {0, -4.5f};
     auto& markerSprite = marker.AddComponent<SpriteRenderer>();
-    markerSprite.Sprite = std::make_shared<Sprite>(Sprite::Circle(0.2f, {1, 0.85f, 0.2f, 1}));
+    markerSprite.Sprite = std::make_shared<Sprite>(Sprite::Circle(0.2f, palette::c_demo_marker));
     markerSprite.SortingOrder = 10;
     marker.AddComponent<Blinker>().Target = &markerSprite;
 }

@@ -25,15 +25,18 @@ struct BalanceSave {
     std::vector<LevelBalanceSave> Levels;
 };
 
-// Bounds the loader keeps rows within.
-inline constexpr float c_max_enemy_reaction = 600;  // seconds
-inline constexpr int c_max_enemy_start_units = 40;  // a start node holds at most 50 units
+// The most start units a row may add: the maximum that data/schemas/balance.schema.json gives
+// EnemyStartUnits (the loader clamps to it, so retuning the schema moves the clamp).
+int MaxEnemyStartUnits();
 
-// Reads and checks the table. `name` is how messages name the file. A probability outside
-// 0 … 1 or start units outside 0 … 40 are clamped with a warning; a row with a bad reaction, a
-// wrong type or a missing table is reported as an error and replaced by the row before it (the
-// default row for the first), so level numbers keep their rows. A table without rows yields a
-// single default row. Unknown fields are warned about (they are usually typos).
+// Reads the table and checks it against balance.schema.json. `name` is how messages name the
+// file; every problem is worded "balance.json: Levels[2].EnemyReaction: must be …; <outcome>".
+// A chance outside the schema's 0 … 1 or start units outside 0 … MaxEnemyStartUnits() are
+// clamped with a warning ("clamped to 40"); a row with any other problem (a bad reaction, a
+// wrong type, a whole number beyond an int) is an error and is replaced by the row before it
+// (the default row for the first), so level numbers keep their rows. A missing or empty table
+// yields a single default row. Unknown fields are warned about and ignored (they are usually
+// typos).
 BalanceSave ParseBalance(const nlohmann::json& json, const std::string& name, bl::Log& log);
 
 // Reads `file` (for example data/balance.json) with ParseBalance; an unreadable file is an error

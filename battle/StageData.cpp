@@ -1,6 +1,7 @@
 #include "battle/StageData.h"
 #include "platform/services/JsonText.h"
 #include "platform/services/Resources.h"
+#include "platform/store/DataFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,11 @@
 
 namespace {
 
-// Thrown inside the parser only; ParseStage turns it into the error text.
+constexpr std::string_view c_schema = "stage.schema.json";
+constexpr std::string_view c_skipped = "stage skipped";
+
+// Thrown inside the parser only, for what the schema cannot state (a finite float, geometry,
+// indices into the states); ParseStage reports it.
 struct FieldError {
     std::string field;
     std::string problem;
@@ -325,15 +330,29 @@ bool ContainsPoint(const std::vector<bl::Vec2>& polygon, bl::Vec2 point) {
 }
 
 std::optional<StageData> ParseStage(const nlohmann::json& json, const std::string& name,
-                                    std::string& error) {
+                                    bl::Log& log) {
+    // The backdrop's shapes are checked by the sprite parser when the stage is built, and the
+    // "$schema" member is for editors: neither keeps the stage out.
+    bool refused = false;
+    for (const auto& p : bl::DataFile::Problems(json, c_schema)) {
+        if (p.Path == "$schema") {
+            bl::DataFile::Report(log, bl::LogLevel::Warning, name, p.Path, p.Text, "ignored");
+        } else if (!p.Path.starts_with("Backdrop.shapes[")) {
+            bl::DataFile::Report(log, bl::LogLevel::Error, name, p.Path, p.Text, c_skipped);
+            refused = true;
+        }
+    }
+    if (refused) {
+        return std::nullopt;
+    }
     try {
         StageData stage = ParseStageOrThrow(json);
         stage.File = name;
         return stage;
     } catch (const FieldError& e) {
-        error = name + ": " + e.field + ": " + e.problem;
+        bl::DataFile::Report(log, bl::LogLevel::Error, name, e.field, e.problem, c_skipped);
     } catch (const nlohmann::json::exception& e) {
-        error = name + ": (root): " + e.what();
+        bl::DataFile::Report(log, bl::LogLevel::Error, name, "(root)", e.what(), c_skipped);
     }
     return std::nullopt;
 }
@@ -352,14 +371,11 @@ std::vector<StageData> LoadStages(const std::filesystem::path& dir, bl::Log& log
         const std::string name = folder + "/" + file.filename().string();
         const bl::JsonParse json = bl::ReadJsonFile(file.string());
         if (!json) {
-            log.Error(name + ": (root): " + json.Error);
+            bl::DataFile::Report(log, bl::LogLevel::Error, name, "(root)", json.Error, c_skipped);
             continue;
         }
-        std::string error;
-        if (auto stage = ParseStage(json.Value, name, error)) {
+        if (auto stage = ParseStage(json.Value, name, log)) {
             stages.push_back(std::move(*stage));
-        } else {
-            log.Error(error);
         }
     }
     return stages;

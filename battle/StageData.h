@@ -49,10 +49,12 @@ inline constexpr float c_max_stage_coordinate = 1000;
 // written to a few decimals, so neighbours touch and cross by rounding, never by more.
 inline constexpr float c_overlap_tolerance = 0.01f;
 
-// Reads and checks one stage. `name` is how messages name the file. On failure returns nothing
-// and sets `error` to "<name>: <field>: <problem>".
+// Reads one stage and checks it against stage.schema.json, then against the rules no schema can
+// state (geometry, start indices, the limits above). `name` is how messages name the file. On
+// failure returns nothing; every problem the schema finds, or the first rule broken, is an error
+// "<name>: <field>: <problem>; stage skipped".
 std::optional<StageData> ParseStage(const nlohmann::json& json, const std::string& name,
-                                    std::string& error);
+                                    bl::Log& log);
 
 // Every *.json file of `dir` in file-name order. A file that does not parse or breaks a rule is
 // reported as an error naming its file and field, and skipped.

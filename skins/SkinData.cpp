@@ -1,6 +1,7 @@
 #include "skins/SkinData.h"
 #include "platform/services/JsonText.h"
 #include "platform/services/Resources.h"
+#include "platform/store/DataFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,11 @@
 
 namespace {
 
+constexpr std::string_view c_schema = "skin.schema.json";
+constexpr std::string_view c_skipped = "skin skipped";
+
+// What no schema states (a field a kind of skin needs, a pack naming a skin that is not loaded);
+// the loaders report it.
 struct FieldError {
     std::string field;
     std::string problem;
@@ -79,15 +85,41 @@ std::string FolderName(const std::filesystem::path& dir) {
     return dir.filename().empty() ? dir.parent_path().filename().string() : dir.filename().string();
 }
 
+void Skipped(bl::Log& log, const std::string& name, std::string_view field,
+             std::string_view problem) {
+    bl::DataFile::Report(log, bl::LogLevel::Error, name, field, problem, c_skipped);
+}
+
+// The fields one kind of skin reads.
+using Fields = std::vector<std::string_view>;
+const Fields c_body_fields = {"Flag", "FractionColor"};
+const Fields c_hat_fields = {"Hat"};
+const Fields c_face_fields = {"Eye", "Mouth"};
+const Fields c_pack_fields = {"BodyPackSkin", "HatPackSkin", "FacePackSkin", "Cover"};
+const Fields c_neutral_fields = {"Flag", "FractionColor", "Hat", "Eye", "Mouth"};
+
+// Reads a skin file and checks it against the skin schema. A problem in a field this kind of
+// skin reads skips the file; one in any other field (a name, another kind's picture) is warned
+// about and ignored, as the field itself is.
 std::optional<nlohmann::json> ReadJson(const std::filesystem::path& file, const std::string& name,
-                                       bl::Log& log) {
+                                       const Fields& reads, bl::Log& log) {
     bl::JsonParse json = bl::ReadJsonFile(file.string());
     if (!json) {
-        log.Error(name + ": (root): " + json.Error);
+        Skipped(log, name, "(root)", json.Error);
         return std::nullopt;
     }
-    if (!json.Value.is_object()) {
-        log.Error(name + ": (root): expected an object");
+    bool refused = false;
+    for (const auto& p : bl::DataFile::Problems(json.Value, c_schema)) {
+        const std::string_view field =
+            std::string_view(p.Path).substr(0, p.Path.find_first_of(".["));
+        if (p.Path == "(root)" || std::find(reads.begin(), reads.end(), field) != reads.end()) {
+            Skipped(log, name, p.Path, p.Text);
+            refused = true;
+        } else {
+            bl::DataFile::Report(log, bl::LogLevel::Warning, name, p.Path, p.Text, "ignored");
+        }
+    }
+    if (refused) {
         return std::nullopt;
     }
     return std::move(json.Value);
@@ -95,7 +127,7 @@ std::optional<nlohmann::json> ReadJson(const std::filesystem::path& file, const 
 
 // Runs `parse` on every *.json of `dir` in file-name order, keeping what parses.
 template <typename T>
-std::vector<T> LoadFolder(const std::filesystem::path& dir, bl::Log& log,
+std::vector<T> LoadFolder(const std::filesystem::path& dir, const Fields& reads, bl::Log& log,
                           const std::function<T(const nlohmann::json&)>& parse) {
     std::vector<T> out;
     std::error_code ec;
@@ -106,7 +138,7 @@ std::vector<T> LoadFolder(const std::filesystem::path& dir, bl::Log& log,
     }
     for (const auto& file : files) {
         const std::string name = FolderName(dir) + "/" + file.filename().string();
-        auto json = ReadJson(file, name, log);
+        auto json = ReadJson(file, name, reads, log);
         if (!json) {
             continue;
         }
@@ -115,7 +147,7 @@ std::vector<T> LoadFolder(const std::filesystem::path& dir, bl::Log& log,
             item.File = file.filename().string();
             out.push_back(std::move(item));
         } catch (const FieldError& e) {
-            log.Error(name + ": " + e.field + ": " + e.problem);
+            Skipped(log, name, e.field, e.problem);
         }
     }
     return out;
@@ -155,22 +187,22 @@ int FindFile(const std::vector<T>& list, const nlohmann::json& j, const char* ke
 }  // namespace
 
 std::vector<BodySkinData> LoadBodySkins(const std::filesystem::path& dir, bl::Log& log) {
-    return LoadFolder<BodySkinData>(dir, log, ParseBody);
+    return LoadFolder<BodySkinData>(dir, c_body_fields, log, ParseBody);
 }
 
 std::vector<HatSkinData> LoadHatSkins(const std::filesystem::path& dir, bl::Log& log) {
-    return LoadFolder<HatSkinData>(dir, log, ParseHat);
+    return LoadFolder<HatSkinData>(dir, c_hat_fields, log, ParseHat);
 }
 
 std::vector<FaceSkinData> LoadFaceSkins(const std::filesystem::path& dir, bl::Log& log) {
-    return LoadFolder<FaceSkinData>(dir, log, ParseFace);
+    return LoadFolder<FaceSkinData>(dir, c_face_fields, log, ParseFace);
 }
 
 std::vector<SkinPackData> LoadSkinPacks(const std::filesystem::path& dir,
                                         const std::vector<BodySkinData>& flags,
                                         const std::vector<HatSkinData>& hats,
                                         const std::vector<FaceSkinData>& faces, bl::Log& log) {
-    return LoadFolder<SkinPackData>(dir, log, [&](const nlohmann::json& j) {
+    return LoadFolder<SkinPackData>(dir, c_pack_fields, log, [&](const nlohmann::json& j) {
         SkinPackData p;
         p.BodyPackSkin = FindFile(flags, j, "BodyPackSkin");
         p.HatPackSkin = FindFile(hats, j, "HatPackSkin");
@@ -182,7 +214,7 @@ std::vector<SkinPackData> LoadSkinPacks(const std::filesystem::path& dir,
 
 std::optional<NeutralSkinData> LoadNeutralSkin(const std::filesystem::path& file, bl::Log& log) {
     const std::string name = file.filename().string();
-    auto json = ReadJson(file, name, log);
+    auto json = ReadJson(file, name, c_neutral_fields, log);
     if (!json) {
         return std::nullopt;
     }
@@ -194,7 +226,7 @@ std::optional<NeutralSkinData> LoadNeutralSkin(const std::filesystem::path& file
         n.Body.File = n.Hat.File = n.Face.File = name;
         return n;
     } catch (const FieldError& e) {
-        log.Error(name + ": " + e.field + ": " + e.problem);
+        Skipped(log, name, e.field, e.problem);
     }
     return std::nullopt;
 }

@@ -59,8 +59,10 @@ struct SkinCatalogData {
     std::optional<NeutralSkinData> Neutral;
 };
 
-// Each loader reads every *.json of its folder in file-name order. A file that does not parse or
-// lacks a field is reported as an error naming the file and the field, and skipped.
+// Each loader reads every *.json of its folder in file-name order and checks it against
+// skin.schema.json. A file that does not parse, lacks a field its kind needs or has a bad value
+// in one is an error "Bodes/01_x.json: FractionColor: must be …; skin skipped", and is skipped;
+// a bad value in a field its kind never reads (a name) is a warning ("; ignored").
 std::vector<BodySkinData> LoadBodySkins(const std::filesystem::path& dir, bl::Log& log);
 std::vector<HatSkinData> LoadHatSkins(const std::filesystem::path& dir, bl::Log& log);
 std::vector<FaceSkinData> LoadFaceSkins(const std::filesystem::path& dir, bl::Log& log);

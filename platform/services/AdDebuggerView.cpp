@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -65,7 +66,7 @@ void AdDebuggerView::Build() {
     _debugger = Handle<GameObject>(canvas.GetGameObject());
     auto& panel = ui::CreateImage(
         canvas.GetGameObject(),
-        {.Name = "DebuggerPanel", .Color = Color{0.97f, 0.97f, 0.99f, 1}, .CornerRadius = 20});
+        {.Name = "DebuggerPanel", .Color = palette::c_ad_debugger_sheet, .CornerRadius = 20});
     ui::EnsureRect(panel.GetGameObject()).Place({0.5f, 0.5f}, {500, 700});
     std::vector<std::string> lines{
         "Mediation debugger",
@@ -92,14 +93,14 @@ void AdDebuggerView::Build() {
             ui::CreateText(panel.GetGameObject(), {.Name = "DebuggerLine" + std::to_string(i),
                                                    .Text = lines[i],
                                                    .FontSize = i == 0 ? 32.0f : 24.0f,
-                                                   .Color = Color{0.15f, 0.15f, 0.2f, 1}});
+                                                   .Color = palette::c_ad_debugger_text});
         text.Bold = i == 0;
         ui::EnsureRect(text.GetGameObject()).Place({0.5f, 1}, {460, 40}, {0, y});
         y -= 44;
     }
     auto& close = ui::CreateButton(panel.GetGameObject(), {.Name = "AdDebuggerClose",
                                                            .Label = "Close",
-                                                           .Color = Color{0.2f, 0.45f, 0.9f, 1},
+                                                           .Color = palette::c_ad_debugger_close,
                                                            .LabelSize = 28});
     ui::EnsureRect(close.GetGameObject()).Place({0.5f, 0}, {200, 70}, {0, 30});
     close.OnClick.AddListener(*this, [this] { _network->CloseMediationDebugger(); });

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -62,16 +63,13 @@ void AdOverlayView::Build() {
     GameObject& root = canvas.GetGameObject();
     engine.DontDestroyOnLoad(root);
     _overlay = Handle<GameObject>(root);
-    auto& back =
-        ui::CreateImage(root, {.Name = "AdBackground", .Color = Color{0.05f, 0.06f, 0.12f, 0.97f}});
+    auto& back = ui::CreateImage(root, {.Name = "AdBackground", .Color = palette::c_ad_screen});
     ui::EnsureRect(back.GetGameObject()).Stretch();
     auto& frame = ui::CreateImage(
-        root, {.Name = "AdVideo", .Color = Color{0.18f, 0.45f, 0.85f, 1}, .CornerRadius = 24});
+        root, {.Name = "AdVideo", .Color = palette::c_ad_video, .CornerRadius = 24});
     ui::EnsureRect(frame.GetGameObject()).Place({0.5f, 0.55f}, {460, 560});
-    const Color blobColors[c_blob_count] = {{1.0f, 0.45f, 0.35f, 1},
-                                            {1.0f, 0.85f, 0.3f, 1},
-                                            {0.45f, 0.9f, 0.5f, 1},
-                                            {0.95f, 0.95f, 1, 1}};
+    const Color blobColors[c_blob_count] = {palette::c_ad_blob_coral, palette::c_ad_blob_yellow,
+                                            palette::c_ad_blob_green, palette::c_ad_blob_white};
     for (int i = 0; i < c_blob_count; ++i) {
         auto& blob = ui::CreateImage(
             frame.GetGameObject(),
@@ -82,9 +80,9 @@ void AdOverlayView::Build() {
             auto& eye = ui::CreateImage(blob.GetGameObject(), {.Name = "Eye", .CornerRadius = 14});
             eye.RaycastTarget = false;
             ui::EnsureRect(eye.GetGameObject()).Place({0.5f, 0.5f}, {28, 28}, {side * 20, 14});
-            auto& pupil = ui::CreateImage(
-                eye.GetGameObject(),
-                {.Name = "Pupil", .Color = Color{0.1f, 0.1f, 0.15f, 1}, .CornerRadius = 7});
+            auto& pupil =
+                ui::CreateImage(eye.GetGameObject(),
+                                {.Name = "Pupil", .Color = palette::c_ad_pupil, .CornerRadius = 7});
             pupil.RaycastTarget = false;
             ui::EnsureRect(pupil.GetGameObject()).Place({0.5f, 0.5f}, {14, 14}, {side * 3, -2});
         }
@@ -97,28 +95,29 @@ void AdOverlayView::Build() {
                                   .Color = Color::White()});
     title.Bold = true;
     ui::EnsureRect(title.GetGameObject()).Place({0.5f, 1}, {440, 60}, {0, -50});
-    auto& network = ui::CreateText(
-        frame.GetGameObject(),
-        {.Name = "AdNetworkName", .Text = showing->NetworkName, .Color = Color{0.9f, 0.95f, 1, 1}});
+    auto& network = ui::CreateText(frame.GetGameObject(), {.Name = "AdNetworkName",
+                                                           .Text = showing->NetworkName,
+                                                           .Color = palette::c_ad_network_name});
     ui::EnsureRect(network.GetGameObject()).Place({0.5f, 0}, {440, 40}, {0, 40});
     auto& countdown =
         ui::CreateText(root, {.Name = "AdCountdown", .FontSize = 34, .Color = Color::White()});
     ui::EnsureRect(countdown.GetGameObject()).Place({0.5f, 0}, {500, 50}, {0, 150});
     auto& track = ui::CreateImage(
-        root, {.Name = "AdProgressTrack", .Color = Color{1, 1, 1, 0.2f}, .CornerRadius = 8});
+        root,
+        {.Name = "AdProgressTrack", .Color = palette::c_ad_progress_track, .CornerRadius = 8});
     track.RaycastTarget = false;
     ui::EnsureRect(track.GetGameObject()).Place({0.5f, 0}, {440, 16}, {0, 110});
-    auto& bar = ui::CreateImage(
-        track.GetGameObject(),
-        {.Name = "AdProgress", .Color = Color{1.0f, 0.85f, 0.3f, 1}, .CornerRadius = 8});
+    auto& bar =
+        ui::CreateImage(track.GetGameObject(),
+                        {.Name = "AdProgress", .Color = palette::c_ad_progress, .CornerRadius = 8});
     bar.RaycastTarget = false;
     bar.FillAmount = 0;
     ui::EnsureRect(bar.GetGameObject()).Stretch();
     auto& close = ui::CreateButton(root, {.Name = "AdClose",
                                           .Label = "X",
-                                          .Color = Color{1, 1, 1, 0.9f},
+                                          .Color = palette::c_ad_close,
                                           .LabelSize = 36,
-                                          .LabelColor = Color{0.1f, 0.1f, 0.15f, 1},
+                                          .LabelColor = palette::c_ad_close_label,
                                           .CornerRadius = 32});
     ui::EnsureRect(close.GetGameObject()).Place({1, 1}, {64, 64}, {-24, -24});
     close.OnClick.AddListener(*this, [this] { _network->CloseAd(); });

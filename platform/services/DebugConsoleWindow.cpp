@@ -4,6 +4,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -70,17 +71,16 @@ DebugConsoleWindow& CreateDebugConsoleWindow(Engine& engine) {
     auto& root = canvas.GetGameObject();
     engine.DontDestroyOnLoad(root);
     auto& panel =
-        ui::CreateImage(root, {.Name = "ConsolePanel", .Color = Color{0.05f, 0.05f, 0.08f, 0.9f}});
+        ui::CreateImage(root, {.Name = "ConsolePanel", .Color = palette::c_console_strip});
     panel.GetRectTransform().Place({0.5f, 1}, {540, 200}, {0, -100});
-    auto& history = ui::CreateText(panel.GetGameObject(), {.Name = "ConsoleHistory",
-                                                           .Text = "",
-                                                           .FontSize = 20,
-                                                           .Color = Color{0.8f, 0.9f, 0.8f, 1}});
+    auto& history = ui::CreateText(
+        panel.GetGameObject(),
+        {.Name = "ConsoleHistory", .Text = "", .FontSize = 20, .Color = palette::c_console_answer});
     history.Alignment = TextAlign::Left;
     history.GetRectTransform().Place({0.5f, 0.7f}, {520, 40});
     auto& input = ui::CreateText(
         panel.GetGameObject(),
-        {.Name = "ConsoleInput", .Text = "> ", .FontSize = 22, .Color = Color{1, 1, 1, 1}});
+        {.Name = "ConsoleInput", .Text = "> ", .FontSize = 22, .Color = palette::c_white});
     input.Alignment = TextAlign::Left;
     input.GetRectTransform().Place({0.5f, 0.25f}, {520, 40});
     auto& window = root.AddComponent<DebugConsoleWindow>();

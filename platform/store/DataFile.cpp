@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct Step {
     std::size_t at = 0;
 };
 using Path = std::vector<Step>;
+
+// Beyond this a list index is not a real position in any data file.
+constexpr std::size_t c_max_index = 100000000;
 
 std::string Dotted(const Path& path) {
     std::string out;
@@ -198,6 +202,110 @@ void Remove(json& root, const Path& path) {
     }
 }
 
+enum class Granularity {
+    WholeEntries,  // a bad list entry or point coordinate stands for its whole list or point
+    Innermost,     // the innermost failing value that the schema describes
+};
+
+struct Found {
+    Path path;
+    std::string text;  // "must be <description>", "missing" or "not allowed here"
+};
+
+bool Described(const Compiled& compiled, const Path& path) {
+    const json* node = SchemaAt(&compiled.document, compiled.document, path);
+    return node && node->is_object() && node->contains("description");
+}
+
+// Every value of `root` that breaks the schema, once each, in the order of their paths.
+std::vector<Found> Validate(const json& root, const Compiled& compiled, Granularity granularity) {
+    valijson::Validator validator;
+    valijson::ValidationResults results;
+    valijson::adapters::NlohmannJsonAdapter target(root);
+    validator.validate(compiled.schema, target, &results);
+
+    // A failing value also fails every object around it: report only the innermost.
+    // A member that is required and absent is reported under its own name.
+    static constexpr std::string_view c_missing = "Missing required property '";
+    std::vector<Path> failed;
+    std::vector<Path> missing;
+    for (const auto& error : results) {
+        Path path = ToPath(error.context, root);
+        if (error.description.starts_with(c_missing)) {
+            std::string name = error.description.substr(c_missing.size());
+            path.push_back(Step{name.substr(0, name.rfind('\''))});
+            missing.push_back(path);
+        }
+        while (!path.empty() && path.back().index &&
+               (granularity == Granularity::WholeEntries || !Described(compiled, path))) {
+            path.pop_back();
+        }
+        if (!path.empty() && std::find_if(failed.begin(), failed.end(), [&](const Path& p) {
+                                 return Dotted(p) == Dotted(path);
+                             }) == failed.end()) {
+            failed.push_back(std::move(path));
+        }
+    }
+    std::vector<Path> innermost;
+    for (const Path& p : failed) {
+        bool outer = std::any_of(failed.begin(), failed.end(),
+                                 [&](const Path& other) { return IsPrefix(p, other); });
+        if (!outer) {
+            innermost.push_back(p);
+        }
+    }
+    // Reported in the order of their paths, whatever order the checks ran in.
+    std::sort(innermost.begin(), innermost.end(),
+              [](const Path& a, const Path& b) { return Dotted(a) < Dotted(b); });
+    std::vector<Found> found;
+    for (Path& p : innermost) {
+        const json* node = SchemaAt(&compiled.document, compiled.document, p);
+        const bool absent = std::any_of(missing.begin(), missing.end(),
+                                        [&](const Path& m) { return Dotted(m) == Dotted(p); });
+        std::string text = absent ? "missing"
+                           : node && node->is_object() && node->contains("description")
+                               ? "must be " + (*node)["description"].get<std::string>()
+                               : "not allowed here";
+        found.push_back({std::move(p), std::move(text)});
+    }
+    return found;
+}
+
+// "Levels[2].EnemyReaction" as steps; null when it is not a dotted path.
+std::optional<Path> FromDotted(std::string_view dotted) {
+    Path path;
+    std::size_t i = 0;
+    while (i < dotted.size()) {
+        if (dotted[i] == '[') {
+            const std::size_t close = dotted.find(']', i);
+            if (close == std::string_view::npos || close == i + 1) {
+                return std::nullopt;
+            }
+            Step step;
+            step.index = true;
+            for (std::size_t k = i + 1; k < close; ++k) {
+                if (dotted[k] < '0' || dotted[k] > '9' || step.at > c_max_index) {
+                    return std::nullopt;
+                }
+                step.at = step.at * 10 + static_cast<std::size_t>(dotted[k] - '0');
+            }
+            step.key = std::string(dotted.substr(i + 1, close - i - 1));
+            path.push_back(std::move(step));
+            i = close + 1;
+        } else {
+            if (dotted[i] == '.') {
+                ++i;
+            }
+            const std::size_t end = std::min(dotted.find_first_of(".[", i), dotted.size());
+            if (end == i) {
+                return std::nullopt;
+            }
+            path.push_back(Step{std::string(dotted.substr(i, end - i))});
+            i = end;
+        }
+    }
+    return path;
+}
 }  // namespace
 
 std::string_view DataFile::SchemaText(std::string_view schema) {
@@ -232,59 +340,15 @@ DataFile DataFile::Check(json root, std::string_view schema, Log& log, std::stri
     if (!compiled) {
         throw std::logic_error("no built-in schema " + std::string(schema));
     }
-    valijson::Validator validator;
-    valijson::ValidationResults results;
-    valijson::adapters::NlohmannJsonAdapter target(root);
-    validator.validate(compiled->schema, target, &results);
-
-    // A failing value also fails every object around it: report only the innermost, and take
-    // out the member that holds it (a bad coordinate loses its whole point, not one number).
-    // A member that is required and absent is reported under its own name; nothing is taken out.
-    static constexpr std::string_view c_missing = "Missing required property '";
-    std::vector<Path> failed;
-    std::vector<Path> missing;
-    for (const auto& error : results) {
-        Path path = ToPath(error.context, root);
-        if (error.description.starts_with(c_missing)) {
-            std::string name = error.description.substr(c_missing.size());
-            path.push_back(Step{name.substr(0, name.rfind('\''))});
-            missing.push_back(path);
-        }
-        while (!path.empty() && path.back().index) {
-            path.pop_back();
-        }
-        if (!path.empty() && std::find_if(failed.begin(), failed.end(), [&](const Path& p) {
-                                 return Dotted(p) == Dotted(path);
-                             }) == failed.end()) {
-            failed.push_back(std::move(path));
-        }
-    }
-    std::vector<Path> innermost;
-    for (const Path& p : failed) {
-        bool outer = std::any_of(failed.begin(), failed.end(),
-                                 [&](const Path& other) { return IsPrefix(p, other); });
-        if (!outer) {
-            innermost.push_back(p);
-        }
-    }
-    // Reported in the order of their paths, whatever order the checks ran in.
-    std::sort(innermost.begin(), innermost.end(),
-              [](const Path& a, const Path& b) { return Dotted(a) < Dotted(b); });
     DataFile file(Status::Checked, json::object(), std::move(name), log);
-    for (const Path& p : innermost) {
-        const json* node = SchemaAt(&compiled->document, compiled->document, p);
-        const bool absent = std::any_of(missing.begin(), missing.end(),
-                                        [&](const Path& m) { return Dotted(m) == Dotted(p); });
-        std::string what = absent ? "missing"
-                           : node && node->is_object() && node->contains("description")
-                               ? "must be " + (*node)["description"].get<std::string>()
-                               : "not allowed here";
-        file.Bad(Dotted(p), what);
-        file._reported.push_back(Dotted(p));
+    const std::vector<Found> found = Validate(root, *compiled, Granularity::WholeEntries);
+    for (const Found& f : found) {
+        file.Bad(Dotted(f.path), f.text);
+        file._reported.push_back(Dotted(f.path));
     }
     // Every path ends at a member, so taking one out never shifts an index still to go.
-    for (const Path& p : innermost) {
-        Remove(root, p);
+    for (const Found& f : found) {
+        Remove(root, f.path);
     }
     file._root = std::move(root);
     return file;
@@ -301,8 +365,37 @@ bool DataFile::Reported(std::string_view path) const {
 
 void DataFile::Bad(std::string_view path, std::string_view problem,
                    std::string_view outcome) const {
-    _log->Error(_name + ": " + std::string(path) + ": " + std::string(problem) + "; " +
-                std::string(outcome));
+    Report(*_log, LogLevel::Error, _name, path, problem, outcome);
+}
+
+std::vector<DataFile::Problem> DataFile::Problems(const json& root, std::string_view schema) {
+    if (root.is_discarded() || !root.is_object()) {
+        return {{"(root)", "not a JSON object"}};
+    }
+    const Compiled* compiled = CompiledSchema(schema);
+    if (!compiled) {
+        throw std::logic_error("no built-in schema " + std::string(schema));
+    }
+    std::vector<Problem> problems;
+    for (Found& f : Validate(root, *compiled, Granularity::Innermost)) {
+        problems.push_back({Dotted(f.path), std::move(f.text)});
+    }
+    return problems;
+}
+
+const json* DataFile::SchemaOf(std::string_view schema, std::string_view path) {
+    const Compiled* compiled = CompiledSchema(schema);
+    std::optional<Path> steps = FromDotted(path);
+    if (!compiled || !steps) {
+        return nullptr;
+    }
+    return SchemaAt(&compiled->document, compiled->document, *steps);
+}
+
+void DataFile::Report(Log& log, LogLevel level, std::string_view file, std::string_view path,
+                      std::string_view problem, std::string_view outcome) {
+    log.Write(level, std::string(file) + ": " + std::string(path) + ": " + std::string(problem) +
+                         "; " + std::string(outcome));
 }
 
 }  // namespace bl

@@ -5,6 +5,10 @@
 // out of the document, so the loader that reads what is left finds only values of the right
 // type and range and keeps its own default wherever one was taken out.
 //
+// A loader whose outcome for a bad value is not "default kept" (a row replaced by the one before,
+// a file skipped, a value clamped) asks for the problems only (Problems) and reports each with
+// its own outcome in the same wording (Report).
+//
 // A schema states the problem through the "description" of the field that failed ("a whole
 // number from 1 to 100000"), which is also what a content editor sees beside the field.
 
@@ -14,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-namespace bl {
+#include "platform/services/Log.h"
 
-class Log;
+namespace bl {
 
 class DataFile {
 public:
@@ -62,6 +66,25 @@ public:
 
     // Whether the schema check reported (and took out) the value at dotted `path`.
     bool Reported(std::string_view path) const;
+
+    // One value that breaks a schema: where it is, dotted ("Levels[2].EnemyReaction"), and what
+    // is wrong with it ("must be a chance from 0 to 1", "missing").
+    struct Problem {
+        std::string Path;
+        std::string Text;
+    };
+    // Checks `root` against `schema` and returns every failing value without reporting it or
+    // taking anything out: the innermost failing value the schema describes (a bad point of an
+    // outline is "States[0].polygon[1]"), once each, in path order. A root that is not an
+    // object is the one problem "(root)".
+    static std::vector<Problem> Problems(const nlohmann::json& root, std::string_view schema);
+    // The schema node describing dotted `path` of a file of `schema` (an index picks the item
+    // schema), or null: for a loader that applies a bound of the schema itself (a clamp).
+    static const nlohmann::json* SchemaOf(std::string_view schema, std::string_view path);
+    // Writes "file: path: problem; outcome" at `level`: the one wording of every problem of a
+    // data file, whoever finds it.
+    static void Report(Log& log, LogLevel level, std::string_view file, std::string_view path,
+                       std::string_view problem, std::string_view outcome);
 
     // The schema's text by file name, or empty when the program holds no such schema.
     static std::string_view SchemaText(std::string_view schema);

@@ -5,7 +5,8 @@
 //
 // Sections: plain colours · shades behind windows · cards · buttons · texts · menu pieces ·
 // outfit windows and shop · gifts · coins, upgrades and rewards · battle screens · ads ·
-// the developer's pieces.
+// the developer's pieces · the stand-in ad network's own screens · the developer console ·
+// the engine's demo scene.
 
 #include "platform/render/Color.h"
 
@@ -137,5 +138,39 @@ inline constexpr Color c_ad_close_ink{0.1f, 0.1f, 0.15f, 1};
 
 // The developer's ad button.
 inline constexpr Color c_developer_button{0.2f, 0.2f, 0.25f, 0.8f};
+
+// The stand-in ad network's video, drawn in the network's own look rather than the game's (as
+// a real network's would be): a night screen, a blue video with four blobs, a yellow bar.
+inline constexpr Color c_ad_screen{0.05f, 0.06f, 0.12f, 0.97f};
+inline constexpr Color c_ad_video{0.18f, 0.45f, 0.85f, 1};
+inline constexpr Color c_ad_blob_coral{1.0f, 0.45f, 0.35f, 1};
+inline constexpr Color c_ad_blob_yellow{1.0f, 0.85f, 0.3f, 1};
+inline constexpr Color c_ad_blob_green{0.45f, 0.9f, 0.5f, 1};
+inline constexpr Color c_ad_blob_white{0.95f, 0.95f, 1, 1};
+inline constexpr Color c_ad_pupil{0.1f, 0.1f, 0.15f, 1};
+inline constexpr Color c_ad_network_name{0.9f, 0.95f, 1, 1};
+inline constexpr Color c_ad_progress_track{1, 1, 1, 0.2f};
+inline constexpr Color c_ad_progress{1.0f, 0.85f, 0.3f, 1};
+inline constexpr Color c_ad_close{1, 1, 1, 0.9f};
+inline constexpr Color c_ad_close_label{0.1f, 0.1f, 0.15f, 1};
+// The network's mediation debugger: a white sheet, dark lines, a blue close button.
+inline constexpr Color c_ad_debugger_sheet{0.97f, 0.97f, 0.99f, 1};
+inline constexpr Color c_ad_debugger_text{0.15f, 0.15f, 0.2f, 1};
+inline constexpr Color c_ad_debugger_close{0.2f, 0.45f, 0.9f, 1};
+
+// The developer console: a dark strip, the last answer in pale green, the typed line in white.
+inline constexpr Color c_console_strip{0.05f, 0.05f, 0.08f, 0.9f};
+inline constexpr Color c_console_answer{0.8f, 0.9f, 0.8f, 1};
+
+// The engine's demo scene (--demo): its sea, island, two teams of balls, sound button, title
+// outline and blinking marker.
+inline constexpr Color c_demo_sea{0.16f, 0.42f, 0.62f, 1};
+inline constexpr Color c_demo_island{0.55f, 0.78f, 0.42f, 1};
+inline constexpr Color c_demo_team_blue{0.0f, 0.45f, 0.7f, 1};
+inline constexpr Color c_demo_team_orange{0.84f, 0.37f, 0.0f, 1};
+inline constexpr Color c_demo_button{0.98f, 0.76f, 0.2f, 1};
+inline constexpr Color c_demo_button_label{0.2f, 0.15f, 0.1f, 1};
+inline constexpr Color c_demo_title_outline{0, 0, 0, 0.6f};
+inline constexpr Color c_demo_marker{1, 0.85f, 0.2f, 1};
 
 }  // namespace bl::palette

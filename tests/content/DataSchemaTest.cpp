@@ -249,4 +249,42 @@ TEST(DataSchema, BadValuesAreReportedOnceInOneWordingAndKeepTheirDefaults) {
     }
 }
 
+// The report-only check of loaders with their own outcome: it names list entries where the
+// schema describes them, takes nothing out of the document, and finds a path's schema.
+TEST(DataSchema, ProblemsNameTheEntryAndLeaveTheDocumentWhole) {
+    const nlohmann::json stage = nlohmann::json::parse(R"({"ScreenSize": 1, "CamaraPos": [0, 0, 0],
+        "FractionPosition": [0, -1],
+        "States": [{"position": [0, "x"], "polygon": [[0, 0], [1, 0], [0, 1]]},
+                   {"position": [1, 1], "polygon": [[0, 0], [1, 0], [0, 1]]},
+                   {"position": [2, 2], "polygon": [[0, 0], [1, 0], [0, 1]]}]})");
+    const nlohmann::json before = stage;
+    const auto problems = bl::DataFile::Problems(stage, "stage.schema.json");
+    EXPECT_EQ(stage, before);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].Path, "FractionPosition[1]");
+    EXPECT_EQ(problems[0].Text, "must be a state index, a whole number from 0");
+    EXPECT_EQ(problems[1].Path, "States[0].position");
+    EXPECT_EQ(problems[1].Text, "must be a point [x, y]");
+
+    const auto root = bl::DataFile::Problems(nlohmann::json::array(), "stage.schema.json");
+    ASSERT_EQ(root.size(), 1u);
+    EXPECT_EQ(root[0].Path, "(root)");
+
+    struct Case {
+        const char* path;
+        bool found;
+    };
+    for (const Case& c : std::vector<Case>{{"Levels[0].EnemyStartUnits", true},
+                                           {"Levels[123].CanKillPlayer", true},
+                                           {"Levels", true},
+                                           {"Levels[0].NoSuchField", false},
+                                           {"Levels[x].EnemyReaction", false},
+                                           {"Levels[", false},
+                                           {"Levels..EnemyReaction", false},
+                                           {"Levels[99999999999999999999999]", false}}) {
+        EXPECT_EQ(bl::DataFile::SchemaOf("balance.schema.json", c.path) != nullptr, c.found)
+            << c.path;
+    }
+}
+
 }  // namespace

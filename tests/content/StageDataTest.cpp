@@ -27,44 +27,63 @@ TEST(StageData, BrokenStagesAreReportedWithFileAndFieldAndSkipped) {
     };
     const std::vector<Case> cases = {
         {"broken_json.json", "stages/broken_json.json: (root): not valid JSON"},
-        {"missing_screen_size.json", "stages/missing_screen_size.json: ScreenSize: missing"},
-        {"zero_screen_size.json", "stages/zero_screen_size.json: ScreenSize: must be above 0"},
-        {"two_states.json", "stages/two_states.json: States: needs at least 3 states"},
-        {"states_not_array.json", "stages/states_not_array.json: States: expected an array"},
+        {"missing_screen_size.json",
+         "stages/missing_screen_size.json: ScreenSize: missing; stage skipped"},
+        {"zero_screen_size.json",
+         "stages/zero_screen_size.json: ScreenSize: must be a number above 0: half the visible "
+         "height, world units; stage skipped"},
+        {"two_states.json",
+         "stages/two_states.json: States: must be a list of at least 3 states; stage skipped"},
+        {"states_not_array.json",
+         "stages/states_not_array.json: States: must be a list of at least 3 states; stage "
+         "skipped"},
         {"start_out_of_range.json",
-         "stages/start_out_of_range.json: FractionPosition[1]: state index 5 out of range"},
+         "stages/start_out_of_range.json: FractionPosition[1]: state index 5 out of range; "
+         "stage skipped"},
         {"start_negative.json",
-         "stages/start_negative.json: FractionPosition[1]: state index -1 out of range"},
+         "stages/start_negative.json: FractionPosition[1]: must be a state index, a whole "
+         "number from 0; stage skipped"},
         {"starts_fill_every_state.json",
          "stages/starts_fill_every_state.json: FractionPosition: needs fewer start positions "
-         "than states"},
-        {"bowtie.json", "stages/bowtie.json: States[1].polygon: self-intersecting"},
-        {"crossing_edge.json", "stages/crossing_edge.json: States[1].polygon: self-intersecting"},
-        {"flat_polygon.json", "stages/flat_polygon.json: States[0].polygon: degenerate (no area)"},
+         "than states; stage skipped"},
+        {"bowtie.json", "stages/bowtie.json: States[1].polygon: self-intersecting; stage skipped"},
+        {"crossing_edge.json",
+         "stages/crossing_edge.json: States[1].polygon: self-intersecting; stage skipped"},
+        {"flat_polygon.json",
+         "stages/flat_polygon.json: States[0].polygon: degenerate (no area); stage skipped"},
         {"two_point_polygon.json",
-         "stages/two_point_polygon.json: States[2].polygon: needs at least 3 points"},
+         "stages/two_point_polygon.json: States[2].polygon: must be an outline of at least 3 "
+         "points, relative to the position; stage skipped"},
         {"repeated_point.json",
-         "stages/repeated_point.json: States[1].polygon: repeated point at 1"},
+         "stages/repeated_point.json: States[1].polygon: repeated point at 1; stage skipped"},
         {"position_outside.json",
          "stages/position_outside.json: States[0].polygon: does not contain the state's "
-         "position"},
+         "position; stage skipped"},
         {"text_coordinate.json",
-         "stages/text_coordinate.json: States[0].polygon[1]: expected a number"},
+         "stages/text_coordinate.json: States[0].polygon[1]: must be a point [x, y]; stage "
+         "skipped"},
         {"infinite_position.json",
-         "stages/infinite_position.json: States[1].position: not a finite number"},
-        {"huge_coordinate.json", "stages/huge_coordinate.json: States[1].polygon[1]: beyond ±1000"},
-        {"huge_screen_size.json", "stages/huge_screen_size.json: ScreenSize: beyond ±1000"},
+         "stages/infinite_position.json: States[1].position: not a finite number; stage "
+         "skipped"},
+        {"huge_coordinate.json",
+         "stages/huge_coordinate.json: States[1].polygon[1]: beyond ±1000; stage skipped"},
+        {"huge_screen_size.json",
+         "stages/huge_screen_size.json: ScreenSize: beyond ±1000; stage skipped"},
         {"overlapping_states.json",
-         "stages/overlapping_states.json: States[1]: overlaps States[2]"},
+         "stages/overlapping_states.json: States[1]: overlaps States[2]; stage skipped"},
         {"state_inside_state.json",
-         "stages/state_inside_state.json: States[0]: overlaps States[1]"},
-        {"same_position.json", "stages/same_position.json: States[0]: overlaps States[2]"},
+         "stages/state_inside_state.json: States[0]: overlaps States[1]; stage skipped"},
+        {"same_position.json",
+         "stages/same_position.json: States[0]: overlaps States[2]; stage skipped"},
         {"land_not_colour.json",
-         "stages/land_not_colour.json: Land: expected a colour \"#RRGGBB\""},
-        {"land_list.json", "stages/land_list.json: Land: expected a colour \"#RRGGBB\""},
+         "stages/land_not_colour.json: Land: must be an opaque colour \"#RRGGBB\": the colour "
+         "of the regions nobody owns; stage skipped"},
+        {"land_list.json",
+         "stages/land_list.json: Land: must be an opaque colour \"#RRGGBB\": the colour of the "
+         "regions nobody owns; stage skipped"},
         {"land_translucent.json",
-         "stages/land_translucent.json: Land: must be opaque: the sea would show through the "
-         "regions"},
+         "stages/land_translucent.json: Land: must be an opaque colour \"#RRGGBB\": the colour "
+         "of the regions nobody owns; stage skipped"},
     };
     Quiet q;
     bl::LogCapture capture(q.log);
@@ -100,12 +119,61 @@ TEST(StageData, MissingOptionalFieldsTakeTheRecordDefaults) {
         "States": [{"position": [0, 0], "polygon": [[-1, -1], [1, -1], [0, 1]]},
                    {"position": [5, 0], "polygon": [[-1, -1], [1, -1], [0, 1]]},
                    {"position": [9, 0], "polygon": [[-1, -1], [1, -1], [0, 1]]}]})");
-    std::string error;
-    auto stage = ParseStage(json, "x.json", error);
-    ASSERT_TRUE(stage) << error;
+    Quiet q;
+    bl::LogCapture capture(q.log);
+    auto stage = ParseStage(json, "x.json", q.log);
+    ASSERT_TRUE(stage);
+    EXPECT_TRUE(capture.Lines().empty());
     EXPECT_EQ(stage->MapScale, bl::Vec3(3, 3, 3));
     EXPECT_EQ(stage->CamaraAngle, bl::Vec3(0, 0, 0));
     EXPECT_FALSE(stage->Land) << "no land colour: neutral regions keep the neutral outfit's";
+}
+
+// Every fault the schema finds in a stage is named once in the one wording; what the loader
+// accepted before (a backdrop shape the sprite parser checks later, a bad "$schema") still
+// loads.
+TEST(StageData, ACorruptStageNamesEveryFaultInOneWordingAndWhatItNeverReadKeepsItIn) {
+    const std::string states = R"("States": [
+        {"position": [0, 0], "polygon": [[-1, -1], [1, -1], [0, 1]]},
+        {"position": [5, 0], "polygon": [[-1, -1], [1, -1], [0, 1]]},
+        {"position": [9, 0], "polygon": [[-1, -1], [1, -1], [0, 1]]}])";
+    {
+        Quiet q;
+        bl::LogCapture capture(q.log);
+        auto json = nlohmann::json::parse(R"({"ScreenSize": "big", "CamaraPos": [0, 0],
+            "FractionPosition": [0, -1], "Backdrop": {"shapes": 4}, )" +
+                                          states + "}");
+        EXPECT_FALSE(ParseStage(json, "stages/bad.json", q.log));
+        const std::vector<std::string> want = {
+            "stages/bad.json: Backdrop.shapes: must be a list of shapes; stage skipped",
+            "stages/bad.json: CamaraPos: must be a vector [x, y, z]; stage skipped",
+            "stages/bad.json: FractionPosition[1]: must be a state index, a whole number from 0; "
+            "stage skipped",
+            "stages/bad.json: ScreenSize: must be a number above 0: half the visible height, "
+            "world units; stage skipped",
+        };
+        ASSERT_EQ(capture.Lines().size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(capture.Lines()[i].level, bl::LogLevel::Error);
+            EXPECT_EQ(capture.Lines()[i].text, want[i]);
+        }
+    }
+    {
+        Quiet q;
+        bl::LogCapture capture(q.log);
+        auto json = nlohmann::json::parse(R"({"$schema": 7, "ScreenSize": 2,
+            "CamaraPos": [0, 0, -10], "FractionPosition": [0],
+            "Backdrop": {"shapes": [{"type": "circle"}, 7]}, )" +
+                                          states + "}");
+        auto stage = ParseStage(json, "stages/odd_backdrop.json", q.log);
+        ASSERT_TRUE(stage);
+        EXPECT_EQ(nlohmann::json::parse(stage->Backdrop), json["Backdrop"]);
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].level, bl::LogLevel::Warning);
+        EXPECT_EQ(capture.Lines()[0].text,
+                  "stages/odd_backdrop.json: $schema: must be the path of "
+                  "this file's schema, a text; ignored");
+    }
 }
 
 TEST(StageData, MissingFolderIsAnErrorNotACrash) {
@@ -158,8 +226,11 @@ TEST(StageData, HugeOutlinesAreRefusedBeforeTheCostlyChecks) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {3, c_max_polygon_points + 1, "big.json: States[0].polygon: more than 2048 points"},
-        {9, 2000, "big.json: States[8].polygon: the stage has more than 16384 points"},
+        {3, c_max_polygon_points + 1,
+         "big.json: States[0].polygon: more than 2048 points; stage skipped"},
+        {9, 2000,
+         "big.json: States[8].polygon: the stage has more than 16384 points; stage "
+         "skipped"},
     };
     for (const auto& c : cases) {
         nlohmann::json stage = {{"ScreenSize", 5},
@@ -169,8 +240,10 @@ TEST(StageData, HugeOutlinesAreRefusedBeforeTheCostlyChecks) {
         for (int i = 0; i < c.states; ++i) {
             stage["States"].push_back({{"position", {i, 0}}, {"polygon", circle(c.pointsEach)}});
         }
-        std::string error;
-        EXPECT_FALSE(ParseStage(stage, "big.json", error));
-        EXPECT_EQ(error, c.message);
+        Quiet q;
+        bl::LogCapture capture(q.log);
+        EXPECT_FALSE(ParseStage(stage, "big.json", q.log));
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].text, c.message);
     }
 }

@@ -98,11 +98,13 @@ TEST_F(UiDefaults, ANamedFieldOverridesItsDefaultAndLeavesTheOthers) {
 }
 
 // A colour typed from numbers in screen code, in the forms screen code writes one: built from
-// numbers, a colour variable or member given numbers, a colour field (a builder's or a
-// component's) set from a list of numbers. Answers the offending lines as "file:line: text".
+// numbers, a colour variable or member given numbers, a list of colours given numbers, a colour
+// field (a builder's or a component's) set from a list of numbers. Answers the offending lines
+// as "file:line: text".
 std::vector<std::string> TypedColours(const std::string& file, const std::string& text) {
     static const std::regex built(R"(\bColor\s*[{(]\s*[-.0-9])");
     static const std::regex declared(R"(\bColor\s+\w+\s*=?\s*\{\s*[-.0-9])");
+    static const std::regex listed(R"(\bColor\s+\w+\s*\[\w*\]\s*=?\s*\{\s*\{\s*[-.0-9])");
     static const std::regex assigned(
         R"(\b\w*(Color|Shade|Card|Background|Track|Fill|Handle|Outline|Tint)\s*=\s*\{\s*[-.0-9])");
     std::vector<std::string> found;
@@ -110,7 +112,7 @@ std::vector<std::string> TypedColours(const std::string& file, const std::string
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         if (std::regex_search(line, built) || std::regex_search(line, declared) ||
-            std::regex_search(line, assigned)) {
+            std::regex_search(line, listed) || std::regex_search(line, assigned)) {
             found.push_back(file + ":" + std::to_string(number) + ": " + line);
         }
     }
@@ -133,9 +135,12 @@ TEST(ScreenColours, AColourTypedFromNumbersIsFoundAndANamedOneIsNot) {
         {"camera.BackgroundColor = {0.16f, 0.55f, 0.78f, 1};", true},
         {"title.Outline = {0.07f, 0.2f, 0.4f, 1};", true},
         {"return Color(1, 0.5f, 0);", true},
+        {"const Color teams[] = {{0.0f, 0.45f, 0.7f, 1}, {0.84f, 0.37f, 0.0f, 1}};", true},
+        {"const Color blobs[c_blob_count] = {{1.0f, 0.45f, 0.35f, 1},", true},
         {"auto& b = ui::CreateButton(root, {.Name = \"X\", .Color = c_danger});", false},
         {"image.Color = bl::palette::c_white.WithAlpha(0);", false},
         {"menu.ActiveColor = {c_plain, c_green};", false},
+        {"const Color teams[] = {palette::c_demo_team_blue, palette::c_demo_team_orange};", false},
         {"bl::Color color = skin->FractionColor;", false},
         {"rect.Place({0.5f, 1}, {500, 80}, {0, -110});", false},
         {"grid->Padding = {4, 4, 10, 10};", false},
@@ -149,7 +154,9 @@ TEST(ScreenColours, TheScreensNameEveryColourFromThePalette) {
     const fs::path root = fs::path(BLOBLANDS_DATA).parent_path();
     std::vector<std::string> found;
     int files = 0;
-    for (const char* folder : {"scenes", "skins", "economy", "ads"}) {
+    // The engine's stand-in screens too: the ad network's views and the developer console
+    // (platform/services) and the demo scene (app).
+    for (const char* folder : {"scenes", "skins", "economy", "ads", "platform/services", "app"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const fs::path& path = entry.path();
             if (path.extension() != ".cpp" && path.extension() != ".h") {
