@@ -32,7 +32,7 @@ int MaxEnemyStartUnits();
 // Reads the table and checks it against balance.schema.json. `name` is how messages name the
 // file; every problem is worded "balance.json: Levels[2].EnemyReaction: must be …; <outcome>".
 // A chance outside the schema's 0 … 1 or start units outside 0 … MaxEnemyStartUnits() are
-// clamped with a warning ("clamped to 40"); a row with any other problem (a bad reaction, a
+// clamped with a warning ("clamped to 100"); a row with any other problem (a bad reaction, a
 // wrong type, a whole number beyond an int) is an error and is replaced by the row before it
 // (the default row for the first), so level numbers keep their rows. A missing or empty table
 // yields a single default row. Unknown fields are warned about and ignored (they are usually

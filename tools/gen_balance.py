@@ -5,7 +5,8 @@ Level l plays stage l with row l, so the table has a row for every stage (tools/
 and every row is played. The first three levels are forgiving (slow, timid enemies that never
 finish the player off); from level 4 the enemies beat a player who does nothing: their start
 nodes hold 30-40 extra units and strike a lone base hard, while a low aggression towards other
-nodes keeps them full for it. From there the aggression, the start units and the pace of the AI
+nodes keeps them full for it (a lone enemy's start node holds 30 more, beyond the 50 a player's
+base grows to). From there the aggression, the start units and the pace of the AI
 grow a little every level up to level 200. The last row is what every level past the table plays.
 
 The AI makes one move every EnemyReaction seconds, taking turns among the enemies, and aims
@@ -42,6 +43,10 @@ RAMP = {
     "EnemyStartUnits": (30, 40),
 }
 REFERENCE_STATES = 14
+# A lone enemy takes every turn of the AI and fights nobody else, but it strikes only a node
+# no stronger than the one it sends from: against a player's base grown to its 50 units it
+# needs a start node beyond 50, or it keeps trading blows with the base for minutes.
+LONE_ENEMY_EXTRA_START = 30
 SLOWEST_REACTION = 4.0
 
 
@@ -61,7 +66,7 @@ def row(i):
         reaction = min(SLOWEST_REACTION, ramp("Reaction", level) * REFERENCE_STATES / states)
         agression = ramp("EnemyAgression", level)
         to_player = ramp("EnemyToPlayerAgression", level)
-        start = ramp("EnemyStartUnits", level)
+        start = ramp("EnemyStartUnits", level) + (LONE_ENEMY_EXTRA_START if enemies == 1 else 0)
         kill = True
     return {
         "EnemyAgression": round(agression, 3),

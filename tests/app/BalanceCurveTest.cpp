@@ -76,17 +76,20 @@ TEST(BalanceCurve, SampledLevelsKeepTheRampForIdleMediumAndFastPlayers) {
         checks,
         {
             {'a', false,
-             "an idle player outlives 180 s in 15-40 % of the seeds: the AI aims each move at a "
-             "node drawn from the whole map, so its full start nodes strike the player's lone "
-             "base only by chance"},
+             "an idle player outlives 180 s in 10-20 % of the seeds (most fall by 220 s): the AI "
+             "aims each move at a node drawn from the whole map and strikes only a node no "
+             "stronger than the one it sends from, so a base grown to its 50 units falls only "
+             "when a full enemy node draws it"},
             {'b', false,
-             "the fast bot wins about as often as the medium one: 95 % over the first levels, "
-             "55 % at the top of the ramp"},
+             "the fast bot wins 94-100 % of the first 60 levels and about 66 % of the last 20: "
+             "the random strikes that finish an idle player take a bot's lone opening base on "
+             "some seeds too"},
             {'c', false,
-             "the medium bot falls from 94 % to about 50 % over all seeds, but single levels dip "
-             "more than 15 points below their neighbours, and on two seeds the top of the ramp "
-             "swings out of 40-60 %"},
-            {'d', false, "from level 60 or so the medium bot takes 150-200 s on maps of 14 states"},
+             "the medium bot falls from 94 % to about 55 % over levels 191-200, but with few seeds "
+             "single levels dip more than 15 points below their neighbours"},
+            {'d', false,
+             "single levels take the medium bot 37-245 s (median); by twenty levels the medians "
+             "stay within 94-164 s"},
         });
 }
 
@@ -97,8 +100,10 @@ TEST(BalanceCurve, CareerPlayersWinLessAsTheyClimbDespiteTheirUpgrades) {
     }
     auto checks = Measure(levels, 1, {PlayerKind::career}, "career");
     ExpectCriteria(checks, {{'e', false,
-                             "with its upgrades (start units, production) the career player "
-                             "wins every level up to 30, and up to 200"}});
+                             "the upgrades, priced and valued as the game's economy fixes them, "
+                             "outgrow every row that the fast bot without upgrades still "
+                             "beats: the career player wins every level up to 30, and up to "
+                             "200"}});
 }
 
 }  // namespace

@@ -317,6 +317,12 @@ TEST(ShippedBalance, EveryStagesOwnRowRampsFromForgivingToHardWithoutJumps) {
     EXPECT_LE(first.EnemyAgression, 0.25f);
     EXPECT_GE(first.EnemyReaction, 4.0f);
     EXPECT_EQ(first.EnemyStartUnits, 0);
+    std::map<bool, size_t> lastOfKind;  // by whether the stage holds a lone enemy
+    int loneRows = 0;
+    size_t firstShared = 3;
+    while (firstShared + 1 < played && rows[firstShared].EnemyCount == 1) {
+        ++firstShared;
+    }
     for (size_t i = 0; i < played; ++i) {
         SCOPED_TRACE("level " + std::to_string(i + 1));
         const auto& row = rows[i];
@@ -333,12 +339,28 @@ TEST(ShippedBalance, EveryStagesOwnRowRampsFromForgivingToHardWithoutJumps) {
         const auto& before = rows[i - 1];
         EXPECT_GE(row.EnemyAgression, before.EnemyAgression);
         EXPECT_GE(row.EnemyToPlayerAgression, before.EnemyToPlayerAgression);
-        EXPECT_GE(row.EnemyStartUnits, before.EnemyStartUnits);
         EXPECT_LE(row.EnemyAgression - before.EnemyAgression, 0.05f) << "no jumps";
         EXPECT_LE(row.EnemyToPlayerAgression - before.EnemyToPlayerAgression, 0.05f) << "no jumps";
-        EXPECT_LE(row.EnemyStartUnits - before.EnemyStartUnits, 2) << "no jumps";
+        // A lone enemy starts with more than several do (its start node must outgrow a
+        // player's full base); the start units ramp among the stages of each kind.
+        const bool lone = row.EnemyCount == 1;
+        if (auto it = lastOfKind.find(lone); it != lastOfKind.end()) {
+            const auto& earlier = rows[it->second];
+            EXPECT_GE(row.EnemyStartUnits, earlier.EnemyStartUnits);
+            EXPECT_LE(row.EnemyStartUnits - earlier.EnemyStartUnits, 2) << "no jumps";
+        }
+        lastOfKind[lone] = i;
+        if (lone) {
+            ++loneRows;
+            constexpr int c_full_base = 50;  // where a player's base stops growing
+            EXPECT_GT(row.EnemyStartUnits + 10 - 4, c_full_base)
+                << "a lone enemy's start node outgrows a player's full base";
+        }
     }
-    EXPECT_GT(rows[played - 1].EnemyStartUnits, rows[3].EnemyStartUnits) << "the ramp climbs";
+    EXPECT_GT(loneRows, 0) << "some stages hold a lone enemy";
+    ASSERT_TRUE(lastOfKind.count(false));
+    EXPECT_GT(rows[lastOfKind[false]].EnemyStartUnits, rows[firstShared].EnemyStartUnits)
+        << "the ramp climbs";
     EXPECT_GT(rows[played - 1].EnemyAgression, rows[3].EnemyAgression) << "the ramp climbs";
 }
 
