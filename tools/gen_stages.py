@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Generates the stage maps in data/stages/ (Python 3 standard library only).
 
-The game has 200 stages in ten themed sets of twenty; each set has its own sea, shore and
+The game has 200 stages in ten themed sets of twenty; each set has its own sea, shore, land and
 decoration, and within a set the maps take turns among the shapes: islands, chains of islands,
-rings around a lagoon and peninsulas. Maps grow from 8 to 14 states over the first
+rings around a lagoon and peninsulas. Maps grow from 8 to 12 states over the first
 sets (one stage of each later set is a big one of 24) and the enemies from one to five; the
 player starts on the side of the map the stage picks (the bottom on the first stages, anywhere
 later).
