@@ -33,7 +33,11 @@ ColorBlindToggle& BuildColorBlindToggle(bl::GameObject& parent, const std::strin
     toggle.Colors = colors;
     toggle.Name = label;
     if (bl::GameObject* text = button.GetGameObject().FindChild("Label")) {
-        toggle._label = bl::Handle<bl::ui::Text>(text->GetComponent<bl::ui::Text>());
+        auto* words = text->GetComponent<bl::ui::Text>();
+        // "Colour-blind  Off" in the narrower button of a developer's row, or in a longer
+        // language, is drawn smaller rather than past the button's edges.
+        words->BestFit = true;
+        toggle._label = bl::Handle<bl::ui::Text>(words);
     }
     toggle._image = bl::Handle<bl::ui::Image>(button.GetGameObject().GetComponent<bl::ui::Image>());
     button.PersistentOnClick.AddListener(toggle, [&toggle] { toggle.Toggle(); });
