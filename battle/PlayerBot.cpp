@@ -17,8 +17,9 @@
 namespace {
 // As a timed wait: a move due at t comes in the first frame whose time reaches t.
 constexpr double c_time_epsilon = 1e-6;
-// A base sends all its units but one; it joins an attack only with this many at least, as a
-// base that keeps sending small lots stands nearly empty whenever the enemy strikes.
+// A base sends all its units but one; it joins a move on a neutral node, or leaves a base about
+// to fall, only with this many at least, as a base that keeps sending small lots stands nearly
+// empty whenever the enemy strikes. Any lot may join to take an enemy base.
 constexpr int c_least_sender = 10;
 // Units beyond the count that a move brings, for the units lost to crossings on the way.
 constexpr float c_margin = 3;
