@@ -170,11 +170,14 @@ TEST(HeadlessRun, AScriptedTapOnTheDemoButtonPlaysItsSoundAndWritesATrace) {
     o.seedGiven = true;
     o.seed = 3;
     o.demo = true;
-    Application application(o);
-    ASSERT_EQ(application.Run(), 0);
-    auto& played = application.Headless()->Recorded().History();
-    ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0].clip, "capture");
+    {
+        // The game saves as it closes, so it closes before the folder goes.
+        Application application(o);
+        ASSERT_EQ(application.Run(), 0);
+        auto& played = application.Headless()->Recorded().History();
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_EQ(played[0].clip, "capture");
+    }
     std::ifstream trace(dir / "trace.jsonl");
     std::string first;
     std::getline(trace, first);
