@@ -80,6 +80,11 @@ std::vector<bl::Vec2> ShapeOutline(TeamShape shape, bl::Vec2 c, float r) {
             }
             return points;
         }
+        case TeamShape::Diamond: {
+            // Taller than wide, so it never reads as the square turned.
+            float w = r * 0.75f, h = r * 1.2f;
+            return {{c.x, c.y + h}, {c.x + w, c.y}, {c.x, c.y - h}, {c.x - w, c.y}};
+        }
     }
     return {};
 }

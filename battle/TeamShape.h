@@ -1,9 +1,9 @@
 #pragma once
 // The second cue of a team, which needs no colour: every fraction has a shape, the player a
-// disc, enemy 1 a triangle, enemy 2 a square, enemy 3 a plus, enemy 4 a star (then again from
-// the triangle); neutral has none. A unit in flight shows its shape as a white silhouette behind
-// its ball, and a region carries a sparse pattern of its owner's shape (RegionPattern), switched
-// on every capture (TeamMarks).
+// disc, enemy 1 a triangle, enemy 2 a square, enemy 3 a plus, enemy 4 a star, enemy 5 a diamond
+// (then again from the triangle); neutral has none. A unit in flight shows its shape as a white
+// silhouette behind its ball, and a region carries a sparse pattern of its owner's shape
+// (RegionPattern), switched on every capture (TeamMarks).
 
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
@@ -11,8 +11,8 @@
 #include "model/Fraction.h"
 #include "platform/runtime/Vector.h"
 
-enum class TeamShape { Disc, Triangle, Square, Plus, Star };
-inline constexpr int c_team_shapes = 5;
+enum class TeamShape { Disc, Triangle, Square, Plus, Star, Diamond };
+inline constexpr int c_team_shapes = 6;
 
 // The shape of fraction `fraction` (≥ 0).
 TeamShape ShapeOf(int fraction);

@@ -184,13 +184,14 @@ TEST(TeamColours, AStagesLandColourGoesOnItsNeutralRegionsOnly) {
 
 TEST(TeamShapes, EachFractionOfAStageHasItsOwnShapeAndNeutralNone) {
     std::vector<TeamShape> seen;
-    for (int fraction = 0; fraction <= 4; ++fraction) {
+    // The most crowded stages hold the player and five enemies.
+    for (int fraction = 0; fraction <= 5; ++fraction) {
         TeamShape shape = ShapeOf(fraction);
         EXPECT_EQ(std::count(seen.begin(), seen.end(), shape), 0) << fraction;
         seen.push_back(shape);
         EXPECT_GE(ShapeOutline(shape, {0, 0}, 1).size(), 3u);
     }
-    EXPECT_NE(ShapeOf(5), TeamShape::Disc) << "a sixth fraction is never taken for the player";
+    EXPECT_NE(ShapeOf(6), TeamShape::Disc) << "a seventh fraction is never taken for the player";
 }
 
 TEST(TeamShapes, PatternMarksStayInsideTheirRegionClearOfItsEdgesAndItsNode) {

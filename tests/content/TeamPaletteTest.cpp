@@ -100,11 +100,18 @@ TEST(TeamPalette, EveryPairOfTheShippedPaletteStaysApartForEveryKindOfVision) {
     log.SetEcho(false);
     bl::LogCapture capture(log);
     BattleSettings s = BattleSettings::Load(std::string(BLOBLANDS_DATA) + "/battle.json", log);
+    std::vector<StageData> stages = LoadStages(std::string(BLOBLANDS_DATA) + "/stages", log);
     EXPECT_EQ(capture.Count(bl::LogLevel::Error), 0);
     std::vector<bl::Color> teams{s.PaletteNeutral};
     teams.insert(teams.end(), s.PaletteFractions.begin(), s.PaletteFractions.end());
-    // The player and four enemies: the most that a stage holds.
-    ASSERT_GE(s.PaletteFractions.size(), 5u);
+    // Every fraction of the most crowded stage has a colour of its own: past the list, a team
+    // keeps its flag's colour, which may be one that colour-blind eyes mix up with another.
+    std::size_t mostFractions = 0;
+    for (const StageData& stage : stages) {
+        mostFractions = std::max(mostFractions, stage.FractionPosition.size());
+    }
+    ASSERT_GE(mostFractions, 2u);
+    ASSERT_GE(s.PaletteFractions.size(), mostFractions);
     for (std::size_t i = 0; i < teams.size(); ++i) {
         for (std::size_t j = i + 1; j < teams.size(); ++j) {
             for (const Vision& v : c_visions) {
