@@ -76,20 +76,20 @@ TEST(BalanceCurve, SampledLevelsKeepTheRampForIdleMediumAndFastPlayers) {
         checks,
         {
             {'a', false,
-             "an idle player outlives 180 s in 10-20 % of the seeds (most fall by 220 s): the AI "
+             "an idle player outlives 180 s in about one game of six (many fall by 220 s): the AI "
              "aims each move at a node drawn from the whole map and strikes only a node no "
              "stronger than the one it sends from, so a base grown to its 50 units falls only "
              "when a full enemy node draws it"},
             {'b', false,
-             "the fast bot wins 94-100 % of the first 60 levels and about 66 % of the last 20: "
-             "the random strikes that finish an idle player take a bot's lone opening base on "
-             "some seeds too"},
+             "the fast bot wins 96 % of the first 60 levels and about 65 % of the last 20: the "
+             "random strikes that finish an idle player take a bot's bases too, while they stand "
+             "nearly empty after a send"},
             {'c', false,
-             "the medium bot falls from 94 % to about 55 % over levels 191-200, but with few seeds "
-             "single levels dip more than 15 points below their neighbours"},
+             "the medium bot falls from 100 % to about 57 % over levels 191-200, but single "
+             "levels dip more than 15 points below their neighbours"},
             {'d', false,
-             "single levels take the medium bot 37-245 s (median); by twenty levels the medians "
-             "stay within 94-164 s"},
+             "single levels take the medium bot 61-234 s (median of eight seeds); by twenty "
+             "levels the medians stay within 92-143 s"},
         });
 }
 
@@ -103,7 +103,7 @@ TEST(BalanceCurve, CareerPlayersWinLessAsTheyClimbDespiteTheirUpgrades) {
                              "the upgrades, priced and valued as the game's economy fixes them, "
                              "outgrow every row that the fast bot without upgrades still "
                              "beats: the career player wins every level up to 30, and up to "
-                             "200"}});
+                             "200; only values a twentieth of the game's let its curve fall"}});
 }
 
 }  // namespace
