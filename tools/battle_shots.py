@@ -9,10 +9,12 @@ same pictures. Run from the repo root after a build:
 """
 
 import argparse
-import json
 import os
-import subprocess
+import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from contact_sheet import screenshot  # noqa: E402
 
 # name, level, frames, colour-blind look
 SHOTS = [
@@ -25,20 +27,6 @@ SHOTS = [
 ]
 
 
-def shoot(binary, level, frames, colour_blind, path, workdir):
-    data = os.path.join(workdir, os.path.basename(path) + ".progress")
-    os.makedirs(data, exist_ok=True)
-    # The saved level counts from 0: level 10 is stored as 9.
-    keys = {"Level": {"int": level - 1}}
-    if colour_blind:
-        keys["ColorBlind"] = {"int": 1}
-    with open(os.path.join(data, "prefs.json"), "w") as f:
-        json.dump({"keys": keys, "version": 1}, f)
-    subprocess.run([binary, "--headless", "--data-dir", data, "--start", "Gameplay", "--seed", "1",
-                    "--frames", str(frames), "--screenshot", path],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--binary", default="build/release/bloblands")
@@ -47,7 +35,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for name, level, frames, colour_blind in SHOTS:
             path = os.path.join(args.out, name + ".png")
-            shoot(args.binary, level, frames, colour_blind, path, work)
+            screenshot(args.binary, level, path, work, colour_blind, frames)
             print(path)
 
 

@@ -108,8 +108,10 @@ def tile(thumbs):
     return width, height, rows
 
 
-def screenshot(binary, level, path, workdir, colour_blind):
-    data = os.path.join(workdir, f"progress-{level}")
+def screenshot(binary, level, path, workdir, colour_blind, frames=150):
+    """The game scene of `level` from a fresh progress folder under `workdir`, the player's side
+    played by the built-in bot, written to `path` after `frames` frames (60 a second)."""
+    data = os.path.join(workdir, os.path.basename(path) + ".progress")
     os.makedirs(data, exist_ok=True)
     # The saved level counts from 0: level 10 is stored as 9.
     keys = {"Level": {"int": level - 1}}
@@ -118,7 +120,7 @@ def screenshot(binary, level, path, workdir, colour_blind):
     with open(os.path.join(data, "prefs.json"), "w") as f:
         json.dump({"keys": keys, "version": 1}, f)
     subprocess.run([binary, "--headless", "--data-dir", data, "--start", "Gameplay", "--seed", "1",
-                    "--frames", "150", "--screenshot", path],
+                    "--frames", str(frames), "--screenshot", path],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
