@@ -88,22 +88,20 @@ void RegionPattern::Show(int fraction) {
         _shown.reset();
         return;
     }
-    if (_byShape.empty()) {
+    _shown = ShapeOf(fraction);
+    SpriteRef& sprite = _byShape[static_cast<std::size_t>(*_shown)];
+    if (!sprite) {
         bl::Log quiet;
         quiet.SetEcho(false);
-        for (int i = 0; i < c_team_shapes; ++i) {
-            nlohmann::json shapes = nlohmann::json::array();
-            for (bl::Vec2 p : Points) {
-                shapes.push_back(ShapeDescription(static_cast<TeamShape>(i), p, MarkRadius,
-                                                  c_pattern_fill, c_pattern_rim,
-                                                  MarkRadius * 0.2f));
-            }
-            _byShape.push_back(std::make_shared<const bl::Sprite>(
-                bl::Sprite::Parse({{"shapes", shapes}}, "region pattern", quiet)));
+        nlohmann::json shapes = nlohmann::json::array();
+        for (bl::Vec2 p : Points) {
+            shapes.push_back(ShapeDescription(*_shown, p, MarkRadius, c_pattern_fill, c_pattern_rim,
+                                              MarkRadius * 0.2f));
         }
+        sprite = std::make_shared<const bl::Sprite>(
+            bl::Sprite::Parse({{"shapes", shapes}}, "region pattern", quiet));
     }
-    _shown = ShapeOf(fraction);
-    _display->Sprite = _byShape[static_cast<std::size_t>(*_shown)];
+    _display->Sprite = sprite;
 }
 
 RegionPattern& AddRegionPattern(bl::GameObject& state, std::span<const bl::Vec2> outline,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -32,7 +33,7 @@ public:
     std::optional<TeamShape> Shown() const { return _shown; }
 
 private:
-    std::vector<SpriteRef> _byShape;  // built on first use
+    std::array<SpriteRef, c_team_shapes> _byShape;  // each built when first shown
     std::optional<TeamShape> _shown;
 };
 
