@@ -100,8 +100,10 @@ void BattleRecorder::Awake() {
         if (Manager) {
             Manager->ForcedChoice = StageChoice{_record.Stage, _record.Row};
         }
+        _feeding = true;
         engine.SetFrameFeed([this]() -> std::optional<bl::FedFrame> {
             if (_fed >= _replayFrames || _feedRun >= _record.Frames.size()) {
+                _feeding = false;  // the engine drops the feed
                 return std::nullopt;
             }
             const RecordedFrame& run = _record.Frames[_feedRun];
@@ -416,7 +418,11 @@ void BattleRecorder::OnDestroy() {
     if (_instance.Get() == this) {
         _instance.Reset();
     }
-    if (GetEngine().HasFrameFeed() && _replaying) {
+    // The feed calls into this recorder: it goes with it, whether the playback is still under
+    // way or has just ended (a resume that parted from its record restarts the stage while
+    // the last recorded frame is still being fed).
+    if (_feeding) {
+        _feeding = false;
         GetEngine().SetFrameFeed({});
     }
 }
