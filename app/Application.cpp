@@ -78,6 +78,27 @@ std::vector<std::string_view> CommaSeparated(std::string_view list) {
     return names;
 }
 
+// The player's stores, copied into the throwaway folder a replay plays in: the battle starts
+// with the upgrades it was played with, and nothing the replay does reaches the player's own.
+void CopyStoresForReplay(const std::filesystem::path& from, const std::filesystem::path& to,
+                         bl::Log& log) {
+    for (std::string_view name : {bl::PlayerPrefs::c_file_name, bl::SaveFile::c_file_name}) {
+        bl::FileRead read = bl::ReadFile(from / name);
+        if (read.Missing) {
+            continue;
+        }
+        if (!read.Contents) {
+            log.Warning((from / name).string() + ": " + (read.TooLarge ? "too large" : read.Error) +
+                        "; the replay plays without it");
+            continue;
+        }
+        bl::FileWrite written = bl::WriteFileAtomically(to / name, *read.Contents);
+        if (!written) {
+            log.Warning("the replay plays without " + std::string(name) + ": " + written.Error);
+        }
+    }
+}
+
 }  // namespace
 
 // A run made inside another program (the tests make several) starts from the class-wide state
@@ -117,6 +138,9 @@ bool Application::Setup(std::string& error) {
             _bootLog.Warning(lockError + "; a second copy of the game on this data directory " +
                              "would not be stopped");
             break;
+    }
+    if (!_options.replayStoresFrom.empty()) {
+        CopyStoresForReplay(_options.replayStoresFrom, _options.dataDir, _bootLog);
     }
     if (_options.headless) {
         auto headless = std::make_unique<bl::HeadlessBackend>();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,11 @@ constexpr int c_three_enemy_level = 30;
 
 void WritePrefs(const fs::path& dir, const nlohmann::json& keys) {
     std::ofstream(dir / "prefs.json") << nlohmann::json{{"version", 1}, {"keys", keys}}.dump();
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::vector<fs::path> Replays(const fs::path& dataDir) {
@@ -100,6 +106,28 @@ TEST(ReplayGame, EveryReplayOfAThirtyStageAutoplayPlaysBackToItsEnd) {
         }
     }
     EXPECT_EQ(Replays(dir.Path()).size(), 20u);
+}
+
+TEST(ReplayGame, WatchingAReplayInThePlayersFolderLeavesTheirProgressAsItWas) {
+    TempDir recorded;
+    RunOptions autoplay;
+    autoplay.Args = {"--autoplay", "1"};
+    ASSERT_EQ(RunGame(recorded.Path(), "", autoplay).Code, 0);
+    const fs::path replay = recorded.Path() / "replays" / "replay-000001.json";
+    ASSERT_TRUE(fs::exists(replay));
+
+    TempDir player;
+    WritePrefs(player.Path(), {{"Level", {{"int", 9}}}, {"Money", {{"int", 5150}}}});
+    const std::string before = ReadAll(player.Path() / "prefs.json");
+    RunOptions watch;
+    watch.Args = {"--replay", replay.string()};
+    watch.Trace = recorded.Path() / "watched.jsonl";
+    GameRun watched = RunGame(player.Path(), "", watch);
+    EXPECT_EQ(watched.Code, 0) << watched.Log;
+    ASSERT_FALSE(watched.Events("stage_end").empty()) << "the replayed stage is won again";
+    EXPECT_EQ(ReadAll(player.Path() / "prefs.json"), before);
+    EXPECT_FALSE(fs::exists(player.Path() / "save.json"));
+    EXPECT_FALSE(fs::exists(player.Path() / "replays"));
 }
 
 }  // namespace
