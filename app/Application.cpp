@@ -135,9 +135,13 @@ bool Application::Setup(std::string& error) {
             _setupFailureCode = c_exit_already_running;
             return false;
         case bl::DataDirLock::Result::Failed:
-            _bootLog.Warning(lockError + "; a second copy of the game on this data directory " +
-                             "would not be stopped");
-            break;
+            // Without the lock a second copy could start on the folder and write its stale
+            // progress over this one's: the game does not start.
+            error = lockError + "; the game does not start without its lock on the data " +
+                    "directory (" + bl::DataDirLock::c_file_name +
+                    " must be a plain file the game can open), or start it with another --data-dir";
+            _setupFailureCode = c_exit_already_running;
+            return false;
     }
     if (!_options.replayStoresFrom.empty()) {
         CopyStoresForReplay(_options.replayStoresFrom, _options.dataDir, _bootLog);
@@ -189,6 +193,7 @@ bool Application::Setup(std::string& error) {
     const char* content = std::getenv("BLOBLANDS_CONTENT");
     _engine->Services().Open(_options.dataDir,
                              content && *content ? content : BLOBLANDS_SOURCE_DATA);
+    GuardWritesWithTheLock();
     if (!_options.trace.empty()) {
         auto& trace = _engine->Services().GetTrace();
         if (!trace.Open(_options.trace)) {
@@ -236,6 +241,43 @@ bool Application::Setup(std::string& error) {
     _engine->Scenes().LoadScene(_options.demo ? c_demo_scene : start);
     RegisterScenarioVerbs();
     return true;
+}
+
+bool Application::SaveProgress() {
+    bl::Services& services = _engine->Services();
+    if (services.Prefs().HasUnsavedChanges()) {
+        services.Prefs().Save();
+    }
+    if (services.Save().HasUnsavedChanges()) {
+        services.Save().Save();
+    }
+    return !_progressLost && !services.Prefs().HasUnsavedChanges() &&
+           !services.Save().HasUnsavedChanges();
+}
+
+void Application::GuardWritesWithTheLock() {
+    bl::DataDirLock* lock = _dataDirLock.get();
+    bl::Engine* engine = _engine.get();
+    if (!lock) {
+        return;
+    }
+    // Once the lock file is deleted or replaced another copy may run on the folder: from then
+    // on this copy writes no progress, so it cannot revert the other's, and says so.
+    _engine->Services().SetWriteGuard([this, lock, engine, told = false]() mutable {
+        if (lock->StillHeld()) {
+            return true;
+        }
+        if (!told) {
+            told = true;
+            _progressLost = true;
+            engine->Log().Error("progress is no longer saved: " + lock->LostBecause() +
+                                ", so another copy of the game may be using the data directory");
+            engine->Services().Notices().Post(
+                "Another copy of the game may be using this data folder: progress is no longer "
+                "saved here. Close this copy.");
+        }
+        return false;
+    });
 }
 
 void Application::Step(int frames) {
@@ -636,6 +678,12 @@ int Application::Run() {
     int code = _headless ? RunHeadless() : RunWindow();
     // The director lives across scene loads, so it is still there after the run.
     if (code == 0 && autoplay != nullptr && autoplay->Failed) {
+        code = 1;
+    }
+    // Stages played for nothing are a failed run: what they earned is not on disk.
+    if (code == 0 && autoplay != nullptr && !SaveProgress()) {
+        std::cerr << "bloblands: the progress of the stages played could not be saved in "
+                  << _options.dataDir << "\n";
         code = 1;
     }
     if (code == 0 && !WriteScreenshot(error)) {

@@ -136,8 +136,10 @@ void BattleRecorder::Start() {
         _record.Stage = Manager->StageIndex();
         _record.Row = Manager->BalanceIndex();
         // A new battle of the level replaces whatever was left of an earlier one.
-        std::error_code ignored;
-        std::filesystem::remove(SuspendPath(engine), ignored);
+        if (engine.Services().MayWriteProgress()) {
+            std::error_code ignored;
+            std::filesystem::remove(SuspendPath(engine), ignored);
+        }
     } else if (Control) {
         Control->SetEnabled(false);
     }
@@ -307,6 +309,9 @@ void BattleRecorder::TakeSnapshot() {
 }
 
 void BattleRecorder::WriteSuspended() {
+    if (!GetEngine().Services().MayWriteProgress()) {
+        return;
+    }
     bl::FileWrite written = bl::WriteFileAtomically(SuspendPath(GetEngine()), _record.ToJson());
     if (!written && !_writeFailed) {
         _writeFailed = true;
@@ -376,8 +381,10 @@ void BattleRecorder::StageOver(bool won) {
     // The won level is on disk before the suspended battle goes: a kill in between leaves a
     // file that names a level already over, which is set aside, never played again.
     engine.Services().Prefs().Save();
-    std::error_code ignored;
-    std::filesystem::remove(SuspendPath(engine), ignored);
+    if (engine.Services().MayWriteProgress()) {
+        std::error_code ignored;
+        std::filesystem::remove(SuspendPath(engine), ignored);
+    }
     _replayPending = true;
 }
 
