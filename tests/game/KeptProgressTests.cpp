@@ -34,5 +34,37 @@ wait WinRewardNextButton 300
     EXPECT_EQ(StoredInt(dir.Path(), "Money", 100), 500) << "paid once";
 }
 
+TEST(KeptProgress, ResetProgressAlsoForgetsTheBattleLeftMidway) {
+    TempDir dir;
+    GameRun left =
+        RunGame(dir.Path(), std::string(c_first_start) + "press PlayButton\nseconds 8\n");
+    ASSERT_EQ(left.Code, 0) << left.Log;
+    ASSERT_TRUE(fs::exists(dir.Path() / "suspended_battle.json"));
+    GameRun wipe = RunGame(
+        dir.Path(),
+        "wait PlayButton\npress ResetProgressButton\npress ResetConfirmYesButton\nframes 30\n");
+    ASSERT_EQ(wipe.Code, 0) << wipe.Log;
+    EXPECT_FALSE(fs::exists(dir.Path() / "suspended_battle.json"));
+    // The next start plays a new first stage instead of resuming the old one.
+    GameRun next =
+        RunGame(dir.Path(), std::string(c_first_start) + "press PlayButton\nseconds 3\n");
+    ASSERT_EQ(next.Code, 0) << next.Log;
+    EXPECT_EQ(next.Log.find("battle resumed"), std::string::npos) << next.Log;
+}
+
+TEST(KeptProgress, AutoplayWhoseProgressCannotBeSavedFails) {
+    for (const char* store : {"prefs.json", "save.json"}) {
+        SCOPED_TRACE(store);
+        TempDir dir;
+        // Every save fails, even for root: the file leads into a folder that cannot exist.
+        fs::create_symlink(std::string("/proc/bloblands-none/") + store, dir.Path() / store);
+        RunOptions autoplay;
+        autoplay.Args = {"--autoplay", "1"};
+        const GameRun run = RunGame(dir.Path(), "", autoplay);
+        EXPECT_EQ(run.Code, 1) << run.Log;
+        EXPECT_NE(run.Log.find("could not be saved"), std::string::npos) << run.Log;
+    }
+}
+
 }  // namespace
 }  // namespace gametest
