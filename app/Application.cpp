@@ -581,12 +581,18 @@ int Application::RunSimulator() {
 
 int Application::RunSimulatedGame() {
     const SimJob job = *_simJob;
+    // Stopped (the simulator's Ctrl-C or SIGTERM), the game ends its frames and still removes
+    // its folder.
+    CatchStopSignals();
     // A fresh save of its own, removed afterwards.
-    char pattern[] = "/tmp/bloblands-sim-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    std::error_code tmpError;
+    std::string folder =
+        (std::filesystem::temp_directory_path(tmpError) / "bloblands-sim-XXXXXX").string();
+    if (tmpError || !mkdtemp(folder.data())) {
         std::cerr << "bloblands: cannot make a folder for the simulated game\n";
         return 1;
     }
+    const std::string pattern = folder;
     _options.dataDir = pattern;
     _options.headless = true;
     _options.seed = EngineSeed(job);
@@ -627,8 +633,12 @@ int Application::RunSimulatedGame() {
         }
     }
     _engine.reset();
+    _dataDirLock.reset();
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);
+    if (g_stopSignal != 0) {
+        return 128 + g_stopSignal;
+    }
     return code;
 }
 
