@@ -75,6 +75,7 @@ std::string BattleRecord::ToJson() const {
               {"stage", Stage},
               {"row", Row},
               {"tutorFinished", TutorFinished},
+              {"upgrades", {StartUnitCount, ProductionCount}},
               {"random", Random},
               {"clock", ClockJson(Clock)},
               {"frames", frames},
@@ -111,6 +112,16 @@ std::optional<BattleRecord> BattleRecord::Parse(const std::string& text, const s
         r.Stage = j.at("stage").get<int>();
         r.Row = j.at("row").get<int>();
         r.TutorFinished = j.at("tutorFinished").get<bool>();
+        // Records kept before the upgrades were recorded play with the stored ones.
+        if (j.contains("upgrades")) {
+            const json& upgrades = j.at("upgrades");
+            r.StartUnitCount = upgrades.at(0).get<int>();
+            r.ProductionCount = upgrades.at(1).get<int>();
+            if (upgrades.size() != 2 || r.StartUnitCount < -1 || r.ProductionCount < -1) {
+                error = "upgrades: not two purchase counts";
+                return std::nullopt;
+            }
+        }
         r.Random = j.at("random").get<std::array<std::uint64_t, 4>>();
         r.Clock = ClockFrom(j.at("clock"));
         for (const json& f : j.at("frames")) {

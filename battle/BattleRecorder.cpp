@@ -119,6 +119,8 @@ void BattleRecorder::Awake() {
     _record.Build = std::string(bl::Device::AppVersion());
     _record.Level = Level::Current(engine);
     _record.TutorFinished = Keys::TutorFinish.Read(engine);
+    _record.StartUnitCount = Keys::Upgrade("StartUnit").Read(engine);
+    _record.ProductionCount = Keys::Upgrade("Production").Read(engine);
     _record.Random = engine.Random().State();
     _record.Clock = engine.SaveClock();
 }

@@ -206,7 +206,15 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     bl::GameObject& upgrades = engine.CreateObject("Upgrades");
     auto& startUnits = upgrades.AddComponent<StartUnitUpgrade>();
-    upgrades.AddComponent<ProductionUpgrade>();
+    auto& production = upgrades.AddComponent<ProductionUpgrade>();
+    if (const auto& resume = BattleRecorder::PendingResume) {
+        if (resume->StartUnitCount >= 0) {
+            startUnits.UseCount(resume->StartUnitCount);
+        }
+        if (resume->ProductionCount >= 0) {
+            production.UseCount(resume->ProductionCount);
+        }
+    }
 
     auto& generator = engine.CreateObject("MapGenerator").AddComponent<MapGenerator>();
     generator.NodeTemplate = NodeTemplate(settings, NodeSounds::Load(engine));

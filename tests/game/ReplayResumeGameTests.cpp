@@ -130,5 +130,19 @@ TEST(ReplayGame, WatchingAReplayInThePlayersFolderLeavesTheirProgressAsItWas) {
     EXPECT_FALSE(fs::exists(player.Path() / "replays"));
 }
 
+// The battle is recorded with the start-unit and production upgrades it was played with: a
+// replay watched in an empty folder, or a battle resumed after more were bought, plays the same.
+TEST(ReplayGame, ABattlePlayedWithUpgradesReplaysTheSameWithoutThem) {
+    TempDir dir;
+    WritePrefs(dir.Path(), {{"Level", {{"int", 3}}},
+                            {"StartUnit_Upgrade", {{"int", 6}}},
+                            {"Production_Upgrade", {{"int", 9}}}});
+    RunOptions autoplay;
+    autoplay.Args = {"--autoplay", "1"};
+    ASSERT_EQ(RunGame(dir.Path(), "", autoplay).Code, 0);
+    GameRun watched = Watch(dir.Path() / "replays" / "replay-000001.json");
+    EXPECT_EQ(watched.Code, 0) << watched.Log;
+}
+
 }  // namespace
 }  // namespace gametest
