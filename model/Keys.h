@@ -15,6 +15,8 @@
 #include "platform/runtime/Engine.h"
 #include "platform/services/DateTime.h"
 #include "platform/services/Services.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
 
 namespace Keys {
 
