@@ -2,7 +2,7 @@
 // AdsWork: the ad façade, the single entry point through which every feature asks for an ad.
 // A feature builds an AdRequest and hands it to CallReward (rewarded video) or
 // CallInterstitial; it reacts only to the request's callbacks. The façade drives the network
-// adapter and the ad objects attached to its own object (ads/applovin or ads/tarnwell).
+// adapter and the ad objects attached to its own object (ads/direct or ads/publisher).
 //
 // Interstitial requests complete at once without showing anything, and no banner is shown.
 // A rewarded request is shown, or served by an interstitial (AllowCrossAd), or waits behind a
