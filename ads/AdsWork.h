@@ -18,7 +18,17 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 
-class AdsWork : public bl::Component {
+// The façade's switches, from the "facade" object of data/ads.json; what the file leaves out
+// keeps these values.
+struct AdsWorkSettings {
+    bool LateInit = false;
+    bool UseRewarded = true;
+    bool UseBanner = false;
+    bool AllowCrossAd = false;
+    bool AllowRewadedLongLoad = false;
+};
+
+class AdsWork : public bl::Component, public AdsWorkSettings {
 public:
     // The live façade, or nullptr before the first one has started.
     static AdsWork* Manager() { return _manager.Get(); }
@@ -27,11 +37,6 @@ public:
 
     // The loading screen of a long load; the façade builds a plain one when none is set.
     bl::Handle<bl::GameObject> _loadingScreen;
-    bool LateInit = false;
-    bool UseRewarded = true;
-    bool UseBanner = true;
-    bool AllowCrossAd = false;
-    bool AllowRewadedLongLoad = false;
 
     // The request being served.
     const AdRequestPtr& CurrentAd() const { return _currentAd; }
