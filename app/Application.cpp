@@ -78,6 +78,27 @@ std::vector<std::string_view> CommaSeparated(std::string_view list) {
     return names;
 }
 
+// The player's stores, copied into the throwaway folder a replay plays in: the battle starts
+// with the upgrades it was played with, and nothing the replay does reaches the player's own.
+void CopyStoresForReplay(const std::filesystem::path& from, const std::filesystem::path& to,
+                         bl::Log& log) {
+    for (std::string_view name : {bl::PlayerPrefs::c_file_name, bl::SaveFile::c_file_name}) {
+        bl::FileRead read = bl::ReadFile(from / name);
+        if (read.Missing) {
+            continue;
+        }
+        if (!read.Contents) {
+            log.Warning((from / name).string() + ": " + (read.TooLarge ? "too large" : read.Error) +
+                        "; the replay plays without it");
+            continue;
+        }
+        bl::FileWrite written = bl::WriteFileAtomically(to / name, *read.Contents);
+        if (!written) {
+            log.Warning("the replay plays without " + std::string(name) + ": " + written.Error);
+        }
+    }
+}
+
 }  // namespace
 
 // A run made inside another program (the tests make several) starts from the class-wide state
@@ -114,9 +135,16 @@ bool Application::Setup(std::string& error) {
             _setupFailureCode = c_exit_already_running;
             return false;
         case bl::DataDirLock::Result::Failed:
-            _bootLog.Warning(lockError + "; a second copy of the game on this data directory " +
-                             "would not be stopped");
-            break;
+            // Without the lock a second copy could start on the folder and write its stale
+            // progress over this one's: the game does not start.
+            error = lockError + "; the game does not start without its lock on the data " +
+                    "directory (" + bl::DataDirLock::c_file_name +
+                    " must be a plain file the game can open), or start it with another --data-dir";
+            _setupFailureCode = c_exit_already_running;
+            return false;
+    }
+    if (!_options.replayStoresFrom.empty()) {
+        CopyStoresForReplay(_options.replayStoresFrom, _options.dataDir, _bootLog);
     }
     if (_options.headless) {
         auto headless = std::make_unique<bl::HeadlessBackend>();
@@ -165,6 +193,7 @@ bool Application::Setup(std::string& error) {
     const char* content = std::getenv("BLOBLANDS_CONTENT");
     _engine->Services().Open(_options.dataDir,
                              content && *content ? content : BLOBLANDS_SOURCE_DATA);
+    GuardWritesWithTheLock();
     if (!_options.trace.empty()) {
         auto& trace = _engine->Services().GetTrace();
         if (!trace.Open(_options.trace)) {
@@ -212,6 +241,43 @@ bool Application::Setup(std::string& error) {
     _engine->Scenes().LoadScene(_options.demo ? c_demo_scene : start);
     RegisterScenarioVerbs();
     return true;
+}
+
+bool Application::SaveProgress() {
+    bl::Services& services = _engine->Services();
+    if (services.Prefs().HasUnsavedChanges()) {
+        services.Prefs().Save();
+    }
+    if (services.Save().HasUnsavedChanges()) {
+        services.Save().Save();
+    }
+    return !_progressLost && !services.Prefs().HasUnsavedChanges() &&
+           !services.Save().HasUnsavedChanges();
+}
+
+void Application::GuardWritesWithTheLock() {
+    bl::DataDirLock* lock = _dataDirLock.get();
+    bl::Engine* engine = _engine.get();
+    if (!lock) {
+        return;
+    }
+    // Once the lock file is deleted or replaced another copy may run on the folder: from then
+    // on this copy writes no progress, so it cannot revert the other's, and says so.
+    _engine->Services().SetWriteGuard([this, lock, engine, told = false]() mutable {
+        if (lock->StillHeld()) {
+            return true;
+        }
+        if (!told) {
+            told = true;
+            _progressLost = true;
+            engine->Log().Error("progress is no longer saved: " + lock->LostBecause() +
+                                ", so another copy of the game may be using the data directory");
+            engine->Services().Notices().Post(
+                "Another copy of the game may be using this data folder: progress is no longer "
+                "saved here. Close this copy.");
+        }
+        return false;
+    });
 }
 
 void Application::Step(int frames) {
@@ -515,12 +581,18 @@ int Application::RunSimulator() {
 
 int Application::RunSimulatedGame() {
     const SimJob job = *_simJob;
+    // Stopped (the simulator's Ctrl-C or SIGTERM), the game ends its frames and still removes
+    // its folder.
+    CatchStopSignals();
     // A fresh save of its own, removed afterwards.
-    char pattern[] = "/tmp/bloblands-sim-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    std::error_code tmpError;
+    std::string folder =
+        (std::filesystem::temp_directory_path(tmpError) / "bloblands-sim-XXXXXX").string();
+    if (tmpError || !mkdtemp(folder.data())) {
         std::cerr << "bloblands: cannot make a folder for the simulated game\n";
         return 1;
     }
+    const std::string pattern = folder;
     _options.dataDir = pattern;
     _options.headless = true;
     _options.seed = EngineSeed(job);
@@ -561,8 +633,12 @@ int Application::RunSimulatedGame() {
         }
     }
     _engine.reset();
+    _dataDirLock.reset();
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);
+    if (g_stopSignal != 0) {
+        return 128 + g_stopSignal;
+    }
     return code;
 }
 
@@ -612,6 +688,12 @@ int Application::Run() {
     int code = _headless ? RunHeadless() : RunWindow();
     // The director lives across scene loads, so it is still there after the run.
     if (code == 0 && autoplay != nullptr && autoplay->Failed) {
+        code = 1;
+    }
+    // Stages played for nothing are a failed run: what they earned is not on disk.
+    if (code == 0 && autoplay != nullptr && !SaveProgress()) {
+        std::cerr << "bloblands: the progress of the stages played could not be saved in "
+                  << _options.dataDir << "\n";
         code = 1;
     }
     if (code == 0 && !WriteScreenshot(error)) {

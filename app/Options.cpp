@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 namespace app {
 
@@ -133,7 +134,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         std::cerr << "bloblands: --data-dir is empty; give a directory\n";
         return {std::nullopt, 2};
     }
-    if (o.dataDir.empty() && !o.replay.empty()) {
+    if (!o.replay.empty()) {
+        // A replay always plays in a throwaway folder; with --data-dir it starts from a copy
+        // of that folder's stores (the upgrades it was played with), which stay untouched.
+        o.replayStoresFrom = std::exchange(o.dataDir, "");
         char pattern[] = "/tmp/bloblands-replay-XXXXXX";
         if (!mkdtemp(pattern)) {
             std::cerr << "bloblands: cannot make a folder to play the replay in\n";

@@ -18,9 +18,10 @@ struct Options {
     std::optional<int> autoplay;  // stages for the built-in player bot
     std::string script;           // scenario file
     std::string replay;           // a stage's replay file to play back
-    // The replay plays in a throwaway data directory (no --data-dir was given): watching a
-    // replay never touches the player's progress.
+    // The replay plays in a throwaway data directory: watching a replay never touches the
+    // player's progress. With --data-dir the throwaway folder starts with a copy of its stores.
     bool replayScratchDir = false;
+    std::string replayStoresFrom;
     std::string trace;             // JSON-lines trace output
     std::string screenshot;        // PNG of the last frame
     bool developer = false;        // developer mode (console)

@@ -1,6 +1,7 @@
 #include "app/Simulation.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -20,6 +22,7 @@
 #include <sstream>
 
 #include "app/BalanceReport.h"
+#include "platform/store/AtomicFile.h"
 
 extern char** environ;
 
@@ -296,15 +299,44 @@ void SortRecords(std::vector<GameRecord>& records) {
     });
 }
 
+// Written aside and renamed into place: a run stopped half-way leaves no file that looks whole.
 bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
-        error = "cannot write " + path.string();
+    bl::FileWrite written = bl::WriteFileAtomically(path, text);
+    if (!written) {
+        error = "cannot write " + path.string() + ": " + written.Error;
         return false;
     }
     return true;
+}
+
+// Ctrl-C (SIGINT, sent to the games too) or SIGTERM: the simulation stops its games, which
+// remove their folders, and writes no results.
+volatile std::sig_atomic_t g_simulationStop = 0;
+
+void OnSimulationStop(int signal) {
+    g_simulationStop = signal;
+}
+
+void CatchSimulationStop() {
+    g_simulationStop = 0;
+    struct sigaction action {};
+    action.sa_handler = OnSimulationStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void StopGames(std::vector<Child>& running) {
+    for (const Child& child : running) {
+        kill(child.Pid, SIGTERM);
+    }
+    for (const Child& child : running) {
+        close(child.Fd);
+        int status = 0;
+        while (waitpid(child.Pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    running.clear();
 }
 
 }  // namespace
@@ -370,7 +402,15 @@ int RunSimulation(const SimulationPlan& plan) {
         records.push_back(*r);
     };
 
+    CatchSimulationStop();
     while (!queue.empty() || !running.empty()) {
+        if (g_simulationStop != 0) {
+            StopGames(running);
+            progress.Done();
+            std::cerr << "bloblands: stopped by signal " << g_simulationStop
+                      << "; the games were stopped and no results were written\n";
+            return 128 + g_simulationStop;
+        }
         while (!queue.empty() && static_cast<int>(running.size()) < std::max(1, plan.Jobs)) {
             Child child;
             std::string error;
@@ -385,7 +425,8 @@ int RunSimulation(const SimulationPlan& plan) {
         for (const Child& c : running) {
             fds.push_back({c.Fd, POLLIN, 0});
         }
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        // A short wait, so that a stop signal between two polls is seen soon.
+        if (poll(fds.data(), fds.size(), 250) < 0) {
             if (errno == EINTR) {
                 continue;
             }

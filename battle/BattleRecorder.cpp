@@ -100,8 +100,10 @@ void BattleRecorder::Awake() {
         if (Manager) {
             Manager->ForcedChoice = StageChoice{_record.Stage, _record.Row};
         }
+        _feeding = true;
         engine.SetFrameFeed([this]() -> std::optional<bl::FedFrame> {
             if (_fed >= _replayFrames || _feedRun >= _record.Frames.size()) {
+                _feeding = false;  // the engine drops the feed
                 return std::nullopt;
             }
             const RecordedFrame& run = _record.Frames[_feedRun];
@@ -134,8 +136,10 @@ void BattleRecorder::Start() {
         _record.Stage = Manager->StageIndex();
         _record.Row = Manager->BalanceIndex();
         // A new battle of the level replaces whatever was left of an earlier one.
-        std::error_code ignored;
-        std::filesystem::remove(SuspendPath(engine), ignored);
+        if (engine.Services().MayWriteProgress()) {
+            std::error_code ignored;
+            std::filesystem::remove(SuspendPath(engine), ignored);
+        }
     } else if (Control) {
         Control->SetEnabled(false);
     }
@@ -305,6 +309,9 @@ void BattleRecorder::TakeSnapshot() {
 }
 
 void BattleRecorder::WriteSuspended() {
+    if (!GetEngine().Services().MayWriteProgress()) {
+        return;
+    }
     bl::FileWrite written = bl::WriteFileAtomically(SuspendPath(GetEngine()), _record.ToJson());
     if (!written && !_writeFailed) {
         _writeFailed = true;
@@ -374,8 +381,10 @@ void BattleRecorder::StageOver(bool won) {
     // The won level is on disk before the suspended battle goes: a kill in between leaves a
     // file that names a level already over, which is set aside, never played again.
     engine.Services().Prefs().Save();
-    std::error_code ignored;
-    std::filesystem::remove(SuspendPath(engine), ignored);
+    if (engine.Services().MayWriteProgress()) {
+        std::error_code ignored;
+        std::filesystem::remove(SuspendPath(engine), ignored);
+    }
     _replayPending = true;
 }
 
@@ -416,7 +425,11 @@ void BattleRecorder::OnDestroy() {
     if (_instance.Get() == this) {
         _instance.Reset();
     }
-    if (GetEngine().HasFrameFeed() && _replaying) {
+    // The feed calls into this recorder: it goes with it, whether the playback is still under
+    // way or has just ended (a resume that parted from its record restarts the stage while
+    // the last recorded frame is still being fed).
+    if (_feeding) {
+        _feeding = false;
         GetEngine().SetFrameFeed({});
     }
 }

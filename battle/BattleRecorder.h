@@ -125,6 +125,7 @@ private:
     std::size_t _nextInput = 0;
     std::int64_t _frame = -1;  // frames of the stage so far, 0 the first
     bool _replaying = false;
+    bool _feeding = false;  // the engine's frame feed is this recorder's
     bool _over = false;
     bool _replayPending = false;
     bool _wrotePaused = false;

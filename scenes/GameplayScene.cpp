@@ -1,5 +1,6 @@
 #include "scenes/GameplayScene.h"
 
+#include <cmath>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -139,6 +140,13 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
     BuildPauseCard(root, speed, endControl);
     manager.OnLoseEvent.AddListener(endScreen, [&endScreen] { endScreen.ShowLose(); });
     auto& income = root.AddComponent<IncomeUpgrade>();
+    // The win owes its plain reward from the moment it stores the next level (this listener
+    // comes before the recorder's, which saves both at once) until the window settles it.
+    manager.OnStageOver.AddListener(income, [&income](bool won) {
+        if (won) {
+            OnWinBonusReward::Owe(income.GetEngine(), std::llround(income.Value()));
+        }
+    });
     bl::GameObject* canvasObject = &root;
     manager.OnWinEvent.AddListener(endControl, [canvasObject, &income, &endControl] {
         auto& reward = CreateWinRewardWindow(*canvasObject, "WinReward", income);

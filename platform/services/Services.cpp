@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/services/Resources.h"
 #include "platform/store/PlayerPrefs.h"
@@ -29,6 +30,7 @@ void Services::Open(const std::filesystem::path& dataDir, const std::filesystem:
     _prefs = std::make_unique<PlayerPrefs>(dataDir, _log);
     _save = std::make_unique<bl::SaveFile>(dataDir, _log);
     _resources = std::make_unique<bl::Resources>(contentDir / "Resources", _log);
+    SetWriteGuard(std::move(_mayWrite));
     CollectNotices();
 }
 
@@ -57,6 +59,14 @@ void Services::SaveChanged(double realtime) {
     }
     // Saves made elsewhere (a purchase saves at once) report their problems here too.
     CollectNotices();
+}
+
+void Services::SetWriteGuard(std::function<bool()> mayWrite) {
+    _mayWrite = std::move(mayWrite);
+    if (_prefs) {
+        _prefs->SetWriteGuard(_mayWrite);
+        _save->SetWriteGuard(_mayWrite);
+    }
 }
 
 PlayerPrefs& Services::Prefs() {

@@ -5,6 +5,7 @@
 // the test fixture do so before any scene is built).
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/services/ContentCache.h"
@@ -41,6 +42,11 @@ public:
     static constexpr double c_save_interval = 1.0;
     void SaveChanged(double realtime);
 
+    // Asked before the stores and the suspended battle are written: while it answers false the
+    // player's progress in the data folder is left as it is. Set after Open.
+    void SetWriteGuard(std::function<bool()> mayWrite);
+    bool MayWriteProgress() const { return !_mayWrite || _mayWrite(); }
+
     // What the player should be told about their progress; the game shows each once.
     PlayerNotices& Notices() { return _notices; }
 
@@ -65,6 +71,7 @@ private:
     std::unique_ptr<bl::SaveFile> _save;
     std::unique_ptr<bl::Resources> _resources;
     PlayerNotices _notices;
+    std::function<bool()> _mayWrite;
     double _lastSave = 0;
 };
 

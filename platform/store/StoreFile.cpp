@@ -225,6 +225,9 @@ std::string StoreFile::Decode(std::string text, const EntryDecoder& decode,
 }
 
 bool StoreFile::Write(const nlohmann::json& keys) {
+    if (_mayWrite && !_mayWrite()) {
+        return false;
+    }
     if (_writeBlocked) {
         if (!_blockReported) {
             _log.Error(_path.string() + " not saved: an unreadable file is still in its place");
@@ -260,6 +263,9 @@ std::vector<std::string> StoreFile::TakeNotices() {
 }
 
 bool StoreFile::Delete() {
+    if (_mayWrite && !_mayWrite()) {
+        return false;
+    }
     RemoveStaleTempFiles(_path);
     std::error_code ec;
     std::filesystem::remove(_path, ec);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -46,6 +47,9 @@ public:
     bool Write(const nlohmann::json& keys);
     // Deletes the file; reports a failure.
     bool Delete();
+    // Asked before every write and delete: while it answers false the file is left as it is
+    // (the game no longer owns its data folder; whoever set it tells the player).
+    void SetWriteGuard(std::function<bool()> mayWrite) { _mayWrite = std::move(mayWrite); }
     const std::filesystem::path& Path() const { return _path; }
     // Whether saving is refused because an unreadable file is still in place.
     bool WriteBlocked() const { return _writeBlocked; }
@@ -60,6 +64,7 @@ private:
 
     std::filesystem::path _path;
     Log& _log;
+    std::function<bool()> _mayWrite;
     // Set when an unreadable file could not be moved aside: writing would destroy it.
     bool _writeBlocked = false;
     bool _blockReported = false;

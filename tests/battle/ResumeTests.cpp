@@ -210,6 +210,33 @@ TEST(Resume, ACorruptOrOutdatedSuspendedBattleIsSetAsideWithANotice) {
     EXPECT_TRUE(played.Over) << "the new stage is played to its end";
 }
 
+TEST(Resume, AResumeThatPartsFromItsRecordStartsTheStageAnewWithNoFeedOfTheOldScene) {
+    bl::test::HeadlessWorld source(1.0 / 60, 7);
+    std::string parted = PlayFirstStage(source, {300}).Suspended[300];
+    ASSERT_FALSE(parted.empty());
+    parted.replace(parted.find("\"timeAfter\":") + 12, 1, "9");
+
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    bl::Engine& engine = world.GetEngine();
+    GameplayOptions options;
+    options.PlayerBot = true;
+    RegisterGameplayScene(engine, options);
+    const fs::path setAside = BattleRecorder::SuspendPath(engine).string() + ".outdated-1";
+    bool restarted = false;
+    bool feedLeft = false;
+    PlayFirstStage(world, {}, parted, [&](int) {
+        // The first frame after the scene of the failed resume is gone: the frames it fed
+        // went with it.
+        if (!restarted && fs::exists(setAside)) {
+            restarted = true;
+            feedLeft = engine.HasFrameFeed();
+        }
+    });
+    ASSERT_TRUE(restarted);
+    EXPECT_FALSE(feedLeft) << "the engine would call into the destroyed recorder";
+    EXPECT_EQ(Level::Current(engine), 1) << "the stage started anew is played to its win";
+}
+
 TEST(Recap, AWonStagesRecapFollowsTheBattleToItsEnd) {
     bl::test::HeadlessWorld world(1.0 / 60, 7);
     Played played = PlayFirstStage(world);
