@@ -276,7 +276,7 @@ void Engine::Frame() {
     EndOfFrame();
     _scenes.EndOfFrame();
     EndOfFrame();
-    _services->SaveChanged(_time.RealtimeSinceStartup());
+    _services->SaveChanged();
     _time.EndFrame();
     _inFrame = false;
 }

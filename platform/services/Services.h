@@ -5,6 +5,7 @@
 // the test fixture do so before any scene is built).
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/services/ContentCache.h"
@@ -34,10 +35,20 @@ public:
     bl::SaveFile& Save();
     bl::Resources& Resources();
 
-    // Saves the stores that changed, at most once per c_save_interval of real time, so a
-    // crash loses at most that much progress. Called by the engine at the end of every frame.
+    // Seconds on the wall clock (a steady clock, from an arbitrary start). Periodic saves are
+    // paced by it rather than by the frame clock, which a headless run feeds far faster than
+    // real time: a crash loses at most that much of the player's real time, and a run at 1000x
+    // does not write a thousand times as often.
+    using WallClock = std::function<double()>;
+    double WallSeconds() const;
+    // Reads the wall clock from `clock`; an empty function restores the steady clock.
+    void SetWallClock(WallClock clock) { _wallClock = std::move(clock); }
+
+    // Saves the stores that changed, at once on the first change and then at most once per
+    // c_save_interval of wall-clock time, so a crash loses at most that much progress. Called
+    // by the engine at the end of every frame.
     static constexpr double c_save_interval = 1.0;
-    void SaveChanged(double realtime);
+    void SaveChanged();
 
     // What the player should be told about their progress; the game shows each once.
     PlayerNotices& Notices() { return _notices; }
@@ -63,7 +74,8 @@ private:
     std::unique_ptr<bl::SaveFile> _save;
     std::unique_ptr<bl::Resources> _resources;
     PlayerNotices _notices;
-    double _lastSave = 0;
+    WallClock _wallClock;
+    double _lastSave = -c_save_interval;
 };
 
 }  // namespace bl
