@@ -133,6 +133,9 @@ void BattleRecorder::Start() {
     } else if (!_replaying) {
         _record.Stage = Manager->StageIndex();
         _record.Row = Manager->BalanceIndex();
+        // The first write waits a wall second too: a battle left sooner has nothing to resume
+        // that a new one would not give, and a fast headless stage is then never written at all.
+        _lastWrite = engine.Services().WallSeconds();
         // A new battle of the level replaces whatever was left of an earlier one.
         std::error_code ignored;
         std::filesystem::remove(SuspendPath(engine), ignored);

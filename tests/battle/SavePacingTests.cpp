@@ -50,18 +50,20 @@ TEST(SavePacing, TheSuspendedBattleIsRewrittenByTheWallClockAndOnlyWhenItMovedOn
     GameplayOptions options;
     options.PlayerBot = true;
     BuildGameplayScene(w.Engine(), options);
-    w.World.Step(2);
     const auto path = BattleRecorder::SuspendPath(w.Engine());
-    const std::string first = Contents(path);
-    ASSERT_FALSE(first.empty()) << "the battle is kept from its first frame";
-
     w.World.Step(600);
-    EXPECT_EQ(Contents(path), first) << "ten game seconds within one wall second: not rewritten";
+    EXPECT_FALSE(std::filesystem::exists(path))
+        << "ten game seconds within the battle's first wall second: nothing written yet";
 
     w.Wall += 1;
     w.World.Step();
-    const std::string later = Contents(path);
-    EXPECT_NE(later, first) << "a wall second later the battle is kept as it stands";
+    const std::string first = Contents(path);
+    ASSERT_FALSE(first.empty()) << "a wall second in, the battle is kept as it stands";
+    w.World.Step(600);
+    EXPECT_EQ(Contents(path), first) << "and not rewritten within the next wall second";
+    w.Wall += 1;
+    w.World.Step();
+    EXPECT_NE(Contents(path), first);
 
     auto* speed = w.Engine().FindObjectOfType<GameSpeed>();
     ASSERT_TRUE(speed);
