@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/sdl/DeferredAudio.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlPainter.h"
 #include "platform/render/Sprite.h"
@@ -25,7 +26,7 @@ struct SdlBackend::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlPainter> painter;
-    std::unique_ptr<SdlAudio> audio;
+    std::unique_ptr<DeferredAudio> audio;
     NullAudio nullAudio;
     bool vsync = true;
     bool quit = false, focus = true;
@@ -256,7 +257,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
         state->framePeriod = 1.0 / mode.refresh_rate;
     }
     if (options.audio)
-        state->audio = SdlAudio::Open(log);
+        state->audio = std::make_unique<DeferredAudio>(log);
 #if !defined(__ANDROID__) && !defined(__IPHONEOS__)
     // On a phone this would raise the on-screen keyboard; the console is a desktop tool.
     SDL_StartTextInput();
