@@ -162,8 +162,6 @@ bool Application::Setup(std::string& error) {
             return false;
         }
         bl::SdlOptions sdl;
-        sdl.rendererChoiceFile =
-            (std::filesystem::path(_options.dataDir) / "renderer.json").string();
         // BLOBLANDS_RENDERER=gl or software forces a renderer.
         if (const char* forced = std::getenv("BLOBLANDS_RENDERER")) {
             if (std::string_view(forced) == "gl") {
@@ -208,6 +206,12 @@ bool Application::Setup(std::string& error) {
         // A headless run replays the same frames for the same seed and input: the analytics
         // dependency check is waited for instead of being polled until its thread is done.
         bl::AnalyticsClients::Of(*_engine).Firebase().SetWaitForChecks(true);
+        // A script plays a player's session: its waits are the player's time, so the periodic
+        // saves follow its clock as they would follow the player's. A run without one (the bot,
+        // the simulator) saves by the wall clock, whatever speed it plays at.
+        if (!_options.script.empty()) {
+            _engine->Services().SetWallClock([this] { return _backend->RealTime(); });
+        }
         // Nobody is there to read a page a headless run opens: it is traced, not shown.
         _engine->Services().Device().SetOpener([this](const std::string& url) {
             _engine->Services().GetTrace().Write("url_opened", {{"url", url}});

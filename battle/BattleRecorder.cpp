@@ -21,7 +21,7 @@
 #include "platform/store/PlayerPrefs.h"
 
 namespace {
-// The suspended battle is rewritten at most this often (real seconds).
+// The suspended battle is rewritten at most this often (wall-clock seconds).
 constexpr double c_write_interval = 1.0;
 
 void SetAside(bl::Engine& engine, const std::filesystem::path& path, std::string_view tag,
@@ -135,6 +135,9 @@ void BattleRecorder::Start() {
     } else if (!_replaying) {
         _record.Stage = Manager->StageIndex();
         _record.Row = Manager->BalanceIndex();
+        // The first write waits a wall second too: a battle left sooner has nothing to resume
+        // that a new one would not give, and a fast headless stage is then never written at all.
+        _lastWrite = engine.Services().WallSeconds();
         // A new battle of the level replaces whatever was left of an earlier one.
         if (engine.Services().MayWriteProgress()) {
             std::error_code ignored;
@@ -288,11 +291,17 @@ void BattleRecorder::Update() {
     if (!paused) {
         _wrotePaused = false;
     }
-    double now = time.RealtimeSinceStartup();
-    if (now - _lastWrite >= c_write_interval || (paused && !_wrotePaused) ||
-        GetEngine().QuitRequested()) {
+    // Paced by the wall clock, not the frame clock: a headless run plays far faster than real
+    // time, and a second of the player's time is what a kill may cost. A battle that stands
+    // still (paused, or the same frame again) is not rewritten.
+    const double now = GetEngine().Services().WallSeconds();
+    const WrittenState state{_record.TimeAfter, _record.Sends.size(), _record.Paused,
+                             _record.SpeedPercent};
+    const bool due = now - _lastWrite >= c_write_interval && state != _written;
+    if (due || (paused && !_wrotePaused) || GetEngine().QuitRequested()) {
         _lastWrite = now;
         _wrotePaused = paused;
+        _written = state;
         WriteSuspended();
     }
 }

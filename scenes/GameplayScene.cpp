@@ -70,10 +70,9 @@ std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& par
         AddRegionPattern(state, data.Polygon, settings.PatternSpacing, settings.PatternMarkRadius);
         states.push_back(&state);
     }
-    if (!layout.Backdrop.empty()) {
-        // The text was a JSON object when the stage loaded, so it parses again.
-        backdrop.Sprite = std::make_shared<bl::Sprite>(bl::Sprite::Parse(
-            nlohmann::json::parse(layout.Backdrop), layout.File + ": Backdrop", engine.Log()));
+    if (!layout.Backdrop.is_null()) {
+        backdrop.Sprite = std::make_shared<bl::Sprite>(
+            bl::Sprite::Parse(layout.Backdrop, layout.File + ": Backdrop", engine.Log()));
     }
     return states;
 }

@@ -171,7 +171,7 @@ void BuildMenuScene(bl::Engine& engine) {
     });
     // Without a playable stage the play button would lead to an empty battle: the menu says so
     // in its place and stays usable (the stage loader has logged each bad file).
-    menu.HasStage = !ContentStages(engine)->empty();
+    menu.HasStage = ContentStages(engine)->HasAtLeast(1);
     if (!menu.HasStage) {
         engine.Log().Error((services.ContentDir() / "stages").string() +
                            ": no playable stage; the menu offers no play");

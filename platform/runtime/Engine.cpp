@@ -279,7 +279,7 @@ void Engine::Frame() {
     // objects (a template's spare parts): they go within this frame too, so the new scene's first
     // frame starts with no object marked for destruction.
     EndOfFrame();
-    _services->SaveChanged(_time.RealtimeSinceStartup());
+    _services->SaveChanged();
     _time.EndFrame();
     _inFrame = false;
 }

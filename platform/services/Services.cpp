@@ -1,5 +1,6 @@
 #include "platform/services/Services.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -43,13 +44,26 @@ void Services::CollectNotices() {
     }
 }
 
-void Services::SaveChanged(double realtime) {
+double Services::WallSeconds() const {
+    if (_wallClock) {
+        return _wallClock();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void Services::SaveChanged() {
     if (!_prefs) {
         return;
     }
     const bool changed = _prefs->HasUnsavedChanges() || _save->HasUnsavedChanges();
-    if (changed && realtime - _lastSave >= c_save_interval) {
-        _lastSave = realtime;
+    if (!changed) {
+        CollectNotices();
+        return;
+    }
+    const double now = WallSeconds();
+    if (now - _lastSave >= c_save_interval) {
+        _lastSave = now;
         if (_prefs->HasUnsavedChanges()) {
             _prefs->Save();
         }

@@ -37,10 +37,20 @@ public:
     bl::SaveFile& Save();
     bl::Resources& Resources();
 
-    // Saves the stores that changed, at most once per c_save_interval of real time, so a
-    // crash loses at most that much progress. Called by the engine at the end of every frame.
+    // Seconds on the wall clock (a steady clock, from an arbitrary start). Periodic saves are
+    // paced by it rather than by the frame clock, which a headless run feeds far faster than
+    // real time: a crash loses at most that much of the player's real time, and a run at 1000x
+    // does not write a thousand times as often.
+    using WallClock = std::function<double()>;
+    double WallSeconds() const;
+    // Reads the wall clock from `clock`; an empty function restores the steady clock.
+    void SetWallClock(WallClock clock) { _wallClock = std::move(clock); }
+
+    // Saves the stores that changed, at once on the first change and then at most once per
+    // c_save_interval of wall-clock time, so a crash loses at most that much progress. Called
+    // by the engine at the end of every frame.
     static constexpr double c_save_interval = 1.0;
-    void SaveChanged(double realtime);
+    void SaveChanged();
 
     // Asked before the stores and the suspended battle are written: while it answers false the
     // player's progress in the data folder is left as it is. Set after Open.
@@ -72,7 +82,8 @@ private:
     std::unique_ptr<bl::Resources> _resources;
     PlayerNotices _notices;
     std::function<bool()> _mayWrite;
-    double _lastSave = 0;
+    WallClock _wallClock;
+    double _lastSave = -c_save_interval;
 };
 
 }  // namespace bl

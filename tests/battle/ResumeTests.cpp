@@ -97,8 +97,8 @@ Played PlayFirstStage(bl::test::HeadlessWorld& world, const std::vector<int>& ke
 }
 
 TEST(Resume, ABattleResumedAfterAKillGivesTheSameTraceAsOneThatNeverStopped) {
-    // Kill moments: the first second, mid-battle, and late in the stage.
-    const std::vector<int> kills{30, 700, 1500, 2400};
+    // Kill moments: just after the first write (a second in), mid-battle, and late in the stage.
+    const std::vector<int> kills{70, 700, 1500, 2400};
     bl::test::HeadlessWorld whole(1.0 / 60, 7);
     Played reference = PlayFirstStage(whole, kills);
     ASSERT_TRUE(reference.Over);
