@@ -92,10 +92,18 @@ public:
     Vec2 PressPosition() const { return _pressPosition; }
     Vec2 ReleasePosition() const { return _releasePosition; }
 
-    bool GetKeyDown(Key key) const { return _keysDown.contains(key); }
-    bool GetKey(Key key) const { return _keysHeld.contains(key); }
+    // The game's keys: none while a text field holds the keyboard.
+    bool GetKeyDown(Key key) const { return !_typing && _keysDown.contains(key); }
+    bool GetKey(Key key) const { return !_typing && _keysHeld.contains(key); }
     // Text typed this frame (for the developer console).
     const std::string& TextEntered() const { return _text; }
+
+    // A text field that is open (the developer console) holds the keyboard: what is typed into
+    // it must not also pause the battle or step its speed. The field itself reads its keys with
+    // TypedKeyDown, which answers whoever holds the keyboard.
+    void SetTyping(bool typing) { _typing = typing; }
+    bool Typing() const { return _typing; }
+    bool TypedKeyDown(Key key) const { return _keysDown.contains(key); }
 
     // Feeding, by a backend or a script.
     void BeginFrame();
@@ -108,6 +116,7 @@ public:
 
 private:
     bool _down = false, _held = false, _up = false;
+    bool _typing = false;
     Vec2 _position, _pressPosition, _releasePosition;
     std::set<Key> _keysDown, _keysHeld;
     std::string _text;

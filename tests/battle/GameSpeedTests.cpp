@@ -9,6 +9,7 @@
 
 #include "battle/GameSpeed.h"
 #include "model/Keys.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Services.h"
 #include "tests/battle/StageRig.h"
 #include "tests/fixtures/UiDriver.h"
@@ -131,6 +132,33 @@ TEST(BattleSpeed, AStageEndingAtTripleSpeedShowsItsEndAtNormalSpeedAndKeepsTheCh
     EXPECT_FALSE(battle.speed->Paused()) << "an ended stage takes no pause";
     EXPECT_DOUBLE_EQ(battle.world.GetEngine().Time().TimeScale(), 1);
     EXPECT_EQ(Keys::BattleSpeed.Read(battle.world.GetEngine()), 300);
+}
+
+// What is typed into the developer console is the console's: "ff p" neither steps the speed
+// nor pauses the battle; once the console is closed the same keys work again.
+TEST(BattleSpeed, KeysTypedIntoTheOpenConsoleDoNotReachTheBattle) {
+    Battle battle(3);
+    ASSERT_NE(battle.speed, nullptr);
+    bl::DebugConsoleWindow::DeveloperMode = true;
+    auto& console = bl::CreateDebugConsoleWindow(battle.world.GetEngine());
+    int percent = battle.speed->Percent();
+    battle.Key(bl::Key::BackQuote);
+    ASSERT_TRUE(console.IsOpen());
+    for (bl::Key key : {bl::Key::F, bl::Key::F, bl::Key::Space, bl::Key::P}) {
+        battle.world.GetBackend().QueueText(key == bl::Key::F   ? "f"
+                                            : key == bl::Key::P ? "p"
+                                                                : " ");
+        battle.Key(key);
+    }
+    EXPECT_EQ(console.InputLine(), "ff p");
+    EXPECT_EQ(battle.speed->Percent(), percent);
+    EXPECT_FALSE(battle.speed->Paused());
+
+    battle.Key(bl::Key::BackQuote);
+    ASSERT_FALSE(console.IsOpen());
+    battle.Key(bl::Key::P);
+    EXPECT_TRUE(battle.speed->Paused());
+    bl::DebugConsoleWindow::DeveloperMode = false;
 }
 
 }  // namespace
