@@ -93,6 +93,10 @@ public:
     Vec2 ReleasePosition() const { return _releasePosition; }
 
     // The game's keys: none while a text field holds the keyboard.
+    // Wheel or touchpad scrolling this frame, in wheel notches (fractions from a touchpad):
+    // positive y scrolls up, towards the top of a list.
+    Vec2 ScrollDelta() const { return _scroll; }
+
     bool GetKeyDown(Key key) const { return !_typing && _keysDown.contains(key); }
     bool GetKey(Key key) const { return !_typing && _keysHeld.contains(key); }
     // Text typed this frame (for the developer console).
@@ -113,11 +117,12 @@ public:
     void KeyDown(Key key);
     void KeyUp(Key key);
     void Text(const std::string& utf8) { _text += utf8; }
+    void Scroll(Vec2 notches) { _scroll = _scroll + notches; }
 
 private:
     bool _down = false, _held = false, _up = false;
     bool _typing = false;
-    Vec2 _position, _pressPosition, _releasePosition;
+    Vec2 _position, _pressPosition, _releasePosition, _scroll;
     std::set<Key> _keysDown, _keysHeld;
     std::string _text;
 };
