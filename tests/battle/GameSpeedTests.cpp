@@ -11,6 +11,8 @@
 #include "model/Keys.h"
 #include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Button.h"
+#include "scenes/RateUsWindow.h"
 #include "tests/battle/StageRig.h"
 #include "tests/fixtures/UiDriver.h"
 
@@ -159,6 +161,36 @@ TEST(BattleSpeed, KeysTypedIntoTheOpenConsoleDoNotReachTheBattle) {
     battle.Key(bl::Key::P);
     EXPECT_TRUE(battle.speed->Paused());
     bl::DebugConsoleWindow::DeveloperMode = false;
+}
+
+// The rate-us card comes over everything of the end of a stage: while it shows, a press on the
+// RECAP button under it opens nothing.
+TEST(EndOfStage, TheRateUsCardTakesEveryPressUnderItTheRecapButtonIncluded) {
+    Battle battle(3);
+    bl::Engine& engine = battle.world.GetEngine();
+    bl::GameObject* recap = nullptr;
+    for (auto* button : engine.FindObjectsOfType<bl::ui::Button>(true)) {
+        if (button->GetGameObject().Name == "RecapButton") {
+            recap = &button->GetGameObject();
+        }
+    }
+    ASSERT_NE(recap, nullptr);
+    recap->SetActive(true);  // as at the end of the stage
+    ASSERT_NE(RateUsWindow::Instance(), nullptr);
+    RateUsWindow::Instance()->ShowWindow();
+    battle.world.Step();
+    bl::Vec2 at = bl::test::CentreOf(battle.world, "RecapButton") + bl::Vec2{-20, 8};
+    auto press = [&] {
+        battle.world.PointerDown(at);
+        battle.world.PointerUp(at);
+        battle.world.Step();
+        bl::GameObject* panel = engine.Find("RecapPanel");
+        return panel && panel->ActiveInHierarchy();
+    };
+    EXPECT_FALSE(press()) << "the recap opened under the rate-us card";
+    EXPECT_TRUE(RateUsWindow::Instance()->WindowShown());
+    RateUsWindow::Instance()->HideWindow();
+    EXPECT_TRUE(press()) << "without the card the button works";
 }
 
 }  // namespace
