@@ -1,6 +1,7 @@
 #include "economy/IncomeUpgrade.h"
 
 #include <cstdint>
+#include <limits>
 
 #include "economy/FormatNumber.h"
 #include "model/Keys.h"
@@ -25,6 +26,11 @@ float IncomeUpgrade::Value() {
 std::string IncomeUpgrade::UpgradeText() {
     float next = static_cast<float>(Income(Keys::Level.Read(GetEngine()), Count(), 400));
     return FormatNumber(next) + " Coins/lvl";
+}
+
+float IncomeUpgrade::NextWinValue() {
+    int level = Keys::Level.Read(GetEngine());
+    return GetValue(level < std::numeric_limits<int>::max() ? level + 1 : level);
 }
 
 float IncomeUpgrade::GetValue(int level) {

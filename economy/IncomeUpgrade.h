@@ -15,4 +15,7 @@ public:
     std::string UpgradeCode() const override { return "Income"; }
     // The income of a given level index.
     float GetValue(int level);
+    // What the next won stage pays: a win raises the stored level before it pays, so this is
+    // the income of the level after the stored one.
+    float NextWinValue();
 };

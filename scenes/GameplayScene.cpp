@@ -56,6 +56,9 @@
 
 namespace {
 
+// The rate-us window's canvas: above the HUD (10) and the recap (30), below the ads' overlay.
+constexpr int c_rate_us_canvas_order = 40;
+
 // The state objects of a stage, each with its region display, under `parent`.
 std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& parent,
                                          bl::SpriteRenderer& backdrop, const StageData& layout,
@@ -151,7 +154,9 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
         auto& reward = CreateWinRewardWindow(*canvasObject, "WinReward", income);
         reward.EventOnGetMoney.AddListener(endControl, [&endControl] { endControl.LoadMenu(); });
     });
-    BuildRateUsWindow(root);
+    // Over everything, the recap's button included: while it shows, its shade takes every press.
+    BuildRateUsWindow(
+        ui::CreateCanvas(root.GetEngine(), "RateUsCanvas", c_rate_us_canvas_order).GetGameObject());
     bl::Engine* e = &engine;
     manager.BeforeWinEvent = [e] { RateUsWindow::AfterWin(*e); };
     return speed;

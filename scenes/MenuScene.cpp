@@ -144,6 +144,7 @@ void BuildMenuScene(bl::Engine& engine) {
     SkinBuyDisplayer& skinButton =
         CreateSkinBuyButton(Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 128}, {380, 0}),
                             "SkinButton", skinUpgrade, true);
+    AddAffordBadge(skinButton.GetGameObject(), skinUpgrade);
     skinUpgrade.OnUpgradeBuy.AddListener(unlocker, [&unlocker] { unlocker.OpenRnadom(); });
 
     auto& menu = root.AddComponent<MenuUI>();

@@ -367,6 +367,12 @@ void SdlBackend::PollInput(Input& input) {
             case SDL_TEXTINPUT:
                 input.Text(e.text.text);
                 break;
+            case SDL_MOUSEWHEEL: {
+                // A touchpad's two-finger scroll comes as fractions of a notch.
+                float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                input.Scroll({sign * e.wheel.preciseX, sign * e.wheel.preciseY});
+                break;
+            }
             default:
                 break;
         }
