@@ -227,6 +227,7 @@ bool Application::Setup(std::string& error) {
     gameplay.PlayerBot =
         ((_headless && _options.script.empty()) || _options.autoplay.has_value()) &&
         _options.replay.empty();
+    gameplay.WatchAtRecordedPace = !_headless;
     if (_simJob) {
         gameplay.PlayerBot = BotInterval(_simJob->Kind) > 0;
         gameplay.PlayerBotInterval = BotInterval(_simJob->Kind);
@@ -292,8 +293,9 @@ void Application::Step(int frames) {
         if (_headless) {
             _headless->Advance(c_headless_frame);
         } else {
-            // Recorded frames (a resumed battle catching up) do not wait for the display.
-            if (!_engine->HasFrameFeed()) {
+            // Recorded frames (a resumed battle catching up) do not wait for the display; a
+            // watched replay's are paced to it.
+            if (!_engine->HasFrameFeed() || _engine->FeedPace()) {
                 _backend->WaitForNextFrame();
                 PauseWhileUnfocused();
             }

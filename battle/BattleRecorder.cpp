@@ -148,6 +148,9 @@ void BattleRecorder::Start() {
     }
     if (_replaying && Speed) {
         Speed->SetLocked(true);
+        if (WatchOnly && WatchAtRecordedPace) {
+            Speed->WatchReplay();
+        }
     }
     for (std::size_t i = 0; i < Manager->Nodes.size(); ++i) {
         Node* node = Manager->Nodes[i];
@@ -332,6 +335,9 @@ void BattleRecorder::WriteSuspended() {
 
 void BattleRecorder::FinishReplay() {
     _replaying = false;
+    if (Speed) {
+        Speed->StopWatching();
+    }
     bl::Engine& engine = GetEngine();
     std::vector<NodeSnapshot> recorded = std::move(_record.Nodes);
     auto randomAfter = _record.RandomAfter;

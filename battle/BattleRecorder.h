@@ -87,6 +87,9 @@ public:
     std::function<void()> RestartStage;
     std::optional<BattleRecord> Resume;
     bool WatchOnly = false;  // with Resume: a replay to watch
+    // With WatchOnly: the replay plays at its recorded pace, steered by the battle's pause and
+    // speed controls (the window); otherwise as fast as the machine goes.
+    bool WatchAtRecordedPace = false;
 
     // True while recorded frames are being played.
     bool Replaying() const { return _replaying; }

@@ -244,6 +244,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         recorder->Manager = &manager;
         recorder->Resume = std::exchange(BattleRecorder::PendingResume, std::nullopt);
         recorder->WatchOnly = std::exchange(BattleRecorder::PendingIsReplay, false);
+        recorder->WatchAtRecordedPace = options.WatchAtRecordedPace;
         recorder->RestartStage = [e] { e->Scenes().LoadScene(c_gameplay_scene); };
         if (options.PlayerBot) {
             auto& bot = root.AddComponent<PlayerBot>();
@@ -286,9 +287,11 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     // A paused battle takes no orders: the drag under way is let go and the map ignores the
     // pointer until the battle resumes (the tutorial hand waits too).
-    speed->OnPauseChange.AddListener(control, [&control](bool paused) {
+    // Recorded frames take no orders either: a watched replay resumed from its pause stays a
+    // replay.
+    speed->OnPauseChange.AddListener(control, [&control, recorder](bool paused) {
         control.Cancel();
-        control.SetEnabled(!paused);
+        control.SetEnabled(!paused && !recorder->Replaying());
     });
     if (GameManager* manager = engine.FindObjectOfType<GameManager>(); manager && manager->_tutor) {
         TutorialArrow* tutor = manager->_tutor;
