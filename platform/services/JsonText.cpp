@@ -30,6 +30,12 @@ BasicJsonParse<Json> ParseBounded(std::string_view text) {
         result.Value = Json(Json::value_t::discarded);
         result.Error = "not valid JSON (at byte " + std::to_string(e.byte) + ")";
         return result;
+    } catch (const typename Json::exception&) {
+        // The parser raises other kinds as well: a number beyond the range of a double (1e400)
+        // is an out_of_range error, not a parse error.
+        result.Value = Json(Json::value_t::discarded);
+        result.Error = "not valid JSON (a number beyond the range of a double)";
+        return result;
     }
     if (tooDeep) {
         result.Value = Json(Json::value_t::discarded);

@@ -98,7 +98,22 @@ StoreFile::StoreFile(std::filesystem::path path, Log& log) : _path(std::move(pat
 
 StoreLoad StoreFile::Load(const EntryDecoder& decode) {
     RemoveStaleTempFiles(_path);
+    RemoveStaleTempFiles(PreviousOf(_path));
     const FileRead read = ReadFile(_path);
+    if (read.Missing && IsDanglingLink(_path)) {
+        // Not a new player: the progress may lie on a drive that is not there now, and a save
+        // would create a file wherever the link leads, outside the data folder.
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(_path, ec).string();
+        _writeBlocked = true;
+        _blockReported = true;
+        _log.Error(_path.string() + " is a link to " + target +
+                   ", which does not exist; nothing is saved through it");
+        _notices.push_back("Your progress in " + _path.string() + " cannot be read (it leads to " +
+                           target +
+                           ", which is not there). Nothing is saved until it can be read.");
+        return StoreLoad::Unreadable;
+    }
     if (read.Missing) {
         return StoreLoad::Missing;
     }
@@ -122,6 +137,9 @@ StoreLoad StoreFile::Load(const EntryDecoder& decode) {
     const std::string what = partial ? Join(dropped) : reason;
     std::string moveError;
     if (const auto aside = MoveAside(_path, "corrupt", &moveError)) {
+        if (!partial && Restore(decode, what, *aside)) {
+            return StoreLoad::Restored;
+        }
         _log.Warning(_path.string() + " could not be read (" + what + "); kept as " +
                      aside->string() +
                      (partial ? ", the other entries are kept" : ", starting from defaults"));
@@ -139,6 +157,27 @@ StoreLoad StoreFile::Load(const EntryDecoder& decode) {
                            " could not be read. Nothing is saved until it is moved away.");
     }
     return partial ? StoreLoad::Partial : StoreLoad::SetAside;
+}
+
+bool StoreFile::Restore(const EntryDecoder& decode, const std::string& why,
+                        const std::filesystem::path& aside) {
+    const std::filesystem::path previous = PreviousOf(_path);
+    const FileRead read = ReadFile(previous);
+    if (!read.Contents) {
+        return false;
+    }
+    std::vector<std::string> dropped;
+    if (!Decode(*read.Contents, decode, dropped).empty()) {
+        return false;
+    }
+    _log.Warning(_path.string() + " could not be read (" + why + "); kept as " + aside.string() +
+                 ", the previous save " + previous.string() + " is restored" +
+                 (dropped.empty() ? "" : " without its bad entries (" + Join(dropped) + ")"));
+    _notices.push_back(
+        "Your progress could not be read, so your save before it was restored "
+        "from " +
+        previous.string() + ". The damaged file is kept as " + aside.string() + ".");
+    return true;
 }
 
 std::string StoreFile::Decode(std::string text, const EntryDecoder& decode,
@@ -183,6 +222,9 @@ std::string StoreFile::Decode(std::string text, const EntryDecoder& decode,
         doc = nlohmann::json::parse(text, limit);
     } catch (const nlohmann::json::parse_error&) {
         return "not valid JSON";
+    } catch (const nlohmann::json::exception&) {
+        // A number beyond the range of a double (1e400) is the parser's out_of_range error.
+        return "a number beyond the range of a double";
     }
     if (deepOutsideEntries) {
         return "nested deeper than " + std::to_string(c_max_json_depth) + " levels";
@@ -235,7 +277,8 @@ bool StoreFile::Write(const nlohmann::json& keys) {
     const nlohmann::json doc = {{"version", c_format_version}, {"keys", keys}};
     // Text that is not UTF-8 is written with replacement characters rather than failing.
     const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    const FileWrite written = WriteFileAtomically(_path, text + "\n");
+    const FileWrite written = WriteFileAtomically(
+        _path, text + "\n", _dropPrevious ? KeepPrevious::No : KeepPrevious::Yes);
     if (!written) {
         // Saving is retried at every change; a disk that stays full or read-only is reported
         // once, not once a second.
@@ -248,6 +291,7 @@ bool StoreFile::Write(const nlohmann::json& keys) {
         }
         return false;
     }
+    _dropPrevious = false;
     if (_writeFailing) {
         _log.Info(_path.string() + " saved again");
         _writeFailing = false;
@@ -262,7 +306,11 @@ std::vector<std::string> StoreFile::TakeNotices() {
 bool StoreFile::Delete() {
     RemoveStaleTempFiles(_path);
     std::error_code ec;
-    std::filesystem::remove(_path, ec);
+    // The previous generation goes first: progress that was wiped is never restored.
+    std::filesystem::remove(PreviousOf(_path), ec);
+    if (!ec) {
+        std::filesystem::remove(_path, ec);
+    }
     if (ec) {
         _log.Error(_path.string() + " not deleted: " + ec.message());
         return false;
@@ -270,6 +318,16 @@ bool StoreFile::Delete() {
     // Whatever stood in the way is gone, so later writes are safe again.
     _writeBlocked = false;
     return true;
+}
+
+void StoreFile::DropPrevious() {
+    // The file in place still holds the wiped progress: the next save must not keep it either.
+    _dropPrevious = true;
+    std::error_code ec;
+    std::filesystem::remove(PreviousOf(_path), ec);
+    if (ec) {
+        _log.Error(PreviousOf(_path).string() + " not deleted: " + ec.message());
+    }
 }
 
 std::optional<int> DecodeInt(const nlohmann::json& value) {
