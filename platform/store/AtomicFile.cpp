@@ -235,7 +235,16 @@ FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents, K
     return result;
 }
 
-FileWrite WriteFileInPlace(const fs::path& path, std::string_view contents) {
+FileWrite WriteOutputFile(const fs::path& path, std::string_view contents) {
+    // A missing folder is not made for an output: the open below fails and names the file.
+    struct stat info {};
+    struct stat folder {};
+    const bool replaceable = ::stat(path.c_str(), &info) != 0
+                                 ? errno == ENOENT && ::stat(FolderOf(path).c_str(), &folder) == 0
+                                 : S_ISREG(info.st_mode);
+    if (replaceable) {
+        return WriteFileAtomically(path, contents);
+    }
     FileWrite result;
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     auto fail = [&](const char* what) {

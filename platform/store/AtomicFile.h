@@ -46,9 +46,10 @@ FileWrite WriteFileAtomically(const std::filesystem::path& path, std::string_vie
 std::filesystem::path PreviousOf(const std::filesystem::path& path);
 // Whether `path` is a symbolic link (or a chain of them) that ends at nothing.
 bool IsDanglingLink(const std::filesystem::path& path);
-// Writes `contents` over `path` itself (an output the user named, which may be a device or a
-// pipe: no temporary file, no rename), checking every write and the close.
-FileWrite WriteFileInPlace(const std::filesystem::path& path, std::string_view contents);
+// Writes an output the user named (a screenshot): a regular file, or none yet, is replaced
+// atomically as a store is, so a failed write leaves no empty or cut file; anything else (a
+// device, a pipe) is written over itself, checking every write and the close.
+FileWrite WriteOutputFile(const std::filesystem::path& path, std::string_view contents);
 // Removes temporary files left beside `path` by writes that died before their rename.
 void RemoveStaleTempFiles(const std::filesystem::path& path);
 // Renames `path` to "<path>.<tag>-N" with the least N that names no existing file; the
