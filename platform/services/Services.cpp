@@ -1,5 +1,7 @@
 #include "platform/services/Services.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,14 +40,17 @@ void Services::SaveChanged(double realtime) {
         return;
     }
     const bool changed = _prefs->HasUnsavedChanges() || _save->HasUnsavedChanges();
-    if (changed && realtime - _lastSave >= c_save_interval) {
+    if (changed && realtime - _lastSave >= _saveInterval) {
         _lastSave = realtime;
+        const auto start = std::chrono::steady_clock::now();
         if (_prefs->HasUnsavedChanges()) {
             _prefs->Save();
         }
         if (_save->HasUnsavedChanges()) {
             _save->Save();
         }
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        _saveInterval = std::max(c_save_interval, c_save_cost_share * spent.count());
     }
     // Saves made elsewhere (a purchase saves at once) report their problems here too.
     CollectNotices();

@@ -36,7 +36,10 @@ public:
 
     // Saves the stores that changed, at most once per c_save_interval of real time, so a
     // crash loses at most that much progress. Called by the engine at the end of every frame.
+    // A store so large that saving it takes long is saved less often, so that saves take at
+    // most 1 / c_save_cost_share of the time (a store of 50 000 keys takes 50 ms to save).
     static constexpr double c_save_interval = 1.0;
+    static constexpr double c_save_cost_share = 50;
     void SaveChanged(double realtime);
 
     // What the player should be told about their progress; the game shows each once.
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<bl::SaveFile> _save;
     std::unique_ptr<bl::Resources> _resources;
     PlayerNotices _notices;
+    double _saveInterval = c_save_interval;
     double _lastSave = 0;
 };
 

@@ -134,6 +134,9 @@ TEST(JsonText, NestingUpToTheBoundParsesAndOneLevelMoreIsRefused) {
     EXPECT_FALSE(deeper);
     EXPECT_TRUE(deeper.Value.is_discarded());
     EXPECT_FALSE(bl::ParseJson(R"({"a": )" + nested(bound) + "}"));
+    // Brackets inside a text, after an escaped quote too, are no nesting.
+    const std::string brackets = std::string(100, '[') + R"(\")" + std::string(100, '{');
+    EXPECT_TRUE(bl::ParseJson(R"({"a": ")" + brackets + R"(", "b": )" + nested(bound - 1) + "}"));
 }
 
 }  // namespace
