@@ -154,11 +154,15 @@ bool Application::Setup(std::string& error) {
         _backend = std::move(headless);
     } else {
         // Without a display SDL would fall back to an invisible offscreen window: say so instead.
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
+        // A variable set to nothing (DISPLAY= in a script) names no display either.
+        const auto set = [](const char* name) {
+            const char* value = std::getenv(name);
+            return value != nullptr && *value != '\0';
+        };
+        if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
             error =
-                "no display (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless to "
-                "play without a window";
+                "no display (DISPLAY and WAYLAND_DISPLAY are unset or empty); run with --headless "
+                "to play without a window";
             return false;
         }
         bl::SdlOptions sdl;

@@ -44,6 +44,8 @@ std::filesystem::path BattleRecorder::ReplayDir(bl::Engine& engine) {
 
 std::optional<BattleRecord> BattleRecorder::LoadSuspended(bl::Engine& engine) {
     const std::filesystem::path path = SuspendPath(engine);
+    // A game killed while it wrote the battle leaves its temporary file, as the stores do.
+    bl::RemoveStaleTempFiles(path);
     bl::FileRead read = bl::ReadFile(path);
     if (read.Missing) {
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "platform/services/Services.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,14 +63,17 @@ void Services::SaveChanged() {
         return;
     }
     const double now = WallSeconds();
-    if (now - _lastSave >= c_save_interval) {
+    if (now - _lastSave >= _saveInterval) {
         _lastSave = now;
+        const auto start = std::chrono::steady_clock::now();
         if (_prefs->HasUnsavedChanges()) {
             _prefs->Save();
         }
         if (_save->HasUnsavedChanges()) {
             _save->Save();
         }
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        _saveInterval = std::max(c_save_interval, c_save_cost_share * spent.count());
     }
     // Saves made elsewhere (a purchase saves at once) report their problems here too.
     CollectNotices();

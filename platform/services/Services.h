@@ -48,8 +48,11 @@ public:
 
     // Saves the stores that changed, at once on the first change and then at most once per
     // c_save_interval of wall-clock time, so a crash loses at most that much progress. Called
-    // by the engine at the end of every frame.
+    // by the engine at the end of every frame. A store so large that saving it takes long is
+    // saved less often, so that saves take at most 1 / c_save_cost_share of the time (a store of
+    // 50 000 keys takes 50 ms to save).
     static constexpr double c_save_interval = 1.0;
+    static constexpr double c_save_cost_share = 50;
     void SaveChanged();
 
     // Asked before the stores and the suspended battle are written: while it answers false the
@@ -83,6 +86,7 @@ private:
     PlayerNotices _notices;
     std::function<bool()> _mayWrite;
     WallClock _wallClock;
+    double _saveInterval = c_save_interval;
     double _lastSave = -c_save_interval;
 };
 
