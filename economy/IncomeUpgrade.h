@@ -4,6 +4,10 @@
 
 #include "economy/AbstractUpgrade.h"
 
+namespace bl {
+class Engine;
+}
+
 // "{n} Coins/lvl": the coins a won stage pays.
 class IncomeUpgrade : public AbstractUpgrade {
 public:
@@ -15,4 +19,8 @@ public:
     std::string UpgradeCode() const override { return "Income"; }
     // The income of a given level index.
     float GetValue(int level);
+
+    // The coins the next won stage pays, from the stored level and income purchases: what the
+    // menu's income badge shows, without an IncomeUpgrade component.
+    static int NextWinReward(bl::Engine& engine);
 };
