@@ -60,9 +60,21 @@ void PlayerBot::Start() {
 
 void PlayerBot::Update() {
     const double now = GetTime().TimeSinceStart();
+    if (Strong && Manager && EnemyStartedSending()) {
+        _answer = true;
+    }
+    if (_answer && now - _last + c_time_epsilon >= ReactionGap && Manager &&
+        !Manager->IsStageEnd()) {
+        Move();
+        _last = now;
+        _answer = false;
+        _answer = false;
+        return;
+    }
     if (now + c_time_epsilon < _due) {
         return;
     }
+    _last = now;
     if (Manager && !Manager->IsStageEnd()) {
         Move();
     }
@@ -261,4 +273,17 @@ void PlayerBot::Move() {
             hand->GetGameObject().SetActive(false);
         }
     }
+}
+
+bool PlayerBot::EnemyStartedSending() {
+    bool started = false;
+    _wasSending.resize(Manager->Nodes.size(), false);
+    for (std::size_t i = 0; i < Manager->Nodes.size(); ++i) {
+        const Node* n = Manager->Nodes[i];
+        const bool sending = n->Sending() > 0 && n->Fraction() != c_player_fraction &&
+                             n->Fraction() != c_neutral_fraction;
+        started |= sending && !_wasSending[i];
+        _wasSending[i] = sending;
+    }
+    return started;
 }

@@ -17,6 +17,8 @@ struct GameplayOptions {
     bool PlayerBot = false;
     // Seconds between two of the bot's moves.
     double PlayerBotInterval = 1.5;
+    // The bot answers every enemy send at once (PlayerBot::Strong).
+    bool PlayerBotStrong = false;
 };
 
 void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options);
