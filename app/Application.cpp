@@ -235,6 +235,7 @@ bool Application::Setup(std::string& error) {
     if (_simJob) {
         gameplay.PlayerBot = BotInterval(_simJob->Kind) > 0;
         gameplay.PlayerBotInterval = BotInterval(_simJob->Kind);
+        gameplay.PlayerBotStrong = IsStrong(_simJob->Kind);
     }
     RegisterGameplayScene(*_engine, gameplay);
     LoadingOptions loading;
@@ -567,7 +568,9 @@ int Application::RunSimulator() {
         auto kind = ParseKind(name);
         if (!kind) {
             std::cerr << "bloblands: --players: '" << name
-                      << "' is not idle, slow, medium, fast or career\n";
+                      << "' is not a kind of player (idle, slow, medium, fast, strong, or a "
+                         "career: career, career:slow, career:medium, career:fast, "
+                         "career:strong)\n";
             return 2;
         }
         if (std::find(plan.Kinds.begin(), plan.Kinds.end(), *kind) == plan.Kinds.end()) {
@@ -607,9 +610,9 @@ int Application::RunSimulatedGame() {
     _options.headless = true;
     _options.seed = EngineSeed(job);
     _options.seedGiven = true;
-    _options.autoplay = job.Kind == PlayerKind::career ? job.Level * (c_career_retries + 1) : 1;
+    _options.autoplay = IsCareer(job.Kind) ? job.Level * (c_career_retries + 1) : 1;
     // A single game starts in its stage; a career starts where a new player does.
-    _options.startScene = job.Kind == PlayerKind::career ? "" : c_gameplay_scene;
+    _options.startScene = IsCareer(job.Kind) ? "" : c_gameplay_scene;
     std::string error;
     int code = 0;
     if (!Setup(error)) {
@@ -617,7 +620,7 @@ int Application::RunSimulatedGame() {
         code = 1;
     } else {
         _engine->Log().SetEchoLevel(bl::LogLevel::Error);
-        if (job.Kind != PlayerKind::career) {
+        if (!IsCareer(job.Kind)) {
             Level::SetCurrent(*_engine, job.Level - 1);
         }
         bl::GameObject& director = _engine->CreateObject("Autoplay");
@@ -625,7 +628,7 @@ int Application::RunSimulatedGame() {
         auto& autoplay = director.AddComponent<Autoplay>();
         autoplay.Stages = *_options.autoplay;
         autoplay.StageTimeout = StageTimeout(job.Kind);
-        if (job.Kind == PlayerKind::career) {
+        if (IsCareer(job.Kind)) {
             autoplay.BuyUpgrades = true;
             autoplay.SkipAfterLosses = c_career_retries;
             autoplay.StopAtLevel = job.Level;

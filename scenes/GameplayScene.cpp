@@ -250,6 +250,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
             auto& bot = root.AddComponent<PlayerBot>();
             bot.Manager = &manager;
             bot.Interval = options.PlayerBotInterval;
+            bot.Strong = options.PlayerBotStrong;
         }
         auto& intro = root.AddComponent<CamIn>();
         intro.cam = &camera;
