@@ -143,6 +143,14 @@ fs::path WriteTarget(const fs::path& path) {
 
 }  // namespace
 
+namespace {
+FileReplacedHook g_fileReplaced = nullptr;
+}  // namespace
+
+void SetFileReplacedHook(FileReplacedHook hook) {
+    g_fileReplaced = hook;
+}
+
 FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents) {
     FileWrite result;
     // Renaming over a link would replace the link by a plain file and leave the file it points
@@ -192,6 +200,9 @@ FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents) {
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0) {
         ::fsync(dir.Get());
+    }
+    if (g_fileReplaced) {
+        g_fileReplaced();
     }
     result.Ok = true;
     return result;

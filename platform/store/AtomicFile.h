@@ -35,6 +35,11 @@ FileRead ReadFile(const std::filesystem::path& path, std::size_t maxBytes = c_ma
 // creates the folder if missing. On failure the old file is untouched. When `path` is a
 // symbolic link the file it points to is replaced (beside it), and the link stays a link.
 FileWrite WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
+// Called after every whole-file replace that succeeded. The browser build copies the data
+// folder to the browser's persistent storage then, so a save is kept as soon as it is made;
+// none by default.
+using FileReplacedHook = void (*)();
+void SetFileReplacedHook(FileReplacedHook hook);
 // Writes `contents` over `path` itself (an output the user named, which may be a device or a
 // pipe: no temporary file, no rename), checking every write and the close.
 FileWrite WriteFileInPlace(const std::filesystem::path& path, std::string_view contents);
