@@ -23,7 +23,13 @@
 #include "battle/PlayerBot.h"
 #include "model/Level.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/backend/web/WebBackend.h"
+#else
 #include "platform/backend/sdl/SdlBackend.h"
+#endif
 #include "platform/services/DebugConsole.h"
 #include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
@@ -153,6 +159,14 @@ bool Application::Setup(std::string& error) {
         _headless = headless.get();
         _backend = std::move(headless);
     } else {
+#ifdef __EMSCRIPTEN__
+        std::string why;
+        _backend = bl::WebBackend::Create(_bootLog, why);
+        if (!_backend) {
+            error = "cannot draw in this page (" + why + ")";
+            return false;
+        }
+#else
         // Without a display SDL would fall back to an invisible offscreen window: say so instead.
         // A variable set to nothing (DISPLAY= in a script) names no display either.
         const auto set = [](const char* name) {
@@ -183,6 +197,7 @@ bool Application::Setup(std::string& error) {
             error = "cannot open a window (" + why + "); run with --headless to play without one";
             return false;
         }
+#endif
     }
     bl::EngineConfig config;
     config.seed = _options.seedGiven ? _options.seed : std::random_device{}();
@@ -206,6 +221,10 @@ bool Application::Setup(std::string& error) {
     // The window game reaches the real network; a headless run answers web requests from the
     // device's reachability (a script's `network off|on`).
     _engine->Services().Web().UseNetwork(!_headless);
+#ifdef __EMSCRIPTEN__
+    // A page opens addresses in a tab of its own.
+    _engine->Services().Device().SetOpener(&bl::OpenInBrowserTab);
+#endif
     if (_headless) {
         // A headless run replays the same frames for the same seed and input: the analytics
         // dependency check is waited for instead of being polled until its thread is done.
@@ -458,11 +477,13 @@ bool Application::WriteScreenshot(std::string& error) {
     if (_options.screenshot.empty()) {
         return true;
     }
+#ifndef __EMSCRIPTEN__
     if (_headless) {
         return bl::RenderDrawListToPng(_engine->DrawFrame(), static_cast<int>(bl::c_screen_width),
                                        static_cast<int>(bl::c_screen_height), _options.screenshot,
                                        error);
     }
+#endif
     return _backend->SaveScreenshot(_options.screenshot, error);
 }
 
@@ -551,6 +572,13 @@ int Application::RunWindow() {
         Step(*_options.frames);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser calls the frames; a tab being hidden runs one at once, as no other comes
+    // until it shows again: that one pauses the battle and keeps it.
+    static_cast<bl::WebBackend&>(*_backend).SetOnHidden([this] { Step(1); });
+    emscripten_set_main_loop_arg([](void* self) { static_cast<Application*>(self)->Step(1); }, this,
+                                 0, true);
+#endif
     while (!_engine->QuitRequested()) {
         Step(1);
     }
