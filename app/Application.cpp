@@ -38,6 +38,8 @@
 #include "platform/services/analytics/AnalyticsReport.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataDirLock.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
 #include "scenes/GameplayScene.h"
