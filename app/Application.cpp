@@ -23,7 +23,13 @@
 #include "battle/PlayerBot.h"
 #include "model/Level.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/backend/web/WebBackend.h"
+#else
 #include "platform/backend/sdl/SdlBackend.h"
+#endif
 #include "platform/services/DebugConsole.h"
 #include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
@@ -32,6 +38,8 @@
 #include "platform/services/analytics/AnalyticsReport.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataDirLock.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
 #include "scenes/GameplayScene.h"
@@ -153,17 +161,27 @@ bool Application::Setup(std::string& error) {
         _headless = headless.get();
         _backend = std::move(headless);
     } else {
+#ifdef __EMSCRIPTEN__
+        std::string why;
+        _backend = bl::WebBackend::Create(_bootLog, why);
+        if (!_backend) {
+            error = "cannot draw in this page (" + why + ")";
+            return false;
+        }
+#else
         // Without a display SDL would fall back to an invisible offscreen window: say so instead.
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
+        // A variable set to nothing (DISPLAY= in a script) names no display either.
+        const auto set = [](const char* name) {
+            const char* value = std::getenv(name);
+            return value != nullptr && *value != '\0';
+        };
+        if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
             error =
-                "no display (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless to "
-                "play without a window";
+                "no display (DISPLAY and WAYLAND_DISPLAY are unset or empty); run with --headless "
+                "to play without a window";
             return false;
         }
         bl::SdlOptions sdl;
-        sdl.rendererChoiceFile =
-            (std::filesystem::path(_options.dataDir) / "renderer.json").string();
         // BLOBLANDS_RENDERER=gl or software forces a renderer.
         if (const char* forced = std::getenv("BLOBLANDS_RENDERER")) {
             if (std::string_view(forced) == "gl") {
@@ -181,6 +199,7 @@ bool Application::Setup(std::string& error) {
             error = "cannot open a window (" + why + "); run with --headless to play without one";
             return false;
         }
+#endif
     }
     bl::EngineConfig config;
     config.seed = _options.seedGiven ? _options.seed : std::random_device{}();
@@ -204,10 +223,20 @@ bool Application::Setup(std::string& error) {
     // The window game reaches the real network; a headless run answers web requests from the
     // device's reachability (a script's `network off|on`).
     _engine->Services().Web().UseNetwork(!_headless);
+#ifdef __EMSCRIPTEN__
+    // A page opens addresses in a tab of its own.
+    _engine->Services().Device().SetOpener(&bl::OpenInBrowserTab);
+#endif
     if (_headless) {
         // A headless run replays the same frames for the same seed and input: the analytics
         // dependency check is waited for instead of being polled until its thread is done.
         bl::AnalyticsClients::Of(*_engine).Firebase().SetWaitForChecks(true);
+        // A script plays a player's session: its waits are the player's time, so the periodic
+        // saves follow its clock as they would follow the player's. A run without one (the bot,
+        // the simulator) saves by the wall clock, whatever speed it plays at.
+        if (!_options.script.empty()) {
+            _engine->Services().SetWallClock([this] { return _backend->RealTime(); });
+        }
         // Nobody is there to read a page a headless run opens: it is traced, not shown.
         _engine->Services().Device().SetOpener([this](const std::string& url) {
             _engine->Services().GetTrace().Write("url_opened", {{"url", url}});
@@ -223,9 +252,11 @@ bool Application::Setup(std::string& error) {
     gameplay.PlayerBot =
         ((_headless && _options.script.empty()) || _options.autoplay.has_value()) &&
         _options.replay.empty();
+    gameplay.WatchAtRecordedPace = !_headless;
     if (_simJob) {
         gameplay.PlayerBot = BotInterval(_simJob->Kind) > 0;
         gameplay.PlayerBotInterval = BotInterval(_simJob->Kind);
+        gameplay.PlayerBotStrong = IsStrong(_simJob->Kind);
     }
     RegisterGameplayScene(*_engine, gameplay);
     LoadingOptions loading;
@@ -288,8 +319,9 @@ void Application::Step(int frames) {
         if (_headless) {
             _headless->Advance(c_headless_frame);
         } else {
-            // Recorded frames (a resumed battle catching up) do not wait for the display.
-            if (!_engine->HasFrameFeed()) {
+            // Recorded frames (a resumed battle catching up) do not wait for the display; a
+            // watched replay's are paced to it.
+            if (!_engine->HasFrameFeed() || _engine->FeedPace()) {
                 _backend->WaitForNextFrame();
                 PauseWhileUnfocused();
             }
@@ -447,11 +479,13 @@ bool Application::WriteScreenshot(std::string& error) {
     if (_options.screenshot.empty()) {
         return true;
     }
+#ifndef __EMSCRIPTEN__
     if (_headless) {
         return bl::RenderDrawListToPng(_engine->DrawFrame(), static_cast<int>(bl::c_screen_width),
                                        static_cast<int>(bl::c_screen_height), _options.screenshot,
                                        error);
     }
+#endif
     return _backend->SaveScreenshot(_options.screenshot, error);
 }
 
@@ -540,6 +574,13 @@ int Application::RunWindow() {
         Step(*_options.frames);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser calls the frames; a tab being hidden runs one at once, as no other comes
+    // until it shows again: that one pauses the battle and keeps it.
+    static_cast<bl::WebBackend&>(*_backend).SetOnHidden([this] { Step(1); });
+    emscripten_set_main_loop_arg([](void* self) { static_cast<Application*>(self)->Step(1); }, this,
+                                 0, true);
+#endif
     while (!_engine->QuitRequested()) {
         Step(1);
     }
@@ -557,7 +598,9 @@ int Application::RunSimulator() {
         auto kind = ParseKind(name);
         if (!kind) {
             std::cerr << "bloblands: --players: '" << name
-                      << "' is not idle, slow, medium, fast or career\n";
+                      << "' is not a kind of player (idle, slow, medium, fast, strong, or a "
+                         "career: career, career:slow, career:medium, career:fast, "
+                         "career:strong)\n";
             return 2;
         }
         if (std::find(plan.Kinds.begin(), plan.Kinds.end(), *kind) == plan.Kinds.end()) {
@@ -597,9 +640,9 @@ int Application::RunSimulatedGame() {
     _options.headless = true;
     _options.seed = EngineSeed(job);
     _options.seedGiven = true;
-    _options.autoplay = job.Kind == PlayerKind::career ? job.Level * (c_career_retries + 1) : 1;
+    _options.autoplay = IsCareer(job.Kind) ? job.Level * (c_career_retries + 1) : 1;
     // A single game starts in its stage; a career starts where a new player does.
-    _options.startScene = job.Kind == PlayerKind::career ? "" : c_gameplay_scene;
+    _options.startScene = IsCareer(job.Kind) ? "" : c_gameplay_scene;
     std::string error;
     int code = 0;
     if (!Setup(error)) {
@@ -607,7 +650,7 @@ int Application::RunSimulatedGame() {
         code = 1;
     } else {
         _engine->Log().SetEchoLevel(bl::LogLevel::Error);
-        if (job.Kind != PlayerKind::career) {
+        if (!IsCareer(job.Kind)) {
             Level::SetCurrent(*_engine, job.Level - 1);
         }
         bl::GameObject& director = _engine->CreateObject("Autoplay");
@@ -615,7 +658,7 @@ int Application::RunSimulatedGame() {
         auto& autoplay = director.AddComponent<Autoplay>();
         autoplay.Stages = *_options.autoplay;
         autoplay.StageTimeout = StageTimeout(job.Kind);
-        if (job.Kind == PlayerKind::career) {
+        if (IsCareer(job.Kind)) {
             autoplay.BuyUpgrades = true;
             autoplay.SkipAfterLosses = c_career_retries;
             autoplay.StopAtLevel = job.Level;

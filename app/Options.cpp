@@ -100,7 +100,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--seeds", o.simSeeds, "Seeds per level and player kind")
         ->type_name("N")
         ->check(WholeNumber(1, 10000));
-    cli.add_option("--players", o.simPlayers, "Kinds of player: idle,slow,medium,fast,career")
+    cli.add_option("--players", o.simPlayers,
+                   "Kinds of player: idle,slow,medium,fast,strong,career (career:medium),\n"
+                   "career:slow, career:fast, career:strong")
         ->type_name("LIST");
     cli.add_option("--jobs", o.simJobs, "Games played at once (default: one per core)")
         ->type_name("J")

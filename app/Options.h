@@ -35,7 +35,7 @@ struct Options {
     bool simulate = false;
     std::string simLevels = "1-200";
     int simSeeds = 8;
-    std::string simPlayers = "idle,slow,medium,fast,career";
+    std::string simPlayers = "idle,slow,medium,fast,strong,career,career:strong";
     int simJobs = 0;  // 0: one per core
     std::string simOut = "simulation";
     std::string simulateGame;  // one simulated game "kind:level:seed" (the simulator's children)

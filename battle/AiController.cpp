@@ -6,11 +6,10 @@
 #include "battle/Node.h"
 #include "model/Keys.h"
 #include "model/Level.h"
+#include "model/Tuning.h"
 #include "platform/runtime/Engine.h"
 
 namespace {
-// The first move comes this long after the stage start.
-constexpr double c_start_pause = 6;
 // Redraws of a target before the search gives the move up (a stage too small to offer one).
 constexpr int c_target_draws = 1000;
 }  // namespace
@@ -50,8 +49,9 @@ bl::Routine AiController::AiProcess() {
         pause = 3;
     }
     std::size_t turn = 0;
-    co_await bl::WaitForSeconds{c_start_pause};
+    // The first move comes this long after the stage start.
     bl::Engine& engine = GetEngine();
+    co_await bl::WaitForSeconds{GetTuning(engine).AiFirstWait};
     for (;;) {
         while (!_agents.empty() && (Level::Current(engine) > 0 || Keys::TutorFinish.Read(engine))) {
             turn = (turn + 1) % _agents.size();

@@ -21,7 +21,7 @@
 #include "platform/store/PlayerPrefs.h"
 
 namespace {
-// The suspended battle is rewritten at most this often (real seconds).
+// The suspended battle is rewritten at most this often (wall-clock seconds).
 constexpr double c_write_interval = 1.0;
 
 void SetAside(bl::Engine& engine, const std::filesystem::path& path, std::string_view tag,
@@ -44,6 +44,8 @@ std::filesystem::path BattleRecorder::ReplayDir(bl::Engine& engine) {
 
 std::optional<BattleRecord> BattleRecorder::LoadSuspended(bl::Engine& engine) {
     const std::filesystem::path path = SuspendPath(engine);
+    // A game killed while it wrote the battle leaves its temporary file, as the stores do.
+    bl::RemoveStaleTempFiles(path);
     bl::FileRead read = bl::ReadFile(path);
     if (read.Missing) {
         return std::nullopt;
@@ -137,6 +139,9 @@ void BattleRecorder::Start() {
     } else if (!_replaying) {
         _record.Stage = Manager->StageIndex();
         _record.Row = Manager->BalanceIndex();
+        // The first write waits a wall second too: a battle left sooner has nothing to resume
+        // that a new one would not give, and a fast headless stage is then never written at all.
+        _lastWrite = engine.Services().WallSeconds();
         // A new battle of the level replaces whatever was left of an earlier one.
         if (engine.Services().MayWriteProgress()) {
             std::error_code ignored;
@@ -147,6 +152,9 @@ void BattleRecorder::Start() {
     }
     if (_replaying && Speed) {
         Speed->SetLocked(true);
+        if (WatchOnly && WatchAtRecordedPace) {
+            Speed->WatchReplay();
+        }
     }
     for (std::size_t i = 0; i < Manager->Nodes.size(); ++i) {
         Node* node = Manager->Nodes[i];
@@ -290,11 +298,17 @@ void BattleRecorder::Update() {
     if (!paused) {
         _wrotePaused = false;
     }
-    double now = time.RealtimeSinceStartup();
-    if (now - _lastWrite >= c_write_interval || (paused && !_wrotePaused) ||
-        GetEngine().QuitRequested()) {
+    // Paced by the wall clock, not the frame clock: a headless run plays far faster than real
+    // time, and a second of the player's time is what a kill may cost. A battle that stands
+    // still (paused, or the same frame again) is not rewritten.
+    const double now = GetEngine().Services().WallSeconds();
+    const WrittenState state{_record.TimeAfter, _record.Sends.size(), _record.Paused,
+                             _record.SpeedPercent};
+    const bool due = now - _lastWrite >= c_write_interval && state != _written;
+    if (due || (paused && !_wrotePaused) || GetEngine().QuitRequested()) {
         _lastWrite = now;
         _wrotePaused = paused;
+        _written = state;
         WriteSuspended();
     }
 }
@@ -325,6 +339,9 @@ void BattleRecorder::WriteSuspended() {
 
 void BattleRecorder::FinishReplay() {
     _replaying = false;
+    if (Speed) {
+        Speed->StopWatching();
+    }
     bl::Engine& engine = GetEngine();
     std::vector<NodeSnapshot> recorded = std::move(_record.Nodes);
     auto randomAfter = _record.RandomAfter;

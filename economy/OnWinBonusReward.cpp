@@ -62,29 +62,14 @@ void OnWinBonusReward::ShowRewards() {
     if (_moneyBonusText) {
         _moneyBonusText->String = "x" + std::to_string(_mult);
     }
-    ShowVideoReadiness();
+    if (VideoButtonState* state = _videoState.Get()) {
+        state->Refresh();
+    }
 }
 
-bool OnWinBonusReward::VideoReady() {
-    AdsWork* ads = AdsWork::Manager();
-    if (!ads) {
-        return false;
-    }
-    return !ads->UseRewarded || ads->AllowRewadedLongLoad || ads->IsRewardLoaded();
-}
-
-void OnWinBonusReward::LateUpdate() {
-    ShowVideoReadiness();
-}
-
-void OnWinBonusReward::ShowVideoReadiness() {
-    bool ready = VideoReady();
-    if (bl::ui::Button* button = _bonusButton.Get()) {
-        button->NormalColor = ready ? bl::palette::c_white : bl::palette::c_video_waiting;
-    }
-    if (bl::GameObject* note = _noVideoNote.Get()) {
-        note->SetActive(!ready);
-    }
+bool OnWinBonusReward::VideoPressAllowed() {
+    VideoButtonState* state = _videoState.Get();
+    return !state || state->TryPress();
 }
 
 void OnWinBonusReward::ActivateNext() {
@@ -94,7 +79,7 @@ void OnWinBonusReward::ActivateNext() {
 }
 
 void OnWinBonusReward::UseBonus() {
-    if (_clicked || _hasPaid || _done || _pending) {
+    if (_clicked || _hasPaid || _done || _pending || !VideoPressAllowed()) {
         return;
     }
     AskVideo(IncomeValue());
@@ -103,7 +88,7 @@ void OnWinBonusReward::UseBonus() {
 }
 
 void OnWinBonusReward::HandleReward(int reward) {
-    if (_clicked || _hasPaid || _done || _pending) {
+    if (_clicked || _hasPaid || _done || _pending || !VideoPressAllowed()) {
         return;
     }
     if (_moneyBonusText) {
@@ -260,7 +245,7 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     EnsureRect(multiplier.GetGameObject()).Stretch();
 
     Text& noVideo = CreateText(c, {.Name = name + "NoVideo",
-                                   .Text = "No video yet: this pays nothing",
+                                   .Text = VideoButtonState::c_no_video,
                                    .FontSize = 22,
                                    .Color = bl::palette::c_no_video_text});
     EnsureRect(noVideo.GetGameObject()).Place({0.5f, 0.215f}, {460, 30});
@@ -281,6 +266,10 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     window._moneyBonusText = &multiplier;
     window._bonusButton = &bonus;
     window._noVideoNote = &noVideo.GetGameObject();
+    auto& videoState = bonus.GetGameObject().AddComponent<VideoButtonState>();
+    videoState.Button = &bonus;
+    videoState.Note = &noVideo.GetGameObject();
+    window._videoState = &videoState;
     window.ShowRewards();
     bl::Handle<OnWinBonusReward> self(window);
     bonus.PersistentOnClick.AddListener(window, [self] {

@@ -144,6 +144,7 @@ void BuildMenuScene(bl::Engine& engine) {
     SkinBuyDisplayer& skinButton =
         CreateSkinBuyButton(Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 128}, {380, 0}),
                             "SkinButton", skinUpgrade, true);
+    AddAffordBadge(skinButton.GetGameObject(), skinUpgrade);
     skinUpgrade.OnUpgradeBuy.AddListener(unlocker, [&unlocker] { unlocker.OpenRnadom(); });
 
     auto& menu = root.AddComponent<MenuUI>();
@@ -171,7 +172,7 @@ void BuildMenuScene(bl::Engine& engine) {
     });
     // Without a playable stage the play button would lead to an empty battle: the menu says so
     // in its place and stays usable (the stage loader has logged each bad file).
-    menu.HasStage = !ContentStages(engine)->empty();
+    menu.HasStage = ContentStages(engine)->HasAtLeast(1);
     if (!menu.HasStage) {
         engine.Log().Error((services.ContentDir() / "stages").string() +
                            ": no playable stage; the menu offers no play");

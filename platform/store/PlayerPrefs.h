@@ -44,7 +44,7 @@ public:
     bool HasKey(std::string_view key) const;
     // Removes `key` (nothing happens when absent).
     void DeleteKey(std::string_view key);
-    // Removes every key.
+    // Removes every key, and the previous save on disk (wiped progress never comes back).
     void DeleteAll();
     // Writes every key to the file now; false (and an error in the log) when it failed.
     bool Save();
