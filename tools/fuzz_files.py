@@ -9,14 +9,15 @@ headless on it and checks:
   loss   progress that the damage did not touch is gone: Level or Money of prefs.json below what
          the player had, or an unlock list of save.json shorter, looking at the store and the
          previous save kept beside it (a damaged entry itself may go).
-Damage: truncation, random bytes, flipped bytes, deep nesting, 1e400, bare NaN/Infinity, wrong
-types, a byte that is not UTF-8 after a quote, a duplicate key, an empty or huge file, and in
+Damage: truncation, random bytes, flipped bytes, deep nesting, 1e400, numbers past an int or a
+frame count (1e15), bare NaN/Infinity, wrong types, a byte that is not UTF-8 after a quote, a duplicate key, an empty or huge file, and in
 place of the file a device (/dev/zero, /dev/urandom), a FIFO, a folder or a dangling link.
 
   python3 tools/fuzz_files.py --bin build/release/bloblands --cases 2600
   python3 tools/fuzz_files.py --bin build/sanitize/bloblands --cases 400 --timeout 120
 Options: --seed N (the cases are the same for the same seed), --jobs N (at most 6), --kinds
-a,b (only these file kinds), --keep (keep the folders of failed cases). Run from the repo root.
+a,b (only these file kinds), --keep (keep the folders of failed cases), --memory-mb N (each
+run's address space; a run past it fails as a crash). Run from the repo root.
 The exit code is 1 when any case failed; every failed case is printed with how to rerun it.
 """
 
@@ -58,9 +59,9 @@ KINDS = [
 ]
 
 DAMAGES = [
-    "truncate", "random-bytes", "flip-bytes", "deep", "1e400", "nan-text", "wrong-type",
-    "bad-utf8", "duplicate-key", "empty", "huge", "dev-zero", "dev-urandom", "fifo", "folder",
-    "dangling-link",
+    "truncate", "random-bytes", "flip-bytes", "deep", "1e400", "huge-number", "nan-text",
+    "wrong-type", "bad-utf8", "duplicate-key", "empty", "huge", "dev-zero", "dev-urandom", "fifo",
+    "folder", "dangling-link",
 ]
 
 SCRIPT = """wait PlayButton 30
@@ -85,11 +86,23 @@ def remove_own(root, path):
     shutil.rmtree(real)
 
 
+MEMORY_MB = 0
+
+
+def limit_memory():
+    # A game that reads /dev/zero without end must meet this bound, not the machine's.
+    if MEMORY_MB > 0:
+        import resource
+        size = MEMORY_MB << 20
+        resource.setrlimit(resource.RLIMIT_AS, (size, size))
+
+
 def run_game(binary, args, env, timeout):
     """Runs the game; answers (exit code or -signal, stderr, seconds, hung)."""
     start = time.monotonic()
     proc = subprocess.Popen([binary] + args, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, start_new_session=True)
+                            stderr=subprocess.PIPE, start_new_session=True,
+                            preexec_fn=limit_memory)
     try:
         _, err = proc.communicate(timeout=timeout)
         hung = False
@@ -156,7 +169,7 @@ def make_base(binary, root, timeout):
     shutil.copyfile(os.path.join(data, "replays", replays[-1]), os.path.join(base, "replay.json"))
     for store in ("prefs.json", "save.json"):
         if not os.path.exists(os.path.join(data, store + ".prev")):
-            sys.exit("the base data folder has no previous save of " + store)
+            print("note: the game kept no previous save of %s (an older build?)" % store)
     prefs = store_values(os.path.join(data, "prefs.json"))
     return base, {key: prefs.get(key) for _, key, _ in PROGRESS}, store_values(
         os.path.join(data, "save.json"))
@@ -178,6 +191,10 @@ def damage_text(rng, text, how):
         return replace_number(rng, text, deep)
     if how == "1e400":
         return replace_number(rng, text, rng.choice([b"1e400", b"-1e400", b"1e309", b"4e-400"]))
+    if how == "huge-number":
+        return replace_number(rng, text, rng.choice([b"1e15", b"1000000000000000", b"1e300",
+                                                     b"9223372036854775807", b"-2147483649",
+                                                     b"18446744073709551615"]))
     if how == "nan-text":
         return replace_number(rng, text, rng.choice([b"NaN", b"Infinity", b"-Infinity", b"nan"]))
     if how == "wrong-type":
@@ -328,9 +345,8 @@ def intact(damaged, store_path, path, key, value):
     if os.path.abspath(store_path) != os.path.abspath(path):
         return True
     if damaged is None:
-        # A device, FIFO, folder or link in the store's place: its entries are not readable,
-        # but the previous save still has them.
-        return True
+        # A device, FIFO, folder or link in the store's place took the whole file with it.
+        return False
     return ('"%s": {\n      "int": %s\n    }' % (key, value)).encode() in damaged
 
 
@@ -371,7 +387,13 @@ def main():
     parser.add_argument("--timeout", type=float, default=60)
     parser.add_argument("--kinds", default="")
     parser.add_argument("--keep", action="store_true")
+    parser.add_argument("--memory-mb", type=int, default=-1,
+                        help="address-space bound of each run (default 4096; none for a "
+                             "sanitizer build, whose shadow memory is larger)")
     options = parser.parse_args()
+    global MEMORY_MB
+    MEMORY_MB = options.memory_mb if options.memory_mb >= 0 else (
+        0 if "sanitize" in options.bin else 4096)
     binary = os.path.abspath(options.bin)
     kinds = [k for k in KINDS if not options.kinds or k[0] in options.kinds.split(",")]
     if not kinds:
@@ -413,8 +435,8 @@ def main():
                         remove_own(root, result["dir"])
         kinds_of = {}
         for r in results:
-            for p in r["problems"]:
-                kinds_of[p.split(" ")[0]] = kinds_of.get(p.split(" ")[0], 0) + 1
+            for category in {p.split(" ")[0] for p in r["problems"]}:
+                kinds_of[category] = kinds_of.get(category, 0) + 1
         damages = {}
         for r in results:
             damages[r["damage"]] = damages.get(r["damage"], 0) + 1
