@@ -178,6 +178,14 @@ bool IsDanglingLink(const fs::path& path) {
     return fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(fs::status(path, ec));
 }
 
+namespace {
+FileReplacedHook g_fileReplaced = nullptr;
+}  // namespace
+
+void SetFileReplacedHook(FileReplacedHook hook) {
+    g_fileReplaced = hook;
+}
+
 FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents, KeepPrevious keep) {
     FileWrite result;
     // Renaming over a link would replace the link by a plain file and leave the file it points
@@ -230,6 +238,9 @@ FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents, K
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0) {
         ::fsync(dir.Get());
+    }
+    if (g_fileReplaced) {
+        g_fileReplaced();
     }
     result.Ok = true;
     return result;

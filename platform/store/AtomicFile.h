@@ -50,6 +50,11 @@ bool IsDanglingLink(const std::filesystem::path& path);
 // atomically as a store is, so a failed write leaves no empty or cut file; anything else (a
 // device, a pipe) is written over itself, checking every write and the close.
 FileWrite WriteOutputFile(const std::filesystem::path& path, std::string_view contents);
+// Called after every whole-file replace that succeeded. The browser build copies the data
+// folder to the browser's persistent storage then, so a save is kept as soon as it is made;
+// none by default.
+using FileReplacedHook = void (*)();
+void SetFileReplacedHook(FileReplacedHook hook);
 // Removes temporary files left beside `path` by writes that died before their rename.
 void RemoveStaleTempFiles(const std::filesystem::path& path);
 // Renames `path` to "<path>.<tag>-N" with the least N that names no existing file; the

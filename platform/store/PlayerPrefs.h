@@ -4,9 +4,11 @@
 // time; reading it as another type gives the caller's default. Not thread-safe: main thread.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -52,6 +54,8 @@ public:
     const std::filesystem::path& Path() const { return _file.Path(); }
     // Messages for the player about the file (could not be read, cannot be saved), each once.
     std::vector<std::string> TakeNotices() { return _file.TakeNotices(); }
+    // See StoreFile::SetWriteGuard.
+    void SetWriteGuard(std::function<bool()> mayWrite) { _file.SetWriteGuard(std::move(mayWrite)); }
 
 private:
     using Value = std::variant<int, float, std::string>;

@@ -288,6 +288,9 @@ std::string StoreFile::Decode(std::string text, const EntryDecoder& decode,
 }
 
 bool StoreFile::Write(const nlohmann::json& keys) {
+    if (_mayWrite && !_mayWrite()) {
+        return false;
+    }
     if (_writeBlocked) {
         if (!_blockReported) {
             _log.Error(_path.string() + " not saved: an unreadable file is still in its place");
@@ -325,6 +328,9 @@ std::vector<std::string> StoreFile::TakeNotices() {
 }
 
 bool StoreFile::Delete() {
+    if (_mayWrite && !_mayWrite()) {
+        return false;
+    }
     RemoveStaleTempFiles(_path);
     std::error_code ec;
     // The previous generation goes first: progress that was wiped is never restored.

@@ -10,9 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/services/Log.h"
 
@@ -52,6 +53,9 @@ public:
     bool Write(const nlohmann::json& keys);
     // Deletes the file and its previous generation; reports a failure.
     bool Delete();
+    // Asked before every write and delete: while it answers false the file is left as it is
+    // (the game no longer owns its data folder; whoever set it tells the player).
+    void SetWriteGuard(std::function<bool()> mayWrite) { _mayWrite = std::move(mayWrite); }
     // Deletes the previous generation only (the store was wiped: it must never come back).
     void DropPrevious();
     const std::filesystem::path& Path() const { return _path; }
@@ -73,6 +77,7 @@ private:
 
     std::filesystem::path _path;
     Log& _log;
+    std::function<bool()> _mayWrite;
     // Set when an unreadable file could not be moved aside: writing would destroy it.
     bool _writeBlocked = false;
     bool _blockReported = false;
