@@ -1,9 +1,13 @@
 #include "battle/BattleSettings.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <optional>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/render/Sprite.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
 #include "platform/store/DataFile.h"
 
@@ -11,14 +15,18 @@ namespace {
 
 using nlohmann::json;
 
-bl::Vec2 ToPoint(const json& v) {
-    return {v[0].get<float>(), v[1].get<float>()};
-}
-
-// The schema has checked every value that is left: types, ranges, colours and points.
+// The schema has checked every value that is left: types, ranges, colours and points. A point's
+// numbers have no bound there, so one beyond a float (1e300) is refused here, never cast.
 void TakePoint(const bl::DataFile& f, std::string_view pointer, bl::Vec2& out) {
     if (const json* v = f.At(pointer)) {
-        out = ToPoint(*v);
+        const std::optional<float> x = bl::JsonFloat((*v)[0]), y = bl::JsonFloat((*v)[1]);
+        if (x && y) {
+            out = {*x, *y};
+        } else {
+            std::string path(pointer.substr(1));
+            std::replace(path.begin(), path.end(), '/', '.');
+            f.Bad(path, "must be a point [x, y] of numbers within the range of a float");
+        }
     }
 }
 
