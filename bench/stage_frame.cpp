@@ -12,10 +12,11 @@
 // usage: bench_stage_frame [N=3000] [level=15] [frames=120] [reps=5] [sims=gb] [renderer=gl]
 //   sims: g the game, b bare SDL
 //   renderer: gl (SDL's accelerated renderer: llvmpipe under Xvfb), software, or auto (the
-//             game's own choice, timed at the start)
+//             game's own choice)
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1080x1920x24" build/release/bench/bench_stage_frame
-// Prints each simulation's min and median per rep (ms a frame), and the game's ratios to bare
-// SDL per repetition. BENCH_SCREENSHOT=file.png saves the game's last frame.
+// Prints each simulation's min and median per rep (ms a frame), how often the window drew its
+// still layer again (two presents a frame), and the game's ratios to bare SDL per repetition.
+// BENCH_SCREENSHOT=file.png saves the game's last frame.
 
 #include <SDL.h>
 
@@ -103,6 +104,7 @@ public:
             std::filesystem::remove_all(_dir, ignored);
     }
     std::string RendererName() const { return _backend->RendererName(); }
+    std::uint64_t StillRedraws() const { return _backend->StillRedraws(); }
     bool Screenshot(const std::string& path, std::string& error) {
         return _backend->SaveScreenshot(path, error);
     }
@@ -305,6 +307,7 @@ int main(int argc, char** argv) {
     std::vector<double> frameMin, drawMin, bareMin, frameMed, drawMed, bareMed;
     for (int r = 0; r < reps; ++r) {
         std::vector<double> f, d, b;
+        const std::uint64_t redrawn = game ? window.StillRedraws() : 0;
         if (game)
             window.Rep(units, frames, f, d);
         if (bare)
@@ -312,8 +315,9 @@ int main(int argc, char** argv) {
         Stats sf = Summary(f), sd = Summary(d), sb = Summary(b);
         std::printf(
             "rep %d: frame %.2f / %.2f ms, draw %.2f / %.2f ms, bare %.2f / %.2f ms "
-            "(min / median), in flight %d",
-            r, sf.min, sf.median, sd.min, sd.median, sb.min, sb.median, window.InFlight());
+            "(min / median), in flight %d, still layer drawn %llu times",
+            r, sf.min, sf.median, sd.min, sd.median, sb.min, sb.median, window.InFlight(),
+            static_cast<unsigned long long>(game ? window.StillRedraws() - redrawn : 0));
         if (game && bare)
             std::printf(", frame/bare %.2f / %.2f, draw/bare %.2f / %.2f", sf.min / sb.min,
                         sf.median / sb.median, sd.min / sb.min, sd.median / sb.median);
