@@ -1,11 +1,11 @@
 // The window's frame on the largest stage, beside bare SDL drawing as many circles over one
 // full-screen texture, interleaved in one process so that the ratios are fair on a noisy machine.
 //
-// The game: the Gameplay scene of a level (the AI plays, the player holds still) in a window of
-// the game's own backend; after every frame the units in flight are topped up to N (each of a
-// random owned node's team and dressed by it, spawned at a random spot of the view, flying to a
-// random node). Timed per frame: the whole
-// Engine::Frame ("frame") and, after it, one more build and present of the same scene ("draw").
+// The game: the Gameplay scene of a level after the camera's zoom-in (the AI plays, the player
+// holds still) in a window of the game's own backend; after every frame the units in flight are
+// topped up to N (each of a random owned node's team and dressed by it, spawned at a random spot
+// of the view, flying to a random node). Timed per frame: the whole Engine::Frame ("frame") and,
+// after it, one more build and present of the same scene ("draw").
 // The yardstick: a bare SDL window of the same size and renderer that copies one full-screen
 // texture and draws N circles of 16 triangles (the units' size) in one SDL_RenderGeometry call.
 //
@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/CamIn.h"
 #include "battle/Node.h"
 #include "battle/PoolUnits.h"
 #include "battle/Unit.h"
@@ -88,7 +89,11 @@ public:
         RegisterGameplayScene(*_engine);
         Level::SetCurrent(*_engine, level - 1);
         _engine->Scenes().LoadScene(c_gameplay_scene);
-        for (int i = 0; i < 30; ++i)
+        // The camera's zoom at the stage's start moves every display on screen, so nothing can
+        // be kept from one frame to the next: it is over before anything is timed.
+        const auto start = Clock::now();
+        for (int i = 0;
+             i < 30 || (IntroRunning() && Clock::now() - start < std::chrono::seconds(20)); ++i)
             _engine->Frame();
         // The units' own speed would empty the sky in seconds; a slower clock keeps the same
         // battle going through every repetition.
@@ -102,6 +107,10 @@ public:
         std::error_code ignored;
         if (!_dir.empty())
             std::filesystem::remove_all(_dir, ignored);
+    }
+    bool IntroRunning() const {
+        CamIn* intro = _engine->FindObjectOfType<CamIn>();
+        return intro && intro->Enabled();
     }
     std::string RendererName() const { return _backend->RendererName(); }
     std::uint64_t StillRedraws() const { return _backend->StillRedraws(); }
