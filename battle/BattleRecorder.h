@@ -87,6 +87,9 @@ public:
     std::function<void()> RestartStage;
     std::optional<BattleRecord> Resume;
     bool WatchOnly = false;  // with Resume: a replay to watch
+    // With WatchOnly: the replay plays at its recorded pace, steered by the battle's pause and
+    // speed controls (the window); otherwise as fast as the machine goes.
+    bool WatchAtRecordedPace = false;
 
     // True while recorded frames are being played.
     bool Replaying() const { return _replaying; }
@@ -126,6 +129,7 @@ private:
     std::size_t _nextInput = 0;
     std::int64_t _frame = -1;  // frames of the stage so far, 0 the first
     bool _replaying = false;
+    bool _feeding = false;  // the engine's frame feed is this recorder's
     bool _over = false;
     bool _replayPending = false;
     bool _wrotePaused = false;

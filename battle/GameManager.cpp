@@ -12,6 +12,7 @@
 #include "battle/PoolUnits.h"
 #include "battle/TutorialArrow.h"
 #include "model/Level.h"
+#include "model/Tuning.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
@@ -189,14 +190,15 @@ void GameManager::StartReCheck() {
 }
 
 bl::Routine GameManager::ReCheck() {
-    co_await bl::WaitForSeconds{0.4};
+    const double every = GetTuning(GetEngine()).OutcomeCheck;
+    co_await bl::WaitForSeconds{every};
     for (;;) {
         StatusCheck(FractionCount);
         if (!PoolUnits::IsAnyActiveUnit(c_player_fraction)) {
             _checkCorutine = {};
             co_return;
         }
-        co_await bl::WaitForSeconds{0.4};
+        co_await bl::WaitForSeconds{every};
     }
 }
 
@@ -214,7 +216,7 @@ bl::Routine GameManager::Win() {
     Level::SetCurrent(engine, next);
     engine.Services().GetTrace().Write("stage_end", {{"result", "win"}, {"level", level}});
     OnStageOver.Invoke(true);
-    co_await bl::WaitForSeconds{0.5};
+    co_await bl::WaitForSeconds{GetTuning(engine).EndWait};
     GetLog().Info("Current level: " + std::to_string(Level::Current(engine)));
     // The review is asked for before the win screens open, which listen to OnWinEvent.
     if (BeforeWinEvent) {
@@ -233,7 +235,7 @@ bl::Routine GameManager::Lose() {
     engine.Services().GetTrace().Write("stage_end",
                                        {{"result", "lose"}, {"level", Level::Current(engine)}});
     OnStageOver.Invoke(false);
-    co_await bl::WaitForSeconds{0.5};
+    co_await bl::WaitForSeconds{GetTuning(engine).EndWait};
     OnLoseEvent.Invoke();
     // A loss is reported after its screen opened, so its time counts the half-second wait.
     AnalyticEventDispatcher::LevelFinishEvent(engine, 0, false);

@@ -12,17 +12,19 @@
 #include "platform/services/Device.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/PlayerNotices.h"
-#include "platform/services/Resources.h"
 #include "platform/services/Trace.h"
 #include "platform/services/WebRequest.h"
-#include "platform/store/PlayerPrefs.h"
-#include "platform/store/SaveFile.h"
 
 namespace bl {
 
+class PlayerPrefs;
+class Resources;
+class SaveFile;
+
 class Services {
 public:
-    explicit Services(Log& log) : _log(log), _device(log), _web(_device) {}
+    explicit Services(Log& log);
+    ~Services();
 
     // Opens the stores in `dataDir` and the resource folders under `contentDir`/Resources.
     void Open(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir);
@@ -46,9 +48,17 @@ public:
 
     // Saves the stores that changed, at once on the first change and then at most once per
     // c_save_interval of wall-clock time, so a crash loses at most that much progress. Called
-    // by the engine at the end of every frame.
+    // by the engine at the end of every frame. A store so large that saving it takes long is
+    // saved less often, so that saves take at most 1 / c_save_cost_share of the time (a store of
+    // 50 000 keys takes 50 ms to save).
     static constexpr double c_save_interval = 1.0;
+    static constexpr double c_save_cost_share = 50;
     void SaveChanged();
+
+    // Asked before the stores and the suspended battle are written: while it answers false the
+    // player's progress in the data folder is left as it is. Set after Open.
+    void SetWriteGuard(std::function<bool()> mayWrite);
+    bool MayWriteProgress() const { return !_mayWrite || _mayWrite(); }
 
     // What the player should be told about their progress; the game shows each once.
     PlayerNotices& Notices() { return _notices; }
@@ -74,7 +84,9 @@ private:
     std::unique_ptr<bl::SaveFile> _save;
     std::unique_ptr<bl::Resources> _resources;
     PlayerNotices _notices;
+    std::function<bool()> _mayWrite;
     WallClock _wallClock;
+    double _saveInterval = c_save_interval;
     double _lastSave = -c_save_interval;
 };
 

@@ -13,6 +13,7 @@
 #include "battle/GameSpeed.h"
 #include "platform/services/Services.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/PlayerPrefs.h"
 #include "scenes/GameplayScene.h"
 #include "tests/fixtures/HeadlessWorld.h"
 

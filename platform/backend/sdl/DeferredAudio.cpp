@@ -3,6 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include <SDL.h>
+
 #include "platform/services/Log.h"
 
 namespace bl {
@@ -11,6 +13,8 @@ DeferredAudio::DeferredAudio(Log& log) : _log(log) {
     _opening = std::async(std::launch::async, [&log] {
         Opened opened;
         opened.device = SdlAudio::Open(log, opened.error);
+        // SDL keeps its error text and other state per thread; this thread ends here.
+        SDL_TLSCleanup();
         return opened;
     });
 }

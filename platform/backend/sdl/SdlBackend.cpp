@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -164,7 +165,7 @@ bool SavePng(SDL_Renderer* renderer, const std::string& path, std::string& error
         if (!out || IMG_SavePNG_RW(shot, out, 1) != 0) {
             error = "cannot encode " + path + ": " + IMG_GetError();
             ok = false;
-        } else if (FileWrite write = WriteFileInPlace(path, png); !write) {
+        } else if (FileWrite write = WriteOutputFile(path, png); !write) {
             error = write.Error;
             ok = false;
         }
@@ -189,6 +190,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    // A window nobody can see or close would run for ever: SDL's drivers without a screen are
+    // taken only when asked for by name (the tests' dummy driver), never as a fallback.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strstr(asked, driver) != nullptr)) {
+        error = std::string("no display: SDL found only its invisible '") + driver + "' driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     auto state = std::make_unique<State>();
@@ -367,6 +378,12 @@ void SdlBackend::PollInput(Input& input) {
             case SDL_TEXTINPUT:
                 input.Text(e.text.text);
                 break;
+            case SDL_MOUSEWHEEL: {
+                // A touchpad's two-finger scroll comes as fractions of a notch.
+                float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                input.Scroll({sign * e.wheel.preciseX, sign * e.wheel.preciseY});
+                break;
+            }
             default:
                 break;
         }

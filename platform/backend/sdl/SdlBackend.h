@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Letterbox.h"
 #include "platform/runtime/Backend.h"
 
 namespace bl {
@@ -18,17 +19,6 @@ enum class RendererChoice {
     Auto,         // accelerated (a software GL too); software only without a screen
     Accelerated,  // the GPU renderer, falling back to software if there is none
     Software,     // SDL's software renderer writing straight to the window's surface
-};
-
-// Where the logical screen lands in an output of pixels (y down), between black bars.
-struct Letterbox {
-    float scale = 1, offsetX = 0, offsetY = 0;
-
-    // The largest whole view of the logical screen that fits, centred.
-    static Letterbox Fit(int outputWidth, int outputHeight);
-    // Logical (y up) to output pixels (y down), and back.
-    Vec2 ToPixels(Vec2 logical) const;
-    Vec2 ToLogical(float pixelX, float pixelY) const;
 };
 
 struct SdlOptions {
