@@ -36,7 +36,7 @@ struct SdlBackend::State {
     bool hadFocus = false;
     std::optional<SDL_FingerID> finger;  // the first finger down, while it stays down
     DrawList last;                       // the frame on screen, for screenshots
-    Uint64 start = 0, lastPresent = 0;
+    Uint64 start = 0, lastPresent = 0;   // lastPresent: 0 until the first frame
     double framePeriod = 1.0 / 60;
 
     ~State() {
@@ -273,7 +273,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     // On a phone this would raise the on-screen keyboard; the console is a desktop tool.
     SDL_StartTextInput();
 #endif
-    state->start = state->lastPresent = SDL_GetPerformanceCounter();
+    state->start = SDL_GetPerformanceCounter();
     log.Info(std::string("window renderer: ") + info.name);
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(state)));
 }
@@ -414,7 +414,8 @@ void SdlBackend::Present(const DrawList& frame) {
 void SdlBackend::WaitForNextFrame() {
     State& s = *_state;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    if (s.vsync) {
+    // The first frame waits for nothing: the window has shown none yet.
+    if (s.vsync && s.lastPresent != 0) {
         // A present that waited for the display leaves nothing to sleep; one that did not
         // (no vsync, or a software GL that ignores it) sleeps out the rest of the frame.
         double elapsed =
