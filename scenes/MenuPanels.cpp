@@ -94,17 +94,17 @@ void BuildConsentPanel(bl::GameObject& root, MenuUI& menu, const MenuSettings& s
     Words(body, {.Name = "Title", .Text = settings.Text("gdrp_title", "Your data"), .FontSize = 36},
           {440, 60}, {0, 130})
         .Bold = true;
-    // Each line shrinks to fit the card, whatever the words in menu.json.
+    // One size for both lines; each shrinks to fit the card, whatever the words in menu.json.
     Words(body,
           {.Name = "Body",
            .Text = settings.Text("gdrp_text", "We use your data to show ads"),
-           .FontSize = 24},
+           .FontSize = 22},
           {420, 34}, {0, 62})
         .BestFit = true;
     Words(body,
           {.Name = "Body2",
            .Text = settings.Text("gdrp_text2", "that suit you and to improve the game."),
-           .FontSize = 24},
+           .FontSize = 22},
           {420, 34}, {0, 28})
         .BestFit = true;
     auto& privacy = ui::CreateButton(body, {.Name = "GDRPPrivacyButton",
