@@ -4,6 +4,10 @@
 
 #include "economy/AbstractUpgrade.h"
 
+namespace bl {
+class Engine;
+}
+
 // "{n} Coins/lvl": the coins a won stage pays.
 class IncomeUpgrade : public AbstractUpgrade {
 public:
@@ -18,4 +22,7 @@ public:
     // What the next won stage pays: a win raises the stored level before it pays, so this is
     // the income of the level after the stored one.
     float NextWinValue();
+
+    // The same without an IncomeUpgrade component, from the stored level and income purchases.
+    static int NextWinReward(bl::Engine& engine);
 };
