@@ -67,12 +67,15 @@ BattleSettings BattleSettings::Load(const std::filesystem::path& path, bl::Log& 
     f.Take("/Node/CountLabel/Size", s.CountSize);
     TakeColour(f, "/Node/CountLabel/Color", s.CountColor);
     TakeColour(f, "/Node/CountLabel/Outline", s.CountOutline);
+    f.Take("/Node/CountLabel/MinPixels", s.CountMinPixels);
+    f.Take("/Node/CountLabel/OutlinePixels", s.CountOutlinePixels);
     TakePlaced(f, "/Node/AddStatus", "Node.AddStatus", s.AddStatus, log);
     TakePlaced(f, "/Node/PauseStatus", "Node.PauseStatus", s.PauseStatus, log);
     TakePlaced(f, "/Node/Shadow", "Node.Shadow", s.Shadow, log);
     TakePlaced(f, "/TutorialHand", "TutorialHand", s.TutorialHand, log);
     f.Take("/Unit/ColliderRadius", s.UnitColliderRadius);
     f.Take("/Unit/SpriteScale", s.UnitSpriteScale);
+    f.Take("/Unit/MinPixels", s.UnitMinPixels);
     TakeColour(f, "/Region/Outline", s.RegionOutline);
     f.Take("/Region/OutlineWidth", s.RegionOutlineWidth);
     f.Take("/Region/PatternSpacing", s.PatternSpacing);

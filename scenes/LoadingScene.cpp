@@ -26,6 +26,7 @@
 #include "scenes/NoticeBanner.h"
 #include "scenes/TermsAndATT.h"
 #include "scenes/UITermsPanel.h"
+#include "scenes/VersionToText.h"
 
 namespace {
 
@@ -120,11 +121,10 @@ void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
         root, {.Name = "LoadingPercent", .Text = "0%", .FontSize = 30, .Color = c_white});
     percent.Bold = true;
     ui::EnsureRect(percent.GetGameObject()).Place({0.5f, 0}, {200, 50}, {0, 130});
-    auto& version = ui::CreateText(root, {.Name = "Version",
-                                          .Text = "v" + std::string(bl::Device::AppVersion()),
-                                          .FontSize = 22,
-                                          .Color = c_faint_text});
+    auto& version =
+        ui::CreateText(root, {.Name = "Version", .FontSize = 22, .Color = c_faint_text});
     ui::EnsureRect(version.GetGameObject()).Place({1, 0}, {120, 40}, {-20, 16});
+    version.GetGameObject().AddComponent<VersionToText>();
     auto& shower = root.AddComponent<LoadSceenDisplayer>();
     shower._procentText = bl::Handle<ui::Text>(&percent);
     shower._loadSlider = bl::Handle<ui::Slider>(&bar);

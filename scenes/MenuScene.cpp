@@ -104,7 +104,10 @@ void BuildMenuScene(bl::Engine& engine) {
     level.Bold = true;
     // Outlined like the title: the island behind it is light.
     level.Outline = title.Outline;
-    ui::EnsureRect(level.GetGameObject()).Place({0.5f, 1}, {400, 60}, {0, -185});
+    // Between the screen's middle and the gift track on its right (and as wide on the left): a
+    // long level shrinks to fit instead of running under the track.
+    ui::EnsureRect(level.GetGameObject()).Place({0.5f, 1}, {228, 60}, {0, -185});
+    level.BestFit = true;
     root.AddComponent<LevelShower>()._levelText = bl::Handle<ui::Text>(&level);
 
     // The coin balance along the top.

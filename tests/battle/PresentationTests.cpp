@@ -153,8 +153,12 @@ TEST_F(NodeCountTest, EveryNodeShowsItsCountAndAMirroredNodeReadsTheRightWayRoun
         ASSERT_NE(shower, nullptr);
         EXPECT_EQ(shower->CountText->Text, std::to_string(n->UnitCount()));
     }
-    b.At(0).SetUnitCount(1234);
-    EXPECT_EQ(b.At(0).GetGameObject().GetComponent<UnitCountShower>()->CountText->Text, "1234");
+    // Past 999 a count reads short, never more than it is, so it stays over its ball.
+    for (auto [count, shown] : std::vector<std::pair<int, std::string>>{
+             {999, "999"}, {1234, "1.2K"}, {999999952, "999M"}, {2147483647, "2.1B"}}) {
+        b.At(0).SetUnitCount(count);
+        EXPECT_EQ(b.At(0).GetGameObject().GetComponent<UnitCountShower>()->CountText->Text, shown);
+    }
 
     // A node placed mirrored (negative x scale) in the running scene: the copy's label must
     // undo the mirror.
