@@ -479,8 +479,9 @@ void RenderDrum(const Composition::Instrument& in, double gain, std::uint64_t se
                 double n = noise.Next();
                 double bright = n - previous;  // a first difference: the hiss, not the rumble
                 previous = n;
+                band += 0.6 * (bright - band);  // and the hiss kept below about 8 kHz
                 phase = Wrap(phase + 185 / rate);
-                s = 0.6 * bright * std::exp(-t / 0.06) + 0.5 * Sine(phase) * std::exp(-t / 0.04);
+                s = 0.8 * band * std::exp(-t / 0.06) + 0.5 * Sine(phase) * std::exp(-t / 0.04);
                 break;
             }
             case Composition::Wave::Hat:
@@ -488,6 +489,9 @@ void RenderDrum(const Composition::Instrument& in, double gain, std::uint64_t se
                 double n = noise.Next();
                 double bright = n - previous;
                 previous = n;
+                // Bright, but not up to the top of hearing: a gentle low-pass at about 9 kHz.
+                band += 0.75 * (bright - band);
+                bright = band;
                 double shape = in.wave == Composition::Wave::Hat
                                    ? std::exp(-t / 0.018)
                                    : std::sin(std::numbers::pi * std::min(1.0, t / 0.1)) * 0.7;
