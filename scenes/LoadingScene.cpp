@@ -7,6 +7,7 @@
 #include "ads/direct/AppLovinStarter.h"
 #include "ads/publisher/AdsManager.h"
 #include "analytics/AnalyticsStartup.h"
+#include "platform/audio/MusicLoader.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
@@ -24,6 +25,7 @@
 #include "scenes/MenuSettings.h"
 #include "scenes/MoveToMenu.h"
 #include "scenes/NoticeBanner.h"
+#include "scenes/Soundtrack.h"
 #include "scenes/TermsAndATT.h"
 #include "scenes/UITermsPanel.h"
 #include "scenes/VersionToText.h"
@@ -90,6 +92,9 @@ void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
     NoticeBanner::Ensure(engine);
     auto& services = engine.Services();
     MenuSettings settings = MenuSettings::Load(services.ContentDir() / "menu.json", engine.Log());
+    // The menu's music renders on a worker while the game loads, so it is there when the menu is.
+    bl::MusicLoader::Prefetch(engine,
+                              Soundtrack::Load(services.ContentDir() / "music", engine.Log()).Menu);
 
     bl::GameObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.Tag = "MainCamera";

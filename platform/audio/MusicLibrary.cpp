@@ -1,0 +1,69 @@
+#include "platform/audio/MusicLibrary.h"
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/audio/Composition.h"
+#include "platform/services/Log.h"
+
+namespace bl {
+
+namespace {
+
+struct Entry {
+    std::string key;  // the path, its size and its write time
+    std::shared_future<MusicLibrary::Clip> clip;
+};
+
+std::vector<Entry>& Entries() {
+    static std::vector<Entry> entries;  // oldest ask first
+    return entries;
+}
+
+std::string Key(const std::filesystem::path& path) {
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    auto time = std::filesystem::last_write_time(path, error);
+    return path.lexically_normal().string() + "|" + std::to_string(error ? 0 : size) + "|" +
+           std::to_string(error ? 0 : time.time_since_epoch().count());
+}
+
+}  // namespace
+
+std::shared_future<MusicLibrary::Clip> MusicLibrary::Request(const std::filesystem::path& path,
+                                                             Log& log) {
+    auto& entries = Entries();
+    const std::string key = Key(path);
+    auto found =
+        std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.key == key; });
+    if (found != entries.end()) {
+        Entry entry = std::move(*found);
+        entries.erase(found);
+        entries.push_back(std::move(entry));
+        return entries.back().clip;
+    }
+    std::shared_future<Clip> clip;
+    if (std::optional<Composition> piece = Composition::Load(path, log)) {
+        clip = std::async(std::launch::async, [piece = std::move(*piece),
+                                               name = path.filename().string()] {
+                   return Clip(std::make_shared<const AudioSamples>(piece.Render(name)));
+               }).share();
+    } else {
+        std::promise<Clip> none;
+        none.set_value(nullptr);
+        clip = none.get_future().share();
+    }
+    entries.push_back({key, clip});
+    if (entries.size() > c_kept) {
+        entries.erase(entries.begin());
+    }
+    return clip;
+}
+
+void MusicLibrary::Clear() {
+    Entries().clear();
+}
+
+}  // namespace bl
