@@ -75,21 +75,15 @@ TEST(BalanceCurve, SampledLevelsKeepTheRampForIdleMediumAndFastPlayers) {
     ExpectCriteria(
         checks,
         {
-            {'a', false,
-             "an idle player outlives 180 s in about one game of six (many fall by 220 s): the AI "
-             "aims each move at a node drawn from the whole map and strikes only a node no "
-             "stronger than the one it sends from, so a base grown to its 50 units falls only "
-             "when a full enemy node draws it"},
+            {'a', true, ""},
             {'b', false,
-             "the fast bot wins 96 % of the first 60 levels and about 65 % of the last 20: the "
-             "random strikes that finish an idle player take a bot's bases too, while they stand "
-             "nearly empty after a send"},
+             "the rows are tuned against a player who buys upgrades: the fast bot on a fresh "
+             "save wins the first levels and few from level 60 on"},
             {'c', false,
-             "the medium bot falls from 100 % to about 57 % over levels 191-200, but single "
-             "levels dip more than 15 points below their neighbours"},
+             "without upgrades the medium bot falls to 0 % long before the top of the ramp"},
             {'d', false,
-             "single levels take the medium bot 61-234 s (median of eight seeds); by twenty "
-             "levels the medians stay within 92-143 s"},
+             "without upgrades the medium bot's stages on the middle levels drag on (240-400 s "
+             "on the sample)"},
         });
 }
 
@@ -100,10 +94,8 @@ TEST(BalanceCurve, CareerPlayersWinLessAsTheyClimbDespiteTheirUpgrades) {
     }
     auto checks = Measure(levels, 1, {PlayerKind::career}, "career");
     ExpectCriteria(checks, {{'e', false,
-                             "the upgrades, priced and valued as the game's economy fixes them, "
-                             "outgrow every row that the fast bot without upgrades still "
-                             "beats: the career player wins every level up to 30, and up to "
-                             "200; only values a twentieth of the game's let its curve fall"}});
+                             "over levels 1-30 the career player still wins every level: its "
+                             "curve falls from level 60 on (docs/balance.md)"}});
 }
 
 }  // namespace
