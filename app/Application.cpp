@@ -162,9 +162,10 @@ bool Application::Setup(std::string& error) {
         // The simulator's children print their records; only real trouble goes to the log.
         _engine->Log().SetEchoLevel(bl::LogLevel::Error);
     }
-    const char* content = std::getenv("BLOBLANDS_CONTENT");
-    _engine->Services().Open(_options.dataDir,
-                             content && *content ? content : BLOBLANDS_SOURCE_DATA);
+    if (_sharedCache) {
+        _engine->Services().ShareCache(_sharedCache);
+    }
+    _engine->Services().Open(_options.dataDir, ContentDirectory());
     if (!_options.trace.empty()) {
         auto& trace = _engine->Services().GetTrace();
         if (!trace.Open(_options.trace)) {
@@ -481,6 +482,9 @@ int Application::RunWindow() {
 }
 
 int Application::RunSimulator() {
+    if (!_options.simMerge.empty()) {
+        return MergeSimulation(_options.simMerge, _options.simOut);
+    }
     SimulationPlan plan;
     std::string error;
     if (!ParseLevels(_options.simLevels, plan.Levels, error)) {
@@ -498,11 +502,22 @@ int Application::RunSimulator() {
             plan.Kinds.push_back(*kind);
         }
     }
+    // The same games whatever order the kinds were named in.
+    std::sort(plan.Kinds.begin(), plan.Kinds.end());
+    if (!_options.simShard.empty() &&
+        !ParseShard(_options.simShard, plan.Shard, plan.Shards, error)) {
+        std::cerr << "bloblands: --shard: " << error << "\n";
+        return 2;
+    }
     plan.Seeds = _options.simSeeds;
+    plan.SeedBase = _options.simSeedBase;
+    plan.GameWallLimit = _options.simGameWallLimit;
+    plan.GamesPerProcess = _options.simGamesPerProcess;
     plan.Jobs = _options.simJobs > 0
                     ? _options.simJobs
                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     plan.OutDir = _options.simOut;
+    plan.ContentDir = ContentDirectory();
     std::error_code ec;
     plan.Program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (ec) {
@@ -513,21 +528,50 @@ int Application::RunSimulator() {
     return RunSimulation(plan);
 }
 
+int Application::RunSimulationWorker() {
+    // The games share one content cache: the stages are parsed once, not once a game.
+    auto cache = std::make_shared<bl::ContentCache>();
+    const std::filesystem::path scratch = _options.simulateWorker;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        Options options = _options;
+        options.simulateWorker.clear();
+        options.simulateGame = line;
+        options.dataDir = (scratch / "game").string();
+        int code;
+        {
+            // A fresh application a game, with the class-wide state of a fresh process.
+            Application game(std::move(options));
+            game._sharedCache = cache;
+            code = game.Run();
+        }
+        std::cout << (code == 0 ? "done " : "failed ") << line << std::endl;
+    }
+    return 0;
+}
+
 int Application::RunSimulatedGame() {
     const SimJob job = *_simJob;
-    // A fresh save of its own, removed afterwards.
-    char pattern[] = "/tmp/bloblands-sim-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::cerr << "bloblands: cannot make a folder for the simulated game\n";
-        return 1;
+    // A fresh save of its own, removed afterwards: the folder a worker gives, or a new one.
+    std::string folder = _options.dataDir;
+    if (folder.empty()) {
+        std::string pattern = ScratchBase() + "/bloblands-sim-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::cerr << "bloblands: cannot make a folder for the simulated game\n";
+            return 1;
+        }
+        folder = pattern;
+    } else {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
-    _options.dataDir = pattern;
+    _options.dataDir = folder;
     _options.headless = true;
     _options.seed = EngineSeed(job);
     _options.seedGiven = true;
-    _options.autoplay = job.Kind == PlayerKind::career ? job.Level * (c_career_retries + 1) : 1;
+    _options.autoplay = IsCareer(job.Kind) ? job.Level * (c_career_retries + 1) : 1;
     // A single game starts in its stage; a career starts where a new player does.
-    _options.startScene = job.Kind == PlayerKind::career ? "" : c_gameplay_scene;
+    _options.startScene = IsCareer(job.Kind) ? "" : c_gameplay_scene;
     std::string error;
     int code = 0;
     if (!Setup(error)) {
@@ -535,7 +579,7 @@ int Application::RunSimulatedGame() {
         code = 1;
     } else {
         _engine->Log().SetEchoLevel(bl::LogLevel::Error);
-        if (job.Kind != PlayerKind::career) {
+        if (!IsCareer(job.Kind)) {
             Level::SetCurrent(*_engine, job.Level - 1);
         }
         bl::GameObject& director = _engine->CreateObject("Autoplay");
@@ -543,7 +587,7 @@ int Application::RunSimulatedGame() {
         auto& autoplay = director.AddComponent<Autoplay>();
         autoplay.Stages = *_options.autoplay;
         autoplay.StageTimeout = StageTimeout(job.Kind);
-        if (job.Kind == PlayerKind::career) {
+        if (IsCareer(job.Kind)) {
             autoplay.BuyUpgrades = true;
             autoplay.SkipAfterLosses = c_career_retries;
             autoplay.StopAtLevel = job.Level;
@@ -561,14 +605,18 @@ int Application::RunSimulatedGame() {
         }
     }
     _engine.reset();
+    _dataDirLock.reset();
     std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
+    std::filesystem::remove_all(folder, ignored);
     return code;
 }
 
 int Application::Run() {
-    if (_options.simulate) {
+    if (_options.simulate || !_options.simMerge.empty()) {
         return RunSimulator();
+    }
+    if (!_options.simulateWorker.empty()) {
+        return RunSimulationWorker();
     }
     if (!_options.simulateGame.empty()) {
         _simJob = ParseJob(_options.simulateGame);
