@@ -605,6 +605,7 @@ int RunSimulation(const SimulationPlan& given) {
                 return;
             }
         } else {
+            progress.Advance(1 - w.JobStagesSeen);
             w.JobStagesSeen = 1;
         }
         fatal = fatal || !journal.Add(line, error);
