@@ -537,12 +537,12 @@ int Application::RunSimulationWorker() {
         Options options = _options;
         options.simulateWorker.clear();
         options.simulateGame = line;
-        options.dataDir = (scratch / "game").string();
         int code;
         {
             // A fresh application a game, with the class-wide state of a fresh process.
             Application game(std::move(options));
             game._sharedCache = cache;
+            game._simGameFolder = (scratch / "game").string();
             code = game.Run();
         }
         std::cout << (code == 0 ? "done " : "failed ") << line << std::endl;
@@ -552,8 +552,9 @@ int Application::RunSimulationWorker() {
 
 int Application::RunSimulatedGame() {
     const SimJob job = *_simJob;
-    // A fresh save of its own, removed afterwards: the folder a worker gives, or a new one.
-    std::string folder = _options.dataDir;
+    // A fresh save of its own, removed afterwards: the folder inside its worker's scratch
+    // folder, or a new one. Never the player's data folder.
+    std::string folder = _simGameFolder;
     if (folder.empty()) {
         std::string pattern = ScratchBase() + "/bloblands-sim-XXXXXX";
         if (!mkdtemp(pattern.data())) {

@@ -73,6 +73,7 @@ private:
     ScenarioRunner _runner;
     std::optional<SimJob> _simJob;
     std::shared_ptr<bl::ContentCache> _sharedCache;  // a worker's, across its games
+    std::string _simGameFolder;  // a worker's throwaway save folder for the game
     bool _pausedForFocus = false;
     double _savedTimeScale = 1;
 };

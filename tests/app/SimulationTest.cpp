@@ -289,6 +289,18 @@ TEST_F(SimulationRun, AGamePastItsWallClockLimitIsStoppedAndPlayedWhenTheRunIsRe
     EXPECT_EQ(records.size(), 2u);
 }
 
+TEST_F(SimulationRun, AGamePlayedAloneNeverTouchesThePlayersDataFolder) {
+    const fs::path player = Dir("player");
+    fs::create_directories(player);
+    WriteText(player / "progress.json", "{}");
+    const std::string command = std::string("'") + BLOBLANDS_BINARY +
+                                "' --simulate-game idle:1:0 --data-dir '" + player.string() +
+                                "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadText(player / "progress.json"), "{}");
+    EXPECT_EQ(std::distance(fs::directory_iterator(player), fs::directory_iterator()), 1);
+}
+
 TEST(SimulationFiles, TheContentHashFollowsEveryNameAndByte) {
     std::string pattern = (fs::temp_directory_path() / "bloblands-hash-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
