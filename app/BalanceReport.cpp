@@ -98,6 +98,17 @@ BlockStats Pool(const std::vector<LevelStats>& levels, int from, int to) {
     return pooled;
 }
 
+// The figures, then whether anything broke the criterion and where.
+void Conclude(const std::vector<std::string>& figures, const Offenders& bad, Criterion& c) {
+    for (const std::string& figure : figures) {
+        c.Detail += (c.Detail.empty() ? "" : ", ") + figure;
+    }
+    c.Holds = bad.Count() == 0;
+    if (bad.Count()) {
+        c.Detail += "; broken at " + bad.Text();
+    }
+}
+
 // A share that must reach `least` in every block and `floor` at every level.
 struct FloorRule {
     double least, floor;
@@ -264,13 +275,7 @@ std::vector<Criterion> CheckCurve(const CurveByKind& curve) {
                 parts.push_back("deepest dip below both neighbours " + Fixed(deepest * 100, 0) +
                                 " points");
             }
-            for (const std::string& part : parts) {
-                c.Detail += (c.Detail.empty() ? "" : ", ") + part;
-            }
-            c.Holds = bad.Count() == 0;
-            if (bad.Count()) {
-                c.Detail += "; broken at " + bad.Text();
-            }
+            Conclude(parts, bad, c);
         }
         out.push_back(c);
     }
@@ -346,13 +351,7 @@ std::vector<Criterion> CheckCurve(const CurveByKind& curve) {
                                     " blocks");
                 }
             }
-            for (const std::string& part : parts) {
-                c.Detail += (c.Detail.empty() ? "" : ", ") + part;
-            }
-            c.Holds = bad.Count() == 0;
-            if (bad.Count()) {
-                c.Detail += "; broken at " + bad.Text();
-            }
+            Conclude(parts, bad, c);
         }
         out.push_back(c);
     }
