@@ -26,7 +26,7 @@ struct Stage {
 
     Stage() = default;
     // A stage from code: a camera position and a screen size, the rest default.
-    Stage(bl::Vec3 camaraPos, float screenSize) : ScreenSize(screenSize), CamaraPos(camaraPos) {}
+    Stage(bl::Vec3 cameraPos, float screenSize) : ScreenSize(screenSize), CamaraPos(cameraPos) {}
     static Stage From(const StageData& layout);
 };
 

@@ -15,6 +15,8 @@
 #include "platform/runtime/Engine.h"
 #include "platform/services/DateTime.h"
 #include "platform/services/Services.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
 
 namespace Keys {
 
@@ -112,7 +114,7 @@ inline const KeyWithoutDefault<bl::DateTime, Store::save> LastStartupDate{"LAST_
 inline const SaveKey<int> DayRow{"DAY_ROW", 0};
 inline const SaveKey<int> DaysSpendCount{"DAYS_SPEND_COUNT", 1};
 inline const SaveKey<float> AllTimeSpend{"ALL_TIME_SPEND", 1.0f};
-inline const SaveKey<std::vector<int>> SpendedTimeList{"SPENDED_TIME_LIST", {}};
+inline const SaveKey<std::vector<int>> TimeSpentList{"SPENDED_TIME_LIST", {}};
 inline const SaveKey<int> InterstitialEventCount{"INTERSTITIAL_EVENT_COUNT", 0};
 inline const SaveKey<int> RewardedEventCount{"REWARDED_EVENT_COUNT", 0};
 

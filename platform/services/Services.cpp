@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/services/Resources.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
+
 namespace bl {
 
 namespace {
@@ -11,6 +15,10 @@ namespace {
     std::abort();
 }
 }  // namespace
+
+Services::Services(Log& log) : _log(log), _device(log), _web(_device) {}
+
+Services::~Services() = default;
 
 void Services::Open(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir) {
     _dataDir = dataDir;

@@ -11,17 +11,19 @@
 #include "platform/services/Device.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/PlayerNotices.h"
-#include "platform/services/Resources.h"
 #include "platform/services/Trace.h"
 #include "platform/services/WebRequest.h"
-#include "platform/store/PlayerPrefs.h"
-#include "platform/store/SaveFile.h"
 
 namespace bl {
 
+class PlayerPrefs;
+class Resources;
+class SaveFile;
+
 class Services {
 public:
-    explicit Services(Log& log) : _log(log), _device(log), _web(_device) {}
+    explicit Services(Log& log);
+    ~Services();
 
     // Opens the stores in `dataDir` and the resource folders under `contentDir`/Resources.
     void Open(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir);
