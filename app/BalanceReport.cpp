@@ -436,7 +436,7 @@ std::string ChartSvg(const CurveByKind& curve) {
             longest = std::max(longest, s.MedianSeconds);
         }
     }
-    longest = std::ceil(longest / 50) * 50;
+    longest = std::ceil(longest / 200) * 200;  // quarters at whole fifties
     const double span = std::max(1, lastLevel - firstLevel);
     auto x = [&](double level) {
         return left + (width - left - right) * (level - firstLevel) / span;
