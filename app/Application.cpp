@@ -532,8 +532,11 @@ int Application::RunSimulationWorker() {
     // The games share one content cache: the stages are parsed once, not once a game.
     auto cache = std::make_shared<bl::ContentCache>();
     const std::filesystem::path scratch = _options.simulateWorker;
+    // A simulator that is gone (killed) closes the pipes: the worker then stops after its
+    // game instead of dying on the write, and leaves nothing behind.
+    std::signal(SIGPIPE, SIG_IGN);
     std::string line;
-    while (std::getline(std::cin, line)) {
+    while (std::cout && std::getline(std::cin, line)) {
         Options options = _options;
         options.simulateWorker.clear();
         options.simulateGame = line;
@@ -547,6 +550,10 @@ int Application::RunSimulationWorker() {
         }
         std::cout << (code == 0 ? "done " : "failed ") << line << std::endl;
     }
+    // The scratch folder is the simulator's to remove; when it was killed, the worker removes
+    // it, only if empty.
+    std::error_code ignored;
+    std::filesystem::remove(scratch, ignored);
     return 0;
 }
 

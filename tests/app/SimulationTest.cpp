@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +20,8 @@
 
 #include "app/Simulation.h"
 #include "app/SimulationFiles.h"
+
+extern char** environ;
 
 namespace app {
 namespace {
@@ -262,6 +268,62 @@ TEST_F(SimulationRun, AKilledRunResumesFromItsJournalKeepingOnlyFinishedJobs) {
     said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("unfinished run of other games"), std::string::npos) << said;
     EXPECT_EQ(ReadText(Dir("other") / c_journal_name), journal);
+}
+
+TEST_F(SimulationRun, ARunKilledHalfwayIsFinishedByTheSameCommandWithTheWholeRunsBytes) {
+    ASSERT_EQ(s_wholeCode, 0);
+    const fs::path dir = Dir("killed");
+    std::vector<std::string> args = {BLOBLANDS_BINARY, "--simulate",
+                                     "--levels",       "1-3,12",
+                                     "--seeds",        "2",
+                                     "--seed-base",    "5",
+                                     "--players",      "idle,medium,career",
+                                     "--jobs",         "2",
+                                     "--out",          dir.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Killed once a few jobs are done, while others play.
+    auto doneLines = [&] {
+        std::string text = ReadText(dir / c_journal_name);
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = text.find("\n# done ", at)) != std::string::npos; ++at) {
+            ++n;
+        }
+        return n;
+    };
+    for (int i = 0; i < 6000 && doneLines() < 5; ++i) {
+        usleep(5000);
+    }
+    ASSERT_GE(doneLines(), 5u);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_FALSE(fs::exists(dir / c_csv_name));
+    // Its workers finish their games, find it gone and clear their folders.
+    for (int i = 0; i < 3000 && !fs::is_empty(Scratch()); ++i) {
+        usleep(10000);
+    }
+    EXPECT_TRUE(fs::is_empty(Scratch()));
+
+    testing::internal::CaptureStderr();
+    int code = RunQuietly(Plan("killed"));
+    std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(code, 0) << said;
+    EXPECT_NE(said.find("jobs already played"), std::string::npos) << said;
+    for (const char* name : {c_csv_name, c_chart_name, c_summary_name}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadText(dir / name), ReadText(Dir("whole") / name));
+    }
 }
 
 TEST_F(SimulationRun, AGamePastItsWallClockLimitIsStoppedAndPlayedWhenTheRunIsResumed) {
