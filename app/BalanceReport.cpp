@@ -488,16 +488,10 @@ std::string ChartSvg(const CurveByKind& curve) {
         svg << "<text x=\"" << (left + width - right) / 2 << "\" y=\"" << t + panel + 36
             << "\" text-anchor=\"middle\">level</text>\n";
     }
-    const std::map<std::string, const char*> named = {
-        {"idle", "#7F8C8D"},          {"slow", "#2980B9"},         {"medium", "#E67E22"},
-        {"fast", "#27AE60"},          {"strong", "#C0392B"},       {"career", "#8E44AD"},
-        {"career:medium", "#8E44AD"}, {"career:strong", "#16A085"}};
-    const char* others[] = {"#D35400", "#2C3E50", "#F1C40F", "#7D3C98", "#1ABC9C"};
-    int legend = 0, other = 0;
+    int legend = 0;
     for (const auto& [kind, levels] : curve) {
         const std::string name(KindName(kind));
-        auto known = named.find(name);
-        const char* colour = known != named.end() ? known->second : others[other++ % 5];
+        const char* colour = KindColour(kind);
         const bool idle = name == "idle";
         const std::vector<BlockStats> blocks = Blocks(levels);
         auto hits = [&](const auto& s) { return idle ? s.QuickLosses : s.Wins; };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,49 +28,71 @@ extern char** environ;
 
 namespace app {
 
-std::string_view KindName(PlayerKind kind) {
-    switch (kind) {
-        case PlayerKind::idle:
-            return "idle";
-        case PlayerKind::slow:
-            return "slow";
-        case PlayerKind::medium:
-            return "medium";
-        case PlayerKind::fast:
-            return "fast";
-        case PlayerKind::career:
-            return "career";
+namespace {
+
+struct KindRow {
+    PlayerKind Kind;
+    std::string_view Name;
+    double Interval;  // seconds between two moves; 0: never moves
+    bool Strong;
+    bool Career;
+    const char* Colour;
+};
+
+// Every kind of player, one row each.
+constexpr KindRow c_kind_table[] = {
+    {PlayerKind::idle, "idle", 0, false, false, "#7F8C8D"},
+    {PlayerKind::slow, "slow", 8, false, false, "#2980B9"},
+    {PlayerKind::medium, "medium", 4, false, false, "#E67E22"},
+    {PlayerKind::fast, "fast", 1.5, false, false, "#27AE60"},
+    {PlayerKind::career, "career", 4, false, true, "#8E44AD"},
+    {PlayerKind::strong, "strong", 1.5, true, false, "#C0392B"},
+    {PlayerKind::career_slow, "career:slow", 8, false, true, "#5DADE2"},
+    {PlayerKind::career_fast, "career:fast", 1.5, false, true, "#82E0AA"},
+    {PlayerKind::career_strong, "career:strong", 1.5, true, true, "#F1948A"},
+};
+
+const KindRow& RowOf(PlayerKind kind) {
+    for (const KindRow& row : c_kind_table) {
+        if (row.Kind == kind) {
+            return row;
+        }
     }
-    return "idle";
+    return c_kind_table[0];
+}
+
+}  // namespace
+
+std::string_view KindName(PlayerKind kind) {
+    return RowOf(kind).Name;
 }
 
 std::optional<PlayerKind> ParseKind(std::string_view name) {
-    for (PlayerKind kind : c_all_kinds) {
-        if (KindName(kind) == name) {
-            return kind;
+    if (name == "career:medium") {
+        return PlayerKind::career;
+    }
+    for (const KindRow& row : c_kind_table) {
+        if (row.Name == name) {
+            return row.Kind;
         }
     }
     return std::nullopt;
 }
 
-bool IsCareer(PlayerKind kind) {
-    return kind == PlayerKind::career;
+double BotInterval(PlayerKind kind) {
+    return RowOf(kind).Interval;
 }
 
-double BotInterval(PlayerKind kind) {
-    switch (kind) {
-        case PlayerKind::idle:
-            return 0;
-        case PlayerKind::slow:
-            return 8;
-        case PlayerKind::medium:
-            return 4;
-        case PlayerKind::fast:
-            return 1.5;
-        case PlayerKind::career:
-            return 4;
-    }
-    return 0;
+bool IsStrong(PlayerKind kind) {
+    return RowOf(kind).Strong;
+}
+
+bool IsCareer(PlayerKind kind) {
+    return RowOf(kind).Career;
+}
+
+const char* KindColour(PlayerKind kind) {
+    return RowOf(kind).Colour;
 }
 
 double StageTimeout(PlayerKind kind) {
@@ -157,12 +180,16 @@ std::string JobArgument(const SimJob& job) {
 }
 
 std::optional<SimJob> ParseJob(std::string_view text) {
+    // The kind may hold a colon itself ("career:strong:12:3"): level and seed are the last two.
     auto f = Split(text, ':');
     SimJob job;
-    if (f.size() != 3) {
+    if (f.size() < 3) {
         return std::nullopt;
     }
-    auto kind = ParseKind(f[0]);
+    const std::size_t kindLength =
+        static_cast<std::size_t>(f[f.size() - 2].data() - text.data()) - 1;
+    auto kind = ParseKind(text.substr(0, kindLength));
+    f = {f[f.size() - 3], f[f.size() - 2], f[f.size() - 1]};
     if (!kind || !ParseNumber(f[1], job.Level) || !ParseNumber(f[2], job.Seed) || job.Level < 1 ||
         job.Level > 100000 || job.Seed < 0) {
         return std::nullopt;
@@ -423,6 +450,38 @@ int EndWorker(Worker& worker, bool kill) {
     return status;
 }
 
+// Ctrl-C (SIGINT, sent to the workers too) or SIGTERM: the simulation stops its workers, whose
+// folders are removed, and writes no results; the journal keeps the finished games for the
+// same command to resume.
+volatile std::sig_atomic_t g_simulationStop = 0;
+
+void OnSimulationStop(int signal) {
+    g_simulationStop = signal;
+}
+
+void CatchSimulationStop() {
+    g_simulationStop = 0;
+    struct sigaction action {};
+    action.sa_handler = OnSimulationStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Asks every worker to stop (each game then removes its folder), waits for them and removes
+// their scratch folders.
+void StopWorkers(std::vector<Worker>& workers) {
+    for (const Worker& w : workers) {
+        if (w.Pid > 0) {
+            kill(w.Pid, SIGTERM);
+        }
+    }
+    for (Worker& w : workers) {
+        EndWorker(w, false);
+    }
+    workers.clear();
+}
+
 bool SendJob(Worker& worker, const SimJob& job) {
     std::string line = JobArgument(job) + "\n";
     // A pipe takes a short line whole.
@@ -612,7 +671,17 @@ int RunSimulation(const SimulationPlan& given) {
         records.push_back(*r);
     };
 
+    CatchSimulationStop();
     while (!fatal && (!queue.empty() || !workers.empty())) {
+        if (g_simulationStop != 0) {
+            StopWorkers(workers);
+            progress.Done();
+            std::cerr << "\nbloblands: stopped by signal " << g_simulationStop
+                      << "; the games were stopped and no results were written; "
+                      << (dir / c_journal_name).string()
+                      << " keeps the finished ones: the same command resumes the run\n";
+            return 128 + g_simulationStop;
+        }
         // Hand out jobs; a worker past its share of games, or with nothing left to play, is
         // told so by the end of its input.
         for (Worker& w : workers) {
@@ -646,9 +715,10 @@ int RunSimulation(const SimulationPlan& given) {
             break;
         }
 
-        // Wait for output, no longer than the first game's wall-clock limit.
+        // Wait for output, no longer than the first game's wall-clock limit, and briefly, so
+        // that a stop signal between two polls is seen soon.
         auto now = std::chrono::steady_clock::now();
-        double wait = 1.0;
+        double wait = 0.25;
         for (const Worker& w : workers) {
             if (w.Job) {
                 wait = std::min(wait, (limit - (now - w.Since)).count());

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/BalanceReport.h"
+#include "platform/store/AtomicFile.h"
 
 namespace app {
 
@@ -313,23 +314,9 @@ bool ReadSimulationFile(const std::string& path, bool journal, SimulationFile& f
 }
 
 bool WriteWhole(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            error = "cannot write " + temporary;
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        error = "cannot write " + path + ": " + ec.message();
-        fs::remove(temporary, ec);
+    bl::FileWrite written = bl::WriteFileAtomically(path, text);
+    if (!written) {
+        error = "cannot write " + path + ": " + written.Error;
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // The four endlessly repeatable upgrades. Each keeps its purchase count n in the preferences
 // store under "{UpgradeCode}_Upgrade"; its price and effect are pure functions of n (and, for
-// income, of the stored level). The menu's upgrade buttons buy them: Count + 1, then OnUpgrade.
+// income, of the stored level), the lines of data/tuning.json (model/Tuning.h). The menu's
+// upgrade buttons buy them: Count + 1, then OnUpgrade. As shipped:
 //
 // clang-format off
 //   kind               code          Cost        Value              text
@@ -11,7 +12,7 @@
 //   SkinUpgrade        "SkinUnlock"  100 + 90n   1                  "1 New Skin"
 // clang-format on
 //
-// Prices and values are computed in 64 bits and saturated to the 32-bit range, so a corrupt or
+// Prices and values (Tuning::Whole) are computed in 64 bits and saturated to the 32-bit range, so a corrupt or
 // huge stored count gives a huge price, never an overflow.
 
 #include <cstdint>

@@ -62,6 +62,9 @@ inline const KeyWithoutDefault<int, Store::save> RandomSeed{"RANDOM_SEED"};
 // "SkinUnlock_Upgrade".
 PrefsKey<int> Upgrade(std::string_view upgradeCode);
 inline const PrefsKey<int> WinIndex{"WinIndex", 0};
+// The plain reward of a won stage whose reward window has not settled it yet: stored with the
+// won level, cleared by the window's choice; one left over is paid at the next start.
+inline const PrefsKey<int> UnsettledWinReward{"UnsettledWinReward", 0};
 
 // Timed bonuses: when the timer `timerName` was last asked, as invariant date-time text;
 // absent reads as now (the owner passes the current time).
