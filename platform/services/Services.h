@@ -68,7 +68,10 @@ public:
     bl::Trace& GetTrace() { return _trace; }
     bl::WebRequests& Web() { return _web; }
     // Content read once per run (stages, sounds).
-    ContentCache& Cache() { return _cache; }
+    ContentCache& Cache() { return *_cache; }
+    // Shares another engine's cache: a process that plays many games one after the other
+    // parses its content once. The cache holds only content, never a game's state.
+    void ShareCache(std::shared_ptr<ContentCache> cache) { _cache = std::move(cache); }
 
 private:
     void CollectNotices();
@@ -78,7 +81,7 @@ private:
     bl::Haptics _haptics;
     bl::Trace _trace;
     bl::WebRequests _web;
-    ContentCache _cache;
+    std::shared_ptr<ContentCache> _cache = std::make_shared<ContentCache>();
     std::filesystem::path _dataDir, _contentDir;
     std::unique_ptr<PlayerPrefs> _prefs;
     std::unique_ptr<bl::SaveFile> _save;
