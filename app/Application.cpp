@@ -103,6 +103,34 @@ Application::~Application() {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page's game, for the page's own queries.
+Application* g_pageApplication = nullptr;
+}  // namespace
+}  // namespace app
+
+// Where a press reaches the named button, in logical screen pixels (origin bottom-left): the
+// browser test finds the buttons it taps with it, as a scenario's `press` does. 0 when the
+// button is not there to press.
+extern "C" EMSCRIPTEN_KEEPALIVE int bl_web_press_point(const char* name, float* xy) {
+    if (!app::g_pageApplication || !name || !xy) {
+        return 0;
+    }
+    std::string why;
+    const std::optional<bl::Vec2> at =
+        bl::ui::PressPoint(app::g_pageApplication->GetEngine(), name, why);
+    if (!at) {
+        return 0;
+    }
+    xy[0] = at->x;
+    xy[1] = at->y;
+    return 1;
+}
+
+namespace app {
+#endif
+
 bool Application::Setup(std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(_options.dataDir, ec);
@@ -499,6 +527,7 @@ int Application::RunWindow() {
     // The browser calls the frames; a tab being hidden runs one at once, as no other comes
     // until it shows again: that one pauses the battle and keeps it.
     static_cast<bl::WebBackend&>(*_backend).SetOnHidden([this] { Step(1); });
+    g_pageApplication = this;
     emscripten_set_main_loop_arg([](void* self) { static_cast<Application*>(self)->Step(1); }, this,
                                  0, true);
 #endif
