@@ -110,21 +110,25 @@ Application* g_pageApplication = nullptr;
 }  // namespace
 }  // namespace app
 
-// Where a press reaches the named button, in logical screen pixels (origin bottom-left): the
-// browser test finds the buttons it taps with it, as a scenario's `press` does. 0 when the
-// button is not there to press.
-extern "C" EMSCRIPTEN_KEEPALIVE int bl_web_press_point(const char* name, float* xy) {
-    if (!app::g_pageApplication || !name || !xy) {
+// Where a press reaches the named button and how large it is on screen, in logical screen
+// pixels (origin bottom-left): `out` gets x, y, width, height. The browser test finds the
+// buttons it taps with it, as a scenario's `press` does. 0 when the button is not there to press.
+extern "C" EMSCRIPTEN_KEEPALIVE int bl_web_press_point(const char* name, float* out) {
+    if (!app::g_pageApplication || !name || !out) {
         return 0;
     }
+    bl::Engine& engine = app::g_pageApplication->GetEngine();
     std::string why;
-    const std::optional<bl::Vec2> at =
-        bl::ui::PressPoint(app::g_pageApplication->GetEngine(), name, why);
-    if (!at) {
+    const std::optional<bl::Vec2> at = bl::ui::PressPoint(engine, name, why);
+    const bl::ui::RectTransform* rect = bl::ui::FindRect(engine, name);
+    if (!at || !rect) {
         return 0;
     }
-    xy[0] = at->x;
-    xy[1] = at->y;
+    const bl::Vec2 size = rect->ScreenRect().Size();
+    out[0] = at->x;
+    out[1] = at->y;
+    out[2] = size.x;
+    out[3] = size.y;
     return 1;
 }
 

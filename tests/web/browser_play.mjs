@@ -107,17 +107,17 @@ function stored(file, key, fallback) {
   return entry && typeof entry.int === 'number' ? entry.int : fallback;
 }
 
-// Where a press reaches the named button (logical pixels), as a scenario's `press` finds it;
-// null while it is not there to press.
+// Where a press reaches the named button and its size ([x, y, width, height], logical pixels),
+// as a scenario's `press` finds it; null while it is not there to press.
 function pressPoint(page, button) {
   return page.evaluate((name) => {
     if (!window.Module || !Module._bl_web_press_point) return null;
     const bytes = lengthBytesUTF8(name) + 1;
     const text = Module._malloc(bytes);
     stringToUTF8(name, text, bytes);
-    const xy = Module._malloc(8);
+    const xy = Module._malloc(16);
     const found = Module._bl_web_press_point(text, xy);
-    const point = found ? [HEAPF32[xy >> 2], HEAPF32[(xy >> 2) + 1]] : null;
+    const point = found ? Array.from(HEAPF32.subarray(xy >> 2, (xy >> 2) + 4)) : null;
     Module._free(text);
     Module._free(xy);
     return point;
@@ -128,10 +128,31 @@ function pressPoint(page, button) {
 async function tap(page, button, seconds = 30) {
   const at = await waitFor(`"${button}" to show`, seconds, () => pressPoint(page, button));
   const p = toPage(at[0], at[1]);
+  // A finger needs 44 CSS pixels each way to hit a button surely.
+  const across = Math.min(at[2], at[3]) * p.scale;
+  if (across < 44) fail(`"${button}" is ${across.toFixed(0)} CSS px across on a phone, under 44`);
   await page.touchscreen.touchStart(p.x, p.y);
   await sleep(60);
   await page.touchscreen.touchEnd();
   await sleep(150);
+}
+
+// Windows that may come up over the one the test waits for, and the button that closes each:
+// the rate-us window over the second win, the pack and coin offers over the menu.
+const popups = ['RateUsLater', 'SkinPackCloseButton', 'ExtraMoneyNoThanks'];
+
+// Taps `button` once it can be pressed, closing with taps whatever window comes up first.
+async function tapThrough(page, button, seconds = 60) {
+  const deadline = Date.now() + seconds * 1000;
+  while (Date.now() < deadline) {
+    if (await pressPoint(page, button)) return tap(page, button);
+    for (const popup of popups) {
+      if (await pressPoint(page, popup)) await tap(page, popup);
+    }
+    await sleep(200);
+  }
+  fail(`"${button}" to show within ${seconds} s`);
+  return null;
 }
 
 // A drag as a thumb makes it: down off the centre of the base, a path of moves, up on the other.
@@ -270,14 +291,14 @@ async function main() {
            `coins ${stored(after, 'Money', 100)} (was ${coins})`);
     }
     console.log('after the reload: level and coins kept');
-    await tap(page, 'PlayButton', 60);
+    await tapThrough(page, 'PlayButton');
     const second = await playStage(page, 1, null);
     if (second.level !== level) fail(`the stage after the reload is level ${second.level}, not ${level}`);
     if (second.result !== 'win') fail(`the second stage ended in a ${second.result}`);
-    await tap(page, 'WinRewardNextButton', 30);
+    await tapThrough(page, 'WinRewardNextButton');
     await waitFor('the second win to be kept', 60, async () =>
       stored(await prefs(page), 'Level', 0) === level + 1);
-    await tap(page, 'PlayButton', 60);
+    await tapThrough(page, 'PlayButton');
     const third = await waitFor('the third stage to start', 30, async () =>
       (await trace(page)).filter((e) => e.event === 'stage_start')[1]);
     if (third.level !== level + 1) fail(`the third stage is level ${third.level}`);
