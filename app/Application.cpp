@@ -126,6 +126,38 @@ Application::~Application() {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page's game, for the page's own queries.
+Application* g_pageApplication = nullptr;
+}  // namespace
+}  // namespace app
+
+// Where a press reaches the named button and how large it is on screen, in logical screen
+// pixels (origin bottom-left): `out` gets x, y, width, height. The browser test finds the
+// buttons it taps with it, as a scenario's `press` does. 0 when the button is not there to press.
+extern "C" EMSCRIPTEN_KEEPALIVE int bl_web_press_point(const char* name, float* out) {
+    if (!app::g_pageApplication || !name || !out) {
+        return 0;
+    }
+    bl::Engine& engine = app::g_pageApplication->GetEngine();
+    std::string why;
+    const std::optional<bl::Vec2> at = bl::ui::PressPoint(engine, name, why);
+    const bl::ui::RectTransform* rect = bl::ui::FindRect(engine, name);
+    if (!at || !rect) {
+        return 0;
+    }
+    const bl::Vec2 size = rect->ScreenRect().Size();
+    out[0] = at->x;
+    out[1] = at->y;
+    out[2] = size.x;
+    out[3] = size.y;
+    return 1;
+}
+
+namespace app {
+#endif
+
 bool Application::Setup(std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(_options.dataDir, ec);
@@ -579,6 +611,7 @@ int Application::RunWindow() {
     // The browser calls the frames; a tab being hidden runs one at once, as no other comes
     // until it shows again: that one pauses the battle and keeps it.
     static_cast<bl::WebBackend&>(*_backend).SetOnHidden([this] { Step(1); });
+    g_pageApplication = this;
     emscripten_set_main_loop_arg([](void* self) { static_cast<Application*>(self)->Step(1); }, this,
                                  0, true);
 #endif

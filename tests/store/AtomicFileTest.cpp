@@ -116,5 +116,24 @@ TEST(AtomicFileTest, OnlyThisFilesLeftoverTemporaryFilesAreRemoved) {
                                         "save.json.tmp-", "save.json.tmp-toolong1"}));
 }
 
+// What the replace hook saw: the browser build copies the data folder to its storage from it,
+// so it must run once the new contents are in place, and never for a failed write.
+std::filesystem::path g_watched;
+std::vector<std::string> g_seen;
+
+TEST(AtomicFileTest, TheReplaceHookRunsOnceTheNewFileIsInPlaceAndNotForAFailedWrite) {
+    TempDir dir;
+    g_watched = dir.Path() / "prefs.json";
+    g_seen.clear();
+    SetFileReplacedHook([] { g_seen.push_back(ReadFile(g_watched).Contents.value_or("<none>")); });
+    EXPECT_TRUE(WriteFileAtomically(g_watched, "one"));
+    EXPECT_TRUE(WriteFileAtomically(g_watched, "two"));
+    std::filesystem::create_directory(dir.Path() / "taken");
+    EXPECT_FALSE(WriteFileAtomically(dir.Path() / "taken", "refused"));
+    SetFileReplacedHook(nullptr);
+    EXPECT_TRUE(WriteFileAtomically(g_watched, "three"));
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"one", "two"}));
+}
+
 }  // namespace
 }  // namespace bl::test

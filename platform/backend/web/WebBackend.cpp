@@ -101,16 +101,26 @@ EM_JS(void, bl_web_canvas_fit, (int* width, int* height, double* cssScale), {
 });
 
 // A flush asked for while IDBFS copies is run once that copy ends: two copies at once may
-// store an older state last.
+// store an older state last. A failed copy is tried again, a few times.
 EM_JS(void, bl_web_flush, (), {
     const page = Module.bloblandsPage || (Module.bloblandsPage = {});
     if (page.flushing) { page.flushAgain = true; return; }
     page.flushing = true;
     FS.syncfs(false, (err) => {
         page.flushing = false;
-        if (err) console.error("Bloblands: progress could not be stored in the browser", err);
-        if (page.onFlushed) page.onFlushed(err);
-        if (page.flushAgain) { page.flushAgain = false; _bl_web_flush_again(); }
+        // A file that went away while the copy waited for IndexedDB (a temporary file renamed,
+        // a finished battle removed) fails that copy: the next one sees the folder as it is now.
+        if (err) {
+            page.flushFailures = (page.flushFailures || 0) + 1;
+            if (page.flushFailures <= 5) page.flushAgain = true;
+            else console.error("Bloblands: progress could not be stored in the browser", err);
+        } else {
+            page.flushFailures = 0;
+        }
+        if (page.flushAgain) {
+            page.flushAgain = false;
+            setTimeout(() => _bl_web_flush_again(), err ? 200 : 0);
+        }
     });
 });
 

@@ -33,11 +33,33 @@
         .catch((err) => console.warn('Bloblands: the fonts did not load:', err));
   };
 
+  // Emscripten 3.1.6's FS.rename over an existing file leaves the replaced file in its table of
+  // names: every save (a temporary file renamed over the old one) kept the old contents in
+  // memory, and once the file was deleted a lookup found the replaced one again, so a battle
+  // removed at the end of a stage came back from the dead. The replaced file is dropped here.
+  const keepReplacedFilesGone = (FS) => {
+    const rename = FS.rename;
+    FS.rename = (oldPath, newPath) => {
+      let moved = null, replaced = null;
+      try {
+        moved = FS.lookupPath(oldPath).node;
+        replaced = FS.lookupPath(newPath).node;
+      } catch (err) {
+        replaced = null;
+      }
+      rename(oldPath, newPath);
+      if (replaced && replaced !== moved && !FS.isDir(replaced.mode)) FS.hashRemoveNode(replaced);
+    };
+  };
+
   const start = () => {
     const args = ['--data-dir', '/save'];
-    // For tests and benchmarks: ?seed=N fixes the random generator, ?trace=1 writes /trace.jsonl.
+    // For tests and benchmarks: ?seed=N fixes the random generator, ?trace=1 writes /trace.jsonl,
+    // ?autoplay=N lets the built-in bot play N stages, ?start=Menu or Gameplay skips ahead.
     if (/^[0-9]{1,10}$/.test(params.get('seed') || '')) args.push('--seed', params.get('seed'));
     if (params.get('trace') === '1') args.push('--trace', '/trace.jsonl');
+    if (/^[0-9]{1,3}$/.test(params.get('autoplay') || '')) args.push('--autoplay', params.get('autoplay'));
+    if (['Menu', 'Gameplay'].includes(params.get('start'))) args.push('--start', params.get('start'));
     const page = {started: performance.now(), storage: 'pending'};
     window.Module = {
       canvas: document.getElementById('game'),
@@ -45,6 +67,7 @@
       bloblandsPage: page,
       preRun: [() => {
         const FS = Module.FS;
+        keepReplacedFilesGone(FS);
         FS.mkdir('/save');
         FS.mount(FS.filesystems.IDBFS, {}, '/save');
         Module.addRunDependency('bloblands-save');
