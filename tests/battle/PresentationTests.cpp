@@ -24,6 +24,7 @@
 #include "battle/ProgressBar.h"
 #include "battle/TutorialArrow.h"
 #include "battle/UnitCountShower.h"
+#include "economy/FormatNumber.h"
 #include "model/Keys.h"
 #include "model/Level.h"
 #include "platform/audio/AudioSource.h"
@@ -151,7 +152,10 @@ TEST_F(NodeCountTest, EveryNodeShowsItsCountAndAMirroredNodeReadsTheRightWayRoun
     for (Node* n : b.manager->Nodes) {
         auto* shower = n->GetGameObject().GetComponent<UnitCountShower>();
         ASSERT_NE(shower, nullptr);
-        EXPECT_EQ(shower->CountText->Text, std::to_string(n->UnitCount()));
+        // A level past the fixture's one stage plays a late row: its enemies may start past 999.
+        const int count = n->UnitCount();
+        EXPECT_EQ(shower->CountText->Text,
+                  count < 1000 ? std::to_string(count) : ShortNumber(count));
     }
     // Past 999 a count reads short, never more than it is, so it stays over its ball.
     for (auto [count, shown] : std::vector<std::pair<int, std::string>>{

@@ -47,7 +47,10 @@ GameRun Watch(const fs::path& replay) {
 
 TEST(ReplayGame, AStageAfterOneWithMoreEnemiesResumesAndReplaysTheSameInAFreshProcess) {
     TempDir dir;
-    WritePrefs(dir.Path(), {{"Level", {{"int", c_three_enemy_level}}}});
+    // A player who got this far bought upgrades, as the rows of these levels expect.
+    WritePrefs(dir.Path(), {{"Level", {{"int", c_three_enemy_level}}},
+                            {"StartUnit_Upgrade", {{"int", 40}}},
+                            {"Production_Upgrade", {{"int", 20}}}});
     // Win the three-enemy stage, take the reward, and leave the two-enemy stage 45 s in.
     GameRun first = RunGame(dir.Path(), std::string(c_first_start) + R"(press PlayButton
 seconds 1

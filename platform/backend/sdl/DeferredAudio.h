@@ -30,6 +30,8 @@ public:
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;
     void SetVolume(int voice, float volume) override;
+    int PlayMusic(std::shared_ptr<const AudioSamples> clip, float volume) override;
+    bool Audible() const override;
 
     // The device, waiting for it; the null device when there is no sound output.
     AudioDevice& Device();
