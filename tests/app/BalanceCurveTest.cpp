@@ -92,24 +92,20 @@ void ExpectCriteria(std::map<char, Criterion>& checks, const std::vector<Expecta
 
 TEST(BalanceCurve, SampledBlocksKeepTheRampForIdlePlayersCareersAndPlayersWithoutUpgrades) {
     auto checks = Measure(c_sample, 4, SampleKinds(), "ramp");
-    const bool strong = ParseKind("career:strong").has_value();
     ExpectCriteria(
         checks,
         {
             {'a', Outcome::broken,
-             "an idle player outlives 180 s in about one game of six (levels 4-9: 75 %, levels "
-             "11-18: 83 % on the sample): the AI aims each move at a node drawn from the whole "
-             "map and strikes only a node no stronger than the one it sends from, so a base "
-             "grown to its 50 units falls only when a full enemy node draws it"},
-            {'b', strong ? Outcome::holds : Outcome::unchecked,
-             "the strong bot is not built yet: no career:strong to play"},
+             "an idle player outlives 180 s in about one game of six on the early levels: the AI "
+             "aims each move at a node drawn from the whole map and strikes only a node no "
+             "stronger than the one it sends from"},
+            {'b', Outcome::broken,
+             "the strong bot's career falls to about half of the top block: the rows tuned for "
+             "the medium bot's career climb past what the strong bot's upgrades keep up with"},
             {'c', Outcome::broken,
-             "the medium bot's career wins every game up to level 200: its upgrades, priced and "
-             "valued as the game's economy fixes them, outgrow every row"},
+             "the medium bot's career wins a little under 40 % of levels 191-200 on the sample"},
             {'d', Outcome::holds, ""},
-            {'e', Outcome::broken,
-             "without upgrades the medium bot still wins 90 % of levels 45-49 against its "
-             "career's 100 %: on 20 games a block that gap is within chance"},
+            {'e', Outcome::holds, ""},
         });
 }
 
