@@ -52,23 +52,12 @@ const std::vector<int> c_sample = {1,  3,  5,   7,   9,   12,  15,  18,  45,  46
                                    48, 49, 101, 103, 105, 192, 194, 196, 198, 200};
 
 // The kinds the checks name: the idle player, the medium bot without upgrades, and the careers
-// of the medium and the strong bot where this build has them.
-std::vector<PlayerKind> SampleKinds() {
-    std::vector<PlayerKind> kinds = {PlayerKind::idle, PlayerKind::medium};
-    for (const char* names : {"career:medium", "career:strong"}) {
-        if (auto kind = ParseKind(names)) {
-            kinds.push_back(*kind);
-        }
-    }
-    if (!ParseKind("career:medium")) {
-        kinds.push_back(*ParseKind("career"));
-    }
-    return kinds;
-}
+// of the medium and the strong bot.
+const std::vector<PlayerKind> c_sample_kinds = {PlayerKind::idle, PlayerKind::medium,
+                                                PlayerKind::career, PlayerKind::career_strong};
 
 // What each criterion does on the sample. A criterion the shipped content does not meet yet is
-// expected to fail, with the reason, and one whose kind of player is not built yet to read n/a;
-// the test fails once either changes, so the table is kept true.
+// expected to fail, with the reason; the test fails once one changes, so the table is kept true.
 enum class Outcome { holds, broken, unchecked };
 struct Expectation {
     char Letter;
@@ -91,7 +80,7 @@ void ExpectCriteria(std::map<char, Criterion>& checks, const std::vector<Expecta
 }
 
 TEST(BalanceCurve, SampledBlocksKeepTheRampForIdlePlayersCareersAndPlayersWithoutUpgrades) {
-    auto checks = Measure(c_sample, 4, SampleKinds(), "ramp");
+    auto checks = Measure(c_sample, 4, c_sample_kinds, "ramp");
     ExpectCriteria(
         checks,
         {

@@ -14,12 +14,6 @@
 namespace app {
 namespace {
 
-// The medium bot's career, by whichever name this build gives it.
-PlayerKind MediumCareer() {
-    auto kind = ParseKind("career:medium");
-    return kind ? *kind : *ParseKind("career");
-}
-
 // `games` games at each level from `from` to `to`; `hits` of them are wins (for the idle player:
 // losses within 180 s; its other games are draws at 300 s).
 struct Batch {
@@ -56,7 +50,8 @@ std::vector<GameRecord> Records(const std::vector<Batch>& batches) {
 enum class Outcome { holds, broken, unchecked };
 
 TEST(BalanceChecks, BlocksFloorsWallsAndUpgradesThatMatter) {
-    const PlayerKind idle = PlayerKind::idle, medium = PlayerKind::medium, career = MediumCareer();
+    const PlayerKind idle = PlayerKind::idle, medium = PlayerKind::medium,
+                     career = PlayerKind::career, strong = PlayerKind::career_strong;
     struct Case {
         const char* what;
         std::vector<Batch> batches;
@@ -82,6 +77,14 @@ TEST(BalanceChecks, BlocksFloorsWallsAndUpgradesThatMatter) {
          Outcome::holds},
         {"losses after 180 s are not in time", {{idle, 4, 10, 16, 16, 181}}, 'a', Outcome::broken},
         {"the strong career is not played", {{idle, 4, 10, 16, 16}}, 'b', Outcome::unchecked},
+        {"the strong career from level 1, one level at 62 %",
+         {{strong, 1, 9, 16, 16}, {strong, 10, 10, 16, 10}},
+         'b',
+         Outcome::holds},
+        {"the strong career under its floor at level 1",
+         {{strong, 1, 1, 16, 9}, {strong, 2, 10, 16, 16}},
+         'b',
+         Outcome::broken},
         {"a wall: a block 25 points below both neighbours",
          {{career, 1, 10, 16, 16}, {career, 11, 20, 16, 12}, {career, 21, 30, 16, 16}},
          'c',
@@ -162,8 +165,8 @@ TEST(BalanceChecks, AShareIntervalHoldsItsShareAndNarrowsWithGames) {
 }
 
 TEST(BalanceChecks, TheSummaryAndTheChartShowEachBlock) {
-    auto curve =
-        Aggregate(Records({{PlayerKind::medium, 1, 20, 16, 12}, {MediumCareer(), 1, 20, 16, 16}}));
+    auto curve = Aggregate(
+        Records({{PlayerKind::medium, 1, 20, 16, 12}, {PlayerKind::career, 1, 20, 16, 16}}));
     std::string summary = Summary(curve, CheckCurve(curve));
     EXPECT_NE(summary.find(" 11-20 "), std::string::npos) << summary;
     EXPECT_NE(summary.find("75 % of  160"), std::string::npos) << summary;
