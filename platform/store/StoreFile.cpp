@@ -192,10 +192,10 @@ bool StoreFile::Restore(const EntryDecoder& decode, const std::string& why,
     _log.Warning(_path.string() + " could not be read (" + why + "); kept as " + aside.string() +
                  ", the previous save " + previous.string() + " is restored" +
                  (dropped.empty() ? "" : " without its bad entries (" + Join(dropped) + ")"));
-    _notices.push_back(
-        "Your progress could not be read, so your save before it was restored "
-        "from " +
-        previous.string() + ". The damaged file is kept as " + aside.string() + ".");
+    // File names only: the notice window has room for a few lines, the log has the paths.
+    _notices.push_back("Your progress could not be read, so your previous save was restored (" +
+                       previous.filename().string() + "). The damaged file is kept as " +
+                       aside.filename().string() + ".");
     return true;
 }
 
