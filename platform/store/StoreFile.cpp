@@ -128,9 +128,8 @@ StoreLoad StoreFile::Load(const EntryDecoder& decode) {
         _blockReported = true;
         _log.Error(_path.string() + " is a link to " + target +
                    ", which does not exist; nothing is saved through it");
-        _notices.push_back("Your progress in " + _path.string() + " cannot be read (it leads to " +
-                           target +
-                           ", which is not there). Nothing is saved until it can be read.");
+        _notices.push_back("Your progress is at " + target +
+                           ", which is not there. Nothing is saved until it is back.");
         return StoreLoad::Unreadable;
     }
     if (read.Missing) {
