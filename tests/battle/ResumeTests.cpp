@@ -185,8 +185,9 @@ TEST(Resume, ACorruptOrOutdatedSuspendedBattleIsSetAsideWithANotice) {
     const auto with = [&](const std::string& field, const std::string& value) {
         std::string text = good;
         const std::size_t at = text.find("\"" + field + "\":") + field.size() + 3;
-        const std::size_t end =
-            field == "frames" ? text.find("]]", at) + 2 : text.find_first_of(",}", at);
+        const std::size_t end = field == "frames"   ? text.find("]]", at) + 2
+                                : field == "random" ? text.find(']', at) + 1
+                                                    : text.find_first_of(",}", at);
         return text.replace(at, end - at, value);
     };
     struct Case {
@@ -206,7 +207,9 @@ TEST(Resume, ACorruptOrOutdatedSuspendedBattleIsSetAsideWithANotice) {
              {"a frame a year long", with("frames", "[[31536000000000,1,60]]"), "corrupt"},
              {"a level beyond an int", with("level", "1e300"), "corrupt"},
              {"a clock beyond a double", with("time", "1e400"), "corrupt"},
-             {"a clock of no number", with("realtime", "-1"), "corrupt"}}) {
+             {"a clock of no number", with("realtime", "-1"), "corrupt"},
+             {"a generator word beyond any whole number", with("random", "[1e300,1,2,3]"),
+              "corrupt"}}) {
         SCOPED_TRACE(c.name);
         bl::test::HeadlessWorld world(1.0 / 60, 7);
         bl::Engine& engine = world.GetEngine();
