@@ -239,7 +239,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
         state->renderer = SDL_CreateRenderer(state->window, -1, flags);
         if (!state->renderer)
             return false;
-        state->painter = std::make_unique<SdlPainter>(state->renderer, fonts, log);
+        // A window on SDL's software renderer draws sprites from the atlas too (within a pixel
+        // of their triangles): drawing every unit's triangles was most of its frame.
+        state->painter = std::make_unique<SdlPainter>(
+            state->renderer, fonts, log,
+            software ? SdlSpriteAtlas::Renderers::Any : SdlSpriteAtlas::Renderers::Blending);
         return true;
     };
     bool software = options.renderer == RendererChoice::Software ||
