@@ -63,10 +63,11 @@ struct SdlBackend::State {
 
 namespace {
 
-// No screen at all (the dummy driver of tests): nothing to accelerate.
+// No screen at all (the dummy driver of tests, the invisible offscreen one): nothing to
+// accelerate, and the software renderer draws such a window without loading a GL driver.
 bool HasNoScreen() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "dummy") == 0;
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
 Key KeyFrom(SDL_Keycode k) {
