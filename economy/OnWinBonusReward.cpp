@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "ads/AdsWork.h"
 #include "ads/TimeSinceLastAds.h"
@@ -9,7 +11,9 @@
 #include "economy/FormatNumber.h"
 #include "economy/Money.h"
 #include "model/Keys.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -135,12 +139,42 @@ void OnWinBonusReward::SkipBonus() {
     Done();
 }
 
+void OnWinBonusReward::Owe(bl::Engine& engine, std::int64_t plain) {
+    PayUnsettled(engine);
+    Keys::UnsettledWinReward.Write(engine,
+                                   static_cast<int>(std::clamp<std::int64_t>(plain, 0, INT32_MAX)));
+}
+
+std::int64_t OnWinBonusReward::PayUnsettled(bl::Engine& engine) {
+    if (!Keys::UnsettledWinReward.Has(engine)) {
+        return 0;
+    }
+    const std::int64_t owed = Keys::UnsettledWinReward.Read(engine);
+    // Gone before the coins, so the two changes are saved together.
+    Keys::UnsettledWinReward.Delete(engine);
+    if (owed <= 0) {
+        return 0;
+    }
+    Money::Add(engine, owed);
+    engine.Log().Info("the reward of the last win was not taken: " + std::to_string(owed) +
+                      " coins paid now");
+    engine.Services().Notices().Post("Your last victory's reward was still waiting: +" +
+                                     std::to_string(owed) + " coins.");
+    return owed;
+}
+
+void OnWinBonusReward::Settle() {
+    Keys::UnsettledWinReward.Delete(GetEngine());
+}
+
 void OnWinBonusReward::Pay(std::int64_t amount) {
     if (_hasPaid) {
         return;
     }
     _hasPaid = true;
     _paid = std::max<std::int64_t>(amount, 0);
+    // What the window pays replaces what the win owed, in the same save.
+    Settle();
     if (_paid > 0) {
         Money::Add(GetEngine(), _paid);
     }
@@ -151,6 +185,8 @@ void OnWinBonusReward::Done() {
         return;
     }
     _done = true;
+    // A window done without paying (a video closed early) forfeits the reward.
+    Settle();
     EventOnGetMoney.Invoke();
 }
 

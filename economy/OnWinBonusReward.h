@@ -70,6 +70,14 @@ public:
     // Shows NextButton.
     void ActivateNext();
 
+    // A won stage owes its plain reward `plain` until a window settles it: called as the win
+    // stores the next level, so that both reach the disk in one save. A reward still owed from
+    // an earlier win is paid first.
+    static void Owe(bl::Engine& engine, std::int64_t plain);
+    // Pays the plain reward no window settled (the game closed or was killed on the victory
+    // screen) and tells the player; answers the coins paid. Called as the menu starts.
+    static std::int64_t PayUnsettled(bl::Engine& engine);
+
     // The coins paid by this window (0 until it pays).
     std::int64_t Paid() const { return _paid; }
     // Writes the multiplier and both rewards into the texts and shows whether a video is loaded.
@@ -88,6 +96,8 @@ private:
     void AskVideo(std::int64_t base);
     void Pay(std::int64_t amount);
     void Done();
+    // The win's reward is no longer owed.
+    void Settle();
 
     AdRequestPtr _pending;
     std::int64_t _paid = 0;

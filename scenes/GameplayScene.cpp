@@ -1,5 +1,6 @@
 #include "scenes/GameplayScene.h"
 
+#include <cmath>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -57,6 +58,9 @@
 
 namespace {
 
+// The rate-us window's canvas: above the HUD (10) and the recap (30), below the ads' overlay.
+constexpr int c_rate_us_canvas_order = 40;
+
 // The state objects of a stage, each with its region display, under `parent`.
 std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& parent,
                                          bl::SpriteRenderer& backdrop, const StageData& layout,
@@ -71,10 +75,9 @@ std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& par
         AddRegionPattern(state, data.Polygon, settings.PatternSpacing, settings.PatternMarkRadius);
         states.push_back(&state);
     }
-    if (!layout.Backdrop.empty()) {
-        // The text was a JSON object when the stage loaded, so it parses again.
-        backdrop.Sprite = std::make_shared<bl::Sprite>(bl::Sprite::Parse(
-            nlohmann::json::parse(layout.Backdrop), layout.File + ": Backdrop", engine.Log()));
+    if (!layout.Backdrop.is_null()) {
+        backdrop.Sprite = std::make_shared<bl::Sprite>(
+            bl::Sprite::Parse(layout.Backdrop, layout.File + ": Backdrop", engine.Log()));
     }
     return states;
 }
@@ -141,12 +144,21 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
     BuildPauseCard(root, speed, endControl);
     manager.OnLoseEvent.AddListener(endScreen, [&endScreen] { endScreen.ShowLose(); });
     auto& income = root.AddComponent<IncomeUpgrade>();
+    // The win owes its plain reward from the moment it stores the next level (this listener
+    // comes before the recorder's, which saves both at once) until the window settles it.
+    manager.OnStageOver.AddListener(income, [&income](bool won) {
+        if (won) {
+            OnWinBonusReward::Owe(income.GetEngine(), std::llround(income.Value()));
+        }
+    });
     bl::GameObject* canvasObject = &root;
     manager.OnWinEvent.AddListener(endControl, [canvasObject, &income, &endControl] {
         auto& reward = CreateWinRewardWindow(*canvasObject, "WinReward", income);
         reward.EventOnGetMoney.AddListener(endControl, [&endControl] { endControl.LoadMenu(); });
     });
-    BuildRateUsWindow(root);
+    // Over everything, the recap's button included: while it shows, its shade takes every press.
+    BuildRateUsWindow(
+        ui::CreateCanvas(root.GetEngine(), "RateUsCanvas", c_rate_us_canvas_order).GetGameObject());
     bl::Engine* e = &engine;
     manager.BeforeWinEvent = [e] { RateUsWindow::AfterWin(*e); };
     return speed;
@@ -245,6 +257,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
             auto& bot = root.AddComponent<PlayerBot>();
             bot.Manager = &manager;
             bot.Interval = options.PlayerBotInterval;
+            bot.Strong = options.PlayerBotStrong;
         }
         auto& intro = root.AddComponent<CamIn>();
         intro.cam = &camera;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/Composition.h"
@@ -46,10 +47,18 @@ std::shared_future<MusicLibrary::Clip> MusicLibrary::Request(const std::filesyst
     }
     std::shared_future<Clip> clip;
     if (std::optional<Composition> piece = Composition::Load(path, log)) {
-        clip = std::async(std::launch::async, [piece = std::move(*piece),
-                                               name = path.filename().string()] {
-                   return Clip(std::make_shared<const AudioSamples>(piece.Render(name)));
-               }).share();
+        auto render = [piece = std::move(*piece), name = path.filename().string()] {
+            return Clip(std::make_shared<const AudioSamples>(piece.Render(name)));
+        };
+        try {
+            clip = std::async(std::launch::async, render).share();
+        } catch (const std::system_error&) {
+            // No thread to be had: the piece is rendered here and now, late rather than never.
+            log.Warning(path.filename().string() + ": no worker thread; the music renders now");
+            std::promise<Clip> now;
+            now.set_value(render());
+            clip = now.get_future().share();
+        }
     } else {
         std::promise<Clip> none;
         none.set_value(nullptr);

@@ -388,8 +388,11 @@ void Engine::RunFrame(const FedFrame* paced, bool pollInput, bool draw) {
 
     EndOfFrame();
     _scenes.EndOfFrame();
+    // A scene switch builds the new scene here, and its builder and Awake calls may destroy
+    // objects (a template's spare parts): they go within this frame too, so the new scene's first
+    // frame starts with no object marked for destruction.
     EndOfFrame();
-    _services->SaveChanged(_time.RealtimeSinceStartup());
+    _services->SaveChanged();
     _time.EndFrame();
     _inFrame = false;
 }

@@ -97,8 +97,8 @@ Played PlayFirstStage(bl::test::HeadlessWorld& world, const std::vector<int>& ke
 }
 
 TEST(Resume, ABattleResumedAfterAKillGivesTheSameTraceAsOneThatNeverStopped) {
-    // Kill moments: the first second, mid-battle, and late in the stage.
-    const std::vector<int> kills{30, 700, 1500, 2400};
+    // Kill moments: just after the first write (a second in), mid-battle, and late in the stage.
+    const std::vector<int> kills{70, 700, 1500, 2400};
     bl::test::HeadlessWorld whole(1.0 / 60, 7);
     Played reference = PlayFirstStage(whole, kills);
     ASSERT_TRUE(reference.Over);
@@ -181,23 +181,43 @@ TEST(Resume, ACorruptOrOutdatedSuspendedBattleIsSetAsideWithANotice) {
     otherBuild.replace(otherBuild.find("\"build\":\"") + 9, 1, "x");
     std::string oneFrameLess = good;
     oneFrameLess.replace(oneFrameLess.find("\"timeAfter\":") + 12, 1, "9");
+    // The same record with one number out of all bounds.
+    const auto with = [&](const std::string& field, const std::string& value) {
+        std::string text = good;
+        const std::size_t at = text.find("\"" + field + "\":") + field.size() + 3;
+        const std::size_t end =
+            field == "frames" ? text.find("]]", at) + 2 : text.find_first_of(",}", at);
+        return text.replace(at, end - at, value);
+    };
     struct Case {
         const char* name;
         std::string text;
         const char* tag;
     };
-    for (const Case& c :
-         std::vector<Case>{{"not JSON", "{\"format\":1,", "corrupt"},
-                           {"a missing field", "{\"format\":1}", "corrupt"},
-                           {"another build", otherBuild, "outdated"},
-                           {"truncated", good.substr(0, good.size() / 2), "corrupt"}}) {
+    for (const Case& c : std::vector<Case>{
+             {"not JSON", "{\"format\":1,", "corrupt"},
+             {"a missing field", "{\"format\":1}", "corrupt"},
+             {"another build", otherBuild, "outdated"},
+             {"truncated", good.substr(0, good.size() / 2), "corrupt"},
+             // Played, these would hold the battle in its catch-up for ever.
+             {"frames without end", with("frames", "[[16667,1,1e15]]"), "corrupt"},
+             {"a whole count without end", with("frames", "[[16667,1,1000000000000000]]"),
+              "corrupt"},
+             {"a frame a year long", with("frames", "[[31536000000000,1,60]]"), "corrupt"},
+             {"a level beyond an int", with("level", "1e300"), "corrupt"},
+             {"a clock beyond a double", with("time", "1e400"), "corrupt"},
+             {"a clock of no number", with("realtime", "-1"), "corrupt"}}) {
         SCOPED_TRACE(c.name);
         bl::test::HeadlessWorld world(1.0 / 60, 7);
         bl::Engine& engine = world.GetEngine();
         const fs::path path = BattleRecorder::SuspendPath(engine);
         ASSERT_TRUE(bl::WriteFileAtomically(path, c.text));
+        // A game killed while it wrote the battle left its temporary file.
+        const fs::path stale = path.string() + ".tmp-Ab12Cd";
+        std::ofstream(stale) << good;
         EXPECT_FALSE(BattleRecorder::LoadSuspended(engine).has_value());
         EXPECT_FALSE(fs::exists(path));
+        EXPECT_FALSE(fs::exists(stale));
         EXPECT_TRUE(fs::exists(path.string() + "." + c.tag + "-1"));
         EXPECT_TRUE(engine.Services().Notices().HasPending());
     }
@@ -208,6 +228,33 @@ TEST(Resume, ACorruptOrOutdatedSuspendedBattleIsSetAsideWithANotice) {
     EXPECT_TRUE(
         fs::exists(BattleRecorder::SuspendPath(world.GetEngine()).string() + ".outdated-1"));
     EXPECT_TRUE(played.Over) << "the new stage is played to its end";
+}
+
+TEST(Resume, AResumeThatPartsFromItsRecordStartsTheStageAnewWithNoFeedOfTheOldScene) {
+    bl::test::HeadlessWorld source(1.0 / 60, 7);
+    std::string parted = PlayFirstStage(source, {300}).Suspended[300];
+    ASSERT_FALSE(parted.empty());
+    parted.replace(parted.find("\"timeAfter\":") + 12, 1, "9");
+
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    bl::Engine& engine = world.GetEngine();
+    GameplayOptions options;
+    options.PlayerBot = true;
+    RegisterGameplayScene(engine, options);
+    const fs::path setAside = BattleRecorder::SuspendPath(engine).string() + ".outdated-1";
+    bool restarted = false;
+    bool feedLeft = false;
+    PlayFirstStage(world, {}, parted, [&](int) {
+        // The first frame after the scene of the failed resume is gone: the frames it fed
+        // went with it.
+        if (!restarted && fs::exists(setAside)) {
+            restarted = true;
+            feedLeft = engine.HasFrameFeed();
+        }
+    });
+    ASSERT_TRUE(restarted);
+    EXPECT_FALSE(feedLeft) << "the engine would call into the destroyed recorder";
+    EXPECT_EQ(Level::Current(engine), 1) << "the stage started anew is played to its win";
 }
 
 TEST(Recap, AWonStagesRecapFollowsTheBattleToItsEnd) {

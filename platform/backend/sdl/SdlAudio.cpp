@@ -23,12 +23,21 @@ int MixVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log) {
+    std::string error;
+    std::unique_ptr<SdlAudio> device = Open(log, error);
+    if (!device) {
+        log.Warning(error);
+    }
+    return device;
+}
+
+std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.Warning(std::string("no sound: ") + SDL_GetError());
+        error = std::string("no sound: ") + SDL_GetError();
         return nullptr;
     }
     if (Mix_OpenAudio(c_audio_rate, AUDIO_F32SYS, 2, 1024) != 0) {
-        log.Warning(std::string("no sound: ") + Mix_GetError());
+        error = std::string("no sound: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -37,15 +46,15 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log) {
     Mix_QuerySpec(&rate, &format, &channels);
     Mix_AllocateChannels(c_mixer_channels);
     auto audio = std::unique_ptr<SdlAudio>(new SdlAudio(log, rate, format, channels));
+    // The mixer was asked for floats and converts for the card itself, so this holds wherever
+    // the mixer opened as asked. Only the finished mix can be kept from clipping, whatever plays
+    // at once.
     if (format == AUDIO_F32SYS) {
-        // Only the finished mix can be kept from clipping, whatever plays at once.
         Mix_SetPostMix(&SdlAudio::Limit, audio.get());
         if (rate == c_audio_rate) {
             audio->_streamsMusic = true;
             Mix_HookMusic(&SdlAudio::MixMusic, audio.get());
         }
-    } else {
-        log.Warning("the sound card's format has no limiter: loud moments may clip");
     }
     return audio;
 }

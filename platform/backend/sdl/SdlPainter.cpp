@@ -42,21 +42,6 @@ std::uint32_t Packed(Color c) {
 
 }  // namespace
 
-Letterbox Letterbox::Fit(int outputWidth, int outputHeight) {
-    float w = static_cast<float>(std::max(outputWidth, 1));
-    float h = static_cast<float>(std::max(outputHeight, 1));
-    float scale = std::min(w / c_screen_width, h / c_screen_height);
-    return {scale, (w - c_screen_width * scale) / 2, (h - c_screen_height * scale) / 2};
-}
-
-Vec2 Letterbox::ToPixels(Vec2 logical) const {
-    return {offsetX + logical.x * scale, offsetY + (c_screen_height - logical.y) * scale};
-}
-
-Vec2 Letterbox::ToLogical(float pixelX, float pixelY) const {
-    return {(pixelX - offsetX) / scale, c_screen_height - (pixelY - offsetY) / scale};
-}
-
 FontFiles FontFiles::Find(std::string& error) {
     for (const char* folder : c_font_folders) {
         std::filesystem::path regular = std::filesystem::path(folder) / "DejaVuSans.ttf";
