@@ -1,6 +1,7 @@
 #include "platform/audio/MusicLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -18,9 +19,20 @@ struct Entry {
     std::shared_future<MusicLibrary::Clip> clip;
 };
 
-std::vector<Entry>& Entries() {
-    static std::vector<Entry> entries;  // oldest ask first
-    return entries;
+// The kept pieces, oldest ask first. A program that closes while a piece renders tells the
+// render to stop, rather than waiting the better part of a second for music no one will hear.
+struct Library {
+    std::atomic<bool> closing{false};
+    std::vector<Entry> entries;
+    ~Library() {
+        closing = true;
+        entries.clear();
+    }
+};
+
+Library& TheLibrary() {
+    static Library library;
+    return library;
 }
 
 std::string Key(const std::filesystem::path& path) {
@@ -35,7 +47,8 @@ std::string Key(const std::filesystem::path& path) {
 
 std::shared_future<MusicLibrary::Clip> MusicLibrary::Request(const std::filesystem::path& path,
                                                              Log& log) {
-    auto& entries = Entries();
+    Library& library = TheLibrary();
+    auto& entries = library.entries;
     const std::string key = Key(path);
     auto found =
         std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.key == key; });
@@ -47,8 +60,9 @@ std::shared_future<MusicLibrary::Clip> MusicLibrary::Request(const std::filesyst
     }
     std::shared_future<Clip> clip;
     if (std::optional<Composition> piece = Composition::Load(path, log)) {
-        auto render = [piece = std::move(*piece), name = path.filename().string()] {
-            return Clip(std::make_shared<const AudioSamples>(piece.Render(name)));
+        auto render = [piece = std::move(*piece), name = path.filename().string(),
+                       closing = &library.closing] {
+            return Clip(std::make_shared<const AudioSamples>(piece.Render(name, closing)));
         };
         try {
             clip = std::async(std::launch::async, render).share();
@@ -72,7 +86,7 @@ std::shared_future<MusicLibrary::Clip> MusicLibrary::Request(const std::filesyst
 }
 
 void MusicLibrary::Clear() {
-    Entries().clear();
+    TheLibrary().entries.clear();
 }
 
 }  // namespace bl
