@@ -22,6 +22,7 @@
 #include "platform/store/AtomicFile.h"
 #include "scenes/GameplayScene.h"
 #include "tests/fixtures/HeadlessWorld.h"
+#include "tests/fixtures/UiDriver.h"
 
 namespace {
 
@@ -328,8 +329,8 @@ struct Watched {
     bool CardShown = false;
 };
 
-Watched WatchReplay(const std::string& replay, bool paced,
-                    const std::map<int, bl::Key>& keys = {}) {
+Watched WatchReplay(const std::string& replay, bool paced, const std::map<int, bl::Key>& keys = {},
+                    const std::function<void(bl::test::HeadlessWorld&, int)>& steer = {}) {
     bl::test::HeadlessWorld world(1.0 / 60, 99);
     GameManager::ResetStatics();
     BattleRecorder::ResetStatics();
@@ -354,6 +355,7 @@ Watched WatchReplay(const std::string& replay, bool paced,
     BattleRecorder::PendingIsReplay = true;
     GameplayOptions options;
     options.WatchAtRecordedPace = paced;
+    RegisterGameplayScene(engine, options);  // for the pause card's RETRY
     BuildGameplayScene(engine, options);
     bool paused = false;
     std::uint64_t pausedAt = 0;
@@ -361,6 +363,9 @@ Watched WatchReplay(const std::string& replay, bool paced,
         if (auto key = keys.find(frame); key != keys.end()) {
             world.GetBackend().QueueKeyDown(key->second);
             world.GetBackend().QueueKeyUp(key->second);
+        }
+        if (steer) {
+            steer(world, frame);
         }
         world.Step();
         ++watched.DisplayFrames;
@@ -429,6 +434,31 @@ TEST(Replays, AWatchedReplayPlaysAtTheRecordedPaceWithPauseAndTheSpeedSteps) {
         EXPECT_TRUE(watched.HeldStill) << "a paused replay holds the battle";
         EXPECT_EQ(watched.CardShown, c.name == std::string("paused a while"));
     }
+}
+
+// RETRY on the pause card of a watched replay watches it again from its start, still a replay
+// at the recorded pace: it arrives where the recording did, as the first watching would have.
+TEST(Replays, RetryOnAWatchedReplaysPauseCardWatchesItAgainFromItsStart) {
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    ASSERT_TRUE(PlayFirstStage(world).Over);
+    std::string replay;
+    for (const auto& entry : fs::directory_iterator(BattleRecorder::ReplayDir(world.GetEngine()))) {
+        replay = bl::ReadFile(entry.path()).Contents.value_or("");
+    }
+    const Watched once = WatchReplay(replay, true);
+    bool retried = false;
+    int retriedAt = 0;
+    const Watched again =
+        WatchReplay(replay, true, {{300, bl::Key::P}}, [&](bl::test::HeadlessWorld& w, int frame) {
+            if (frame == 320) {
+                retried = bl::test::ClickButton(w, "PauseRetry");
+                retriedAt = frame;
+            }
+        });
+    ASSERT_TRUE(retried);
+    EXPECT_EQ(again.Ending, BattleRecorder::Playback::Matched);
+    EXPECT_NEAR(again.DisplayFrames - retriedAt, once.DisplayFrames, once.DisplayFrames * 0.02 + 10)
+        << "the whole replay again, at its pace";
 }
 
 }  // namespace
