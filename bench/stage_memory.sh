@@ -17,10 +17,11 @@ timed() {
     /usr/bin/time -f "$label %e s %M KB" "$@" 2>&1 >/dev/null | tail -1
 }
 at_level() {
-    local dir
-    dir=$(mktemp -d)
-    printf '{"keys":{"Level":{"int":%d}},"version":1}\n' $((level - 1)) >"$dir/prefs.json"
-    echo "$dir"
+    # One folder, named here, made anew for each run and removed by its name.
+    rm -rf /tmp/bloblands-stage-memory
+    mkdir -p /tmp/bloblands-stage-memory
+    printf '{"keys":{"Level":{"int":%d}},"version":1}\n' $((level - 1)) >/tmp/bloblands-stage-memory/prefs.json
+    echo /tmp/bloblands-stage-memory
 }
 for ((i = 0; i < runs; ++i)); do
     timed bare "$build/bench/bench_sdl_window"
@@ -29,6 +30,6 @@ for ((i = 0; i < runs; ++i)); do
         label=$([ "$game" = "$build" ] && echo this-build || echo other-build)
         BLOBLANDS_RENDERER=gl timed "$label" "$game/bloblands" --start Gameplay --autoplay 1 \
             --seed 5 --data-dir "$dir"
-        rm -rf "$dir"
+        rm -rf /tmp/bloblands-stage-memory
     done
 done

@@ -9,8 +9,12 @@ set -u
 runs=${1:-5}
 other=${2:-}
 build=build/release
-keep=$(mktemp -d)
-trap 'rm -rf "$keep"' EXIT
+# Two folders, named here and removed by their names: one kept over the runs, one made anew.
+keep=/tmp/bloblands-start-times-kept
+fresh=/tmp/bloblands-start-times-fresh
+rm -rf /tmp/bloblands-start-times-kept /tmp/bloblands-start-times-fresh
+mkdir -p /tmp/bloblands-start-times-kept
+trap 'rm -rf /tmp/bloblands-start-times-kept /tmp/bloblands-start-times-fresh' EXIT
 "$build/bloblands" --frames 1 --data-dir "$keep" >/dev/null 2>&1
 timed() {
     local label=$1
@@ -19,13 +23,13 @@ timed() {
 }
 for ((i = 0; i < runs; ++i)); do
     timed bare "$build/bench/bench_sdl_window"
-    fresh=$(mktemp -d)
+    mkdir -p /tmp/bloblands-start-times-fresh
     timed first-start "$build/bloblands" --frames 1 --data-dir "$fresh"
-    rm -rf "$fresh"
+    rm -rf /tmp/bloblands-start-times-fresh
     timed kept-choice "$build/bloblands" --frames 1 --data-dir "$keep"
     if [ -n "$other" ]; then
-        fresh=$(mktemp -d)
+        mkdir -p /tmp/bloblands-start-times-fresh
         timed other-build "$other/bloblands" --frames 1 --data-dir "$fresh"
-        rm -rf "$fresh"
+        rm -rf /tmp/bloblands-start-times-fresh
     fi
 done | sort

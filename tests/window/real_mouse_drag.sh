@@ -17,14 +17,17 @@ for tool in Xvfb xdotool; do
   fi
 done
 
-work=$(mktemp -d)
+# A folder of this test's own, named here so that the clean-up removes exactly it.
+work=/tmp/bloblands-real-mouse-drag
+rm -rf /tmp/bloblands-real-mouse-drag
+mkdir -p /tmp/bloblands-real-mouse-drag
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
-  rm -rf "$work"
+  rm -rf /tmp/bloblands-real-mouse-drag
 }
 trap cleanup EXIT
 
