@@ -10,30 +10,16 @@
 
 import {createRequire} from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+
+import {serve} from '../tests/web/static_server.mjs';
 
 const [site, modules, loadsArg, secondsArg, levelArg] = process.argv.slice(2);
 const loads = Number(loadsArg || 5), seconds = Number(secondsArg || 15), level = Number(levelArg || 15);
 const require = createRequire(path.join(path.resolve(modules), 'node_modules', 'x.js'));
 const puppeteer = require('puppeteer-core');
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.ttf': 'font/ttf', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json'};
-const base = path.resolve(site);
-const server = http.createServer((req, res) => {
-  let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-  if (name.endsWith('/')) name += 'index.html';
-  const file = path.join(base, path.normalize(name));
-  if (!file.startsWith(base + path.sep) || !fs.existsSync(file)) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const server = await serve(site);
 const root = `http://127.0.0.1:${server.address().port}/`;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',

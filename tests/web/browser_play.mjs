@@ -13,9 +13,10 @@
 
 import {createRequire} from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+
+import {serve} from './static_server.mjs';
 
 const [site, modules, shots] = process.argv.slice(2);
 if (!site || !modules) {
@@ -28,30 +29,6 @@ const puppeteer = require('puppeteer-core');
 // The phone: 390 x 844 CSS pixels at twice the density, portrait, touch only.
 const phone = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 const logical = {width: 540, height: 960};
-
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.svg': 'image/svg+xml',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-};
-
-// Serves the built site read-only on 127.0.0.1, as scripts/web does.
-function serve(root) {
-  const base = path.resolve(root);
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(base, path.normalize(name));
-    if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const log = [];
