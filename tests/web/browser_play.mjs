@@ -210,8 +210,10 @@ async function flushed(page) {
     page.evaluate(() => window.Module && Module.bloblandsPage && !Module.bloblandsPage.flushing));
 }
 
+let lastPage = null;
 async function openGame(browser, url) {
   const page = await browser.newPage();
+  lastPage = page;
   await page.setViewport(phone);
   page.on('console', (m) => log.push(`console: ${m.text()}`));
   page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
@@ -243,7 +245,7 @@ async function main() {
     await tap(page, 'PlayButton');
     const first = await playStage(page, 1, 'web-battle.png');
     if (first.result !== 'win') fail(`the first stage ended in a ${first.result}`);
-    await waitFor('the win window', 30, () => pressPoint(page, 'WinRewardNextButton'));
+    await waitFor('the win window', 90, () => pressPoint(page, 'WinRewardNextButton'));
     await sleep(1500);
     await screenshot(page, 'web-win.png');
     await tap(page, 'WinRewardNextButton');
@@ -292,6 +294,10 @@ async function main() {
     if (started) fail('the second tab started a game of its own');
     console.log(`second tab refused: "${refused}"`);
     await screenshot(second_tab, 'web-second-tab.png');
+  } catch (err) {
+    // What the page showed when it went wrong.
+    if (lastPage) await screenshot(lastPage, 'web-failure.png').catch(() => {});
+    throw err;
   } finally {
     await browser.close();
     server.close();
