@@ -146,8 +146,46 @@ async function drag(page, from, to) {
   await page.touchscreen.touchEnd();
 }
 
-// Plays the stage now on screen with touch drags until the trace says how it ended.
-async function playStage(page, stageNumber, screenshotName) {
+// The tab hidden in the middle of a battle (the player switches apps), then shown again: the
+// battle must be kept paused in the data folder and in the browser's storage, wait behind its
+// pause card, and go on when the player taps RESUME.
+async function hideAndShow(page) {
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', {value, configurable: true});
+    Object.defineProperty(document, 'visibilityState',
+                          {value: value ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const kept = await page.evaluate(() => {
+    try {
+      return JSON.parse(Module.FS.readFile('/save/suspended_battle.json', {encoding: 'utf8'}));
+    } catch (err) {
+      return null;
+    }
+  });
+  if (!kept) fail('hiding the tab kept no battle to resume');
+  if (kept.paused !== true) fail('the battle kept when the tab was hidden is not paused');
+  await flushed(page);
+  const stored = await page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('/save');
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA')
+                      .get('/save/suspended_battle.json');
+      get.onsuccess = () => resolve(!!get.result);
+      get.onerror = () => resolve(false);
+    };
+    open.onerror = () => resolve(false);
+  }));
+  if (!stored) fail('the battle kept when the tab was hidden is not in the browser\'s storage');
+  await sleep(500);
+  await setHidden(false);
+  await tap(page, 'PauseResume');
+}
+
+// Plays the stage now on screen with touch drags until the trace says how it ended; with
+// `hide`, the tab is hidden and shown again after the first wave.
+async function playStage(page, stageNumber, screenshotName, hide = false) {
   const started = await waitFor(`stage ${stageNumber} to start`, 30, async () => {
     const events = await trace(page);
     const starts = events.filter((e) => e.event === 'stage_start');
@@ -179,8 +217,14 @@ async function playStage(page, stageNumber, screenshotName) {
     const target = others.length === 0 ? null : others.reduce((a, b) =>
       Math.hypot(a.x - cx, a.y - cy) <= Math.hypot(b.x - cx, b.y - cy) ? a : b);
     for (const from of target ? mine : []) {
+      // A drag after the end would land on the win window's buttons.
+      if ((await trace(page)).slice(firstLine - 1).some((e) => e.event === 'stage_end')) break;
       await drag(page, from, target);
       await sleep(120);
+    }
+    if (hide) {
+      hide = false;
+      await hideAndShow(page);
     }
     if (!shot && screenshotName) {
       await sleep(400);
@@ -271,7 +315,7 @@ async function main() {
     }
     console.log('after the reload: level and coins kept');
     await tapThrough(page, 'PlayButton');
-    const second = await playStage(page, 1, null);
+    const second = await playStage(page, 1, null, true);
     if (second.level !== level) fail(`the stage after the reload is level ${second.level}, not ${level}`);
     if (second.result !== 'win') fail(`the second stage ended in a ${second.result}`);
     await tapThrough(page, 'WinRewardNextButton');
