@@ -38,6 +38,8 @@
 #include "platform/services/analytics/AnalyticsReport.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataDirLock.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
 #include "scenes/GameplayScene.h"
@@ -82,6 +84,27 @@ std::vector<std::string_view> CommaSeparated(std::string_view list) {
         }
     }
     return names;
+}
+
+// The player's stores, copied into the throwaway folder a replay plays in: the battle starts
+// with the upgrades it was played with, and nothing the replay does reaches the player's own.
+void CopyStoresForReplay(const std::filesystem::path& from, const std::filesystem::path& to,
+                         bl::Log& log) {
+    for (std::string_view name : {bl::PlayerPrefs::c_file_name, bl::SaveFile::c_file_name}) {
+        bl::FileRead read = bl::ReadFile(from / name);
+        if (read.Missing) {
+            continue;
+        }
+        if (!read.Contents) {
+            log.Warning((from / name).string() + ": " + (read.TooLarge ? "too large" : read.Error) +
+                        "; the replay plays without it");
+            continue;
+        }
+        bl::FileWrite written = bl::WriteFileAtomically(to / name, *read.Contents);
+        if (!written) {
+            log.Warning("the replay plays without " + std::string(name) + ": " + written.Error);
+        }
+    }
 }
 
 }  // namespace
@@ -152,9 +175,16 @@ bool Application::Setup(std::string& error) {
             _setupFailureCode = c_exit_already_running;
             return false;
         case bl::DataDirLock::Result::Failed:
-            _bootLog.Warning(lockError + "; a second copy of the game on this data directory " +
-                             "would not be stopped");
-            break;
+            // Without the lock a second copy could start on the folder and write its stale
+            // progress over this one's: the game does not start.
+            error = lockError + "; the game does not start without its lock on the data " +
+                    "directory (" + bl::DataDirLock::c_file_name +
+                    " must be a plain file the game can open), or start it with another --data-dir";
+            _setupFailureCode = c_exit_already_running;
+            return false;
+    }
+    if (!_options.replayStoresFrom.empty()) {
+        CopyStoresForReplay(_options.replayStoresFrom, _options.dataDir, _bootLog);
     }
     if (_options.headless) {
         auto headless = std::make_unique<bl::HeadlessBackend>();
@@ -172,16 +202,18 @@ bool Application::Setup(std::string& error) {
         }
 #else
         // Without a display SDL would fall back to an invisible offscreen window: say so instead.
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
+        // A variable set to nothing (DISPLAY= in a script) names no display either.
+        const auto set = [](const char* name) {
+            const char* value = std::getenv(name);
+            return value != nullptr && *value != '\0';
+        };
+        if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
             error =
-                "no display (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless to "
-                "play without a window";
+                "no display (DISPLAY and WAYLAND_DISPLAY are unset or empty); run with --headless "
+                "to play without a window";
             return false;
         }
         bl::SdlOptions sdl;
-        sdl.rendererChoiceFile =
-            (std::filesystem::path(_options.dataDir) / "renderer.json").string();
         // BLOBLANDS_RENDERER=gl or software forces a renderer.
         if (const char* forced = std::getenv("BLOBLANDS_RENDERER")) {
             if (std::string_view(forced) == "gl") {
@@ -212,6 +244,7 @@ bool Application::Setup(std::string& error) {
     const char* content = std::getenv("BLOBLANDS_CONTENT");
     _engine->Services().Open(_options.dataDir,
                              content && *content ? content : BLOBLANDS_SOURCE_DATA);
+    GuardWritesWithTheLock();
     if (!_options.trace.empty()) {
         auto& trace = _engine->Services().GetTrace();
         if (!trace.Open(_options.trace)) {
@@ -230,6 +263,12 @@ bool Application::Setup(std::string& error) {
         // A headless run replays the same frames for the same seed and input: the analytics
         // dependency check is waited for instead of being polled until its thread is done.
         bl::AnalyticsClients::Of(*_engine).Firebase().SetWaitForChecks(true);
+        // A script plays a player's session: its waits are the player's time, so the periodic
+        // saves follow its clock as they would follow the player's. A run without one (the bot,
+        // the simulator) saves by the wall clock, whatever speed it plays at.
+        if (!_options.script.empty()) {
+            _engine->Services().SetWallClock([this] { return _backend->RealTime(); });
+        }
         // Nobody is there to read a page a headless run opens: it is traced, not shown.
         _engine->Services().Device().SetOpener([this](const std::string& url) {
             _engine->Services().GetTrace().Write("url_opened", {{"url", url}});
@@ -245,9 +284,11 @@ bool Application::Setup(std::string& error) {
     gameplay.PlayerBot =
         ((_headless && _options.script.empty()) || _options.autoplay.has_value()) &&
         _options.replay.empty();
+    gameplay.WatchAtRecordedPace = !_headless;
     if (_simJob) {
         gameplay.PlayerBot = BotInterval(_simJob->Kind) > 0;
         gameplay.PlayerBotInterval = BotInterval(_simJob->Kind);
+        gameplay.PlayerBotStrong = IsStrong(_simJob->Kind);
     }
     RegisterGameplayScene(*_engine, gameplay);
     LoadingOptions loading;
@@ -265,6 +306,43 @@ bool Application::Setup(std::string& error) {
     return true;
 }
 
+bool Application::SaveProgress() {
+    bl::Services& services = _engine->Services();
+    if (services.Prefs().HasUnsavedChanges()) {
+        services.Prefs().Save();
+    }
+    if (services.Save().HasUnsavedChanges()) {
+        services.Save().Save();
+    }
+    return !_progressLost && !services.Prefs().HasUnsavedChanges() &&
+           !services.Save().HasUnsavedChanges();
+}
+
+void Application::GuardWritesWithTheLock() {
+    bl::DataDirLock* lock = _dataDirLock.get();
+    bl::Engine* engine = _engine.get();
+    if (!lock) {
+        return;
+    }
+    // Once the lock file is deleted or replaced another copy may run on the folder: from then
+    // on this copy writes no progress, so it cannot revert the other's, and says so.
+    _engine->Services().SetWriteGuard([this, lock, engine, told = false]() mutable {
+        if (lock->StillHeld()) {
+            return true;
+        }
+        if (!told) {
+            told = true;
+            _progressLost = true;
+            engine->Log().Error("progress is no longer saved: " + lock->LostBecause() +
+                                ", so another copy of the game may be using the data directory");
+            engine->Services().Notices().Post(
+                "Another copy of the game may be using this data folder: progress is no longer "
+                "saved here. Close this copy.");
+        }
+        return false;
+    });
+}
+
 void Application::Step(int frames) {
     for (int i = 0; i < frames && !_engine->QuitRequested(); ++i) {
         if (_headless && g_stopSignal != 0) {
@@ -273,8 +351,9 @@ void Application::Step(int frames) {
         if (_headless) {
             _headless->Advance(c_headless_frame);
         } else {
-            // Recorded frames (a resumed battle catching up) do not wait for the display.
-            if (!_engine->HasFrameFeed()) {
+            // Recorded frames (a resumed battle catching up) do not wait for the display; a
+            // watched replay's are paced to it.
+            if (!_engine->HasFrameFeed() || _engine->FeedPace()) {
                 _backend->WaitForNextFrame();
                 PauseWhileUnfocused();
             }
@@ -552,7 +631,9 @@ int Application::RunSimulator() {
         auto kind = ParseKind(name);
         if (!kind) {
             std::cerr << "bloblands: --players: '" << name
-                      << "' is not idle, slow, medium, fast or career\n";
+                      << "' is not a kind of player (idle, slow, medium, fast, strong, or a "
+                         "career: career, career:slow, career:medium, career:fast, "
+                         "career:strong)\n";
             return 2;
         }
         if (std::find(plan.Kinds.begin(), plan.Kinds.end(), *kind) == plan.Kinds.end()) {
@@ -576,19 +657,25 @@ int Application::RunSimulator() {
 
 int Application::RunSimulatedGame() {
     const SimJob job = *_simJob;
+    // Stopped (the simulator's Ctrl-C or SIGTERM), the game ends its frames and still removes
+    // its folder.
+    CatchStopSignals();
     // A fresh save of its own, removed afterwards.
-    char pattern[] = "/tmp/bloblands-sim-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    std::error_code tmpError;
+    std::string folder =
+        (std::filesystem::temp_directory_path(tmpError) / "bloblands-sim-XXXXXX").string();
+    if (tmpError || !mkdtemp(folder.data())) {
         std::cerr << "bloblands: cannot make a folder for the simulated game\n";
         return 1;
     }
+    const std::string pattern = folder;
     _options.dataDir = pattern;
     _options.headless = true;
     _options.seed = EngineSeed(job);
     _options.seedGiven = true;
-    _options.autoplay = job.Kind == PlayerKind::career ? job.Level * (c_career_retries + 1) : 1;
+    _options.autoplay = IsCareer(job.Kind) ? job.Level * (c_career_retries + 1) : 1;
     // A single game starts in its stage; a career starts where a new player does.
-    _options.startScene = job.Kind == PlayerKind::career ? "" : c_gameplay_scene;
+    _options.startScene = IsCareer(job.Kind) ? "" : c_gameplay_scene;
     std::string error;
     int code = 0;
     if (!Setup(error)) {
@@ -596,7 +683,7 @@ int Application::RunSimulatedGame() {
         code = 1;
     } else {
         _engine->Log().SetEchoLevel(bl::LogLevel::Error);
-        if (job.Kind != PlayerKind::career) {
+        if (!IsCareer(job.Kind)) {
             Level::SetCurrent(*_engine, job.Level - 1);
         }
         bl::GameObject& director = _engine->CreateObject("Autoplay");
@@ -604,7 +691,7 @@ int Application::RunSimulatedGame() {
         auto& autoplay = director.AddComponent<Autoplay>();
         autoplay.Stages = *_options.autoplay;
         autoplay.StageTimeout = StageTimeout(job.Kind);
-        if (job.Kind == PlayerKind::career) {
+        if (IsCareer(job.Kind)) {
             autoplay.BuyUpgrades = true;
             autoplay.SkipAfterLosses = c_career_retries;
             autoplay.StopAtLevel = job.Level;
@@ -622,8 +709,12 @@ int Application::RunSimulatedGame() {
         }
     }
     _engine.reset();
+    _dataDirLock.reset();
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);
+    if (g_stopSignal != 0) {
+        return 128 + g_stopSignal;
+    }
     return code;
 }
 
@@ -673,6 +764,12 @@ int Application::Run() {
     int code = _headless ? RunHeadless() : RunWindow();
     // The director lives across scene loads, so it is still there after the run.
     if (code == 0 && autoplay != nullptr && autoplay->Failed) {
+        code = 1;
+    }
+    // Stages played for nothing are a failed run: what they earned is not on disk.
+    if (code == 0 && autoplay != nullptr && !SaveProgress()) {
+        std::cerr << "bloblands: the progress of the stages played could not be saved in "
+                  << _options.dataDir << "\n";
         code = 1;
     }
     if (code == 0 && !WriteScreenshot(error)) {

@@ -56,6 +56,10 @@ private:
     bool WriteScreenshot(std::string& error);
     // The game holds still while the window has lost focus.
     void PauseWhileUnfocused();
+    // Stops every write of progress once the data folder's lock file is not ours any more.
+    void GuardWritesWithTheLock();
+    // Saves what the stores still hold unsaved; false when some of it could not be written.
+    bool SaveProgress();
 
     Options _options;
     bl::Log _bootLog;  // for the backend, which exists before the engine
@@ -68,6 +72,7 @@ private:
     ScenarioRunner _runner;
     std::optional<SimJob> _simJob;
     bool _pausedForFocus = false;
+    bool _progressLost = false;  // the lock file was replaced: nothing is written any more
     double _savedTimeScale = 1;
 };
 

@@ -326,17 +326,12 @@ std::string ChartSvg(const CurveByKind& curve) {
         svg << "<text x=\"" << (left + width - right) / 2 << "\" y=\"" << t + panel + 36
             << "\" text-anchor=\"middle\">level</text>\n";
     }
-    const std::map<PlayerKind, const char*> colours = {{PlayerKind::idle, "#7F8C8D"},
-                                                       {PlayerKind::slow, "#2980B9"},
-                                                       {PlayerKind::medium, "#E67E22"},
-                                                       {PlayerKind::fast, "#27AE60"},
-                                                       {PlayerKind::career, "#8E44AD"}};
     int legend = 0;
     for (const auto& [kindOfCurve, levelsOfCurve] : curve) {
         // Plain references: the lambda below captures them (Clang 14 cannot capture a binding).
         const PlayerKind kind = kindOfCurve;
         const auto& levels = levelsOfCurve;
-        const char* colour = colours.at(kind);
+        const char* colour = KindColour(kind);
         auto polyline = [&](auto value, int panelTop, const char* dash) {
             svg << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"1.6\""
                 << dash << " points=\"";

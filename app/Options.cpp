@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 namespace app {
 
@@ -99,7 +100,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--seeds", o.simSeeds, "Seeds per level and player kind")
         ->type_name("N")
         ->check(WholeNumber(1, 10000));
-    cli.add_option("--players", o.simPlayers, "Kinds of player: idle,slow,medium,fast,career")
+    cli.add_option("--players", o.simPlayers,
+                   "Kinds of player: idle,slow,medium,fast,strong,career (career:medium),\n"
+                   "career:slow, career:fast, career:strong")
         ->type_name("LIST");
     cli.add_option("--jobs", o.simJobs, "Games played at once (default: one per core)")
         ->type_name("J")
@@ -133,7 +136,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         std::cerr << "bloblands: --data-dir is empty; give a directory\n";
         return {std::nullopt, 2};
     }
-    if (o.dataDir.empty() && !o.replay.empty()) {
+    if (!o.replay.empty()) {
+        // A replay always plays in a throwaway folder; with --data-dir it starts from a copy
+        // of that folder's stores (the upgrades it was played with), which stay untouched.
+        o.replayStoresFrom = std::exchange(o.dataDir, "");
         char pattern[] = "/tmp/bloblands-replay-XXXXXX";
         if (!mkdtemp(pattern)) {
             std::cerr << "bloblands: cannot make a folder to play the replay in\n";

@@ -18,9 +18,10 @@ struct Options {
     std::optional<int> autoplay;  // stages for the built-in player bot
     std::string script;           // scenario file
     std::string replay;           // a stage's replay file to play back
-    // The replay plays in a throwaway data directory (no --data-dir was given): watching a
-    // replay never touches the player's progress.
+    // The replay plays in a throwaway data directory: watching a replay never touches the
+    // player's progress. With --data-dir the throwaway folder starts with a copy of its stores.
     bool replayScratchDir = false;
+    std::string replayStoresFrom;
     std::string trace;             // JSON-lines trace output
     std::string screenshot;        // PNG of the last frame
     bool developer = false;        // developer mode (console)
@@ -34,7 +35,7 @@ struct Options {
     bool simulate = false;
     std::string simLevels = "1-200";
     int simSeeds = 8;
-    std::string simPlayers = "idle,slow,medium,fast,career";
+    std::string simPlayers = "idle,slow,medium,fast,strong,career,career:strong";
     int simJobs = 0;  // 0: one per core
     std::string simOut = "simulation";
     std::string simulateGame;  // one simulated game "kind:level:seed" (the simulator's children)

@@ -1,6 +1,7 @@
 #include "app/Simulation.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -20,50 +22,77 @@
 #include <sstream>
 
 #include "app/BalanceReport.h"
+#include "platform/store/AtomicFile.h"
 
 extern char** environ;
 
 namespace app {
 
-std::string_view KindName(PlayerKind kind) {
-    switch (kind) {
-        case PlayerKind::idle:
-            return "idle";
-        case PlayerKind::slow:
-            return "slow";
-        case PlayerKind::medium:
-            return "medium";
-        case PlayerKind::fast:
-            return "fast";
-        case PlayerKind::career:
-            return "career";
+namespace {
+
+struct KindRow {
+    PlayerKind Kind;
+    std::string_view Name;
+    double Interval;  // seconds between two moves; 0: never moves
+    bool Strong;
+    bool Career;
+    const char* Colour;
+};
+
+// Every kind of player, one row each.
+constexpr KindRow c_kind_table[] = {
+    {PlayerKind::idle, "idle", 0, false, false, "#7F8C8D"},
+    {PlayerKind::slow, "slow", 8, false, false, "#2980B9"},
+    {PlayerKind::medium, "medium", 4, false, false, "#E67E22"},
+    {PlayerKind::fast, "fast", 1.5, false, false, "#27AE60"},
+    {PlayerKind::career, "career", 4, false, true, "#8E44AD"},
+    {PlayerKind::strong, "strong", 1.5, true, false, "#C0392B"},
+    {PlayerKind::career_slow, "career:slow", 8, false, true, "#5DADE2"},
+    {PlayerKind::career_fast, "career:fast", 1.5, false, true, "#82E0AA"},
+    {PlayerKind::career_strong, "career:strong", 1.5, true, true, "#F1948A"},
+};
+
+const KindRow& RowOf(PlayerKind kind) {
+    for (const KindRow& row : c_kind_table) {
+        if (row.Kind == kind) {
+            return row;
+        }
     }
-    return "idle";
+    return c_kind_table[0];
+}
+
+}  // namespace
+
+std::string_view KindName(PlayerKind kind) {
+    return RowOf(kind).Name;
 }
 
 std::optional<PlayerKind> ParseKind(std::string_view name) {
-    for (PlayerKind kind : c_all_kinds) {
-        if (KindName(kind) == name) {
-            return kind;
+    if (name == "career:medium") {
+        return PlayerKind::career;
+    }
+    for (const KindRow& row : c_kind_table) {
+        if (row.Name == name) {
+            return row.Kind;
         }
     }
     return std::nullopt;
 }
 
 double BotInterval(PlayerKind kind) {
-    switch (kind) {
-        case PlayerKind::idle:
-            return 0;
-        case PlayerKind::slow:
-            return 8;
-        case PlayerKind::medium:
-            return 4;
-        case PlayerKind::fast:
-            return 1.5;
-        case PlayerKind::career:
-            return 4;
-    }
-    return 0;
+    return RowOf(kind).Interval;
+}
+
+bool IsStrong(PlayerKind kind) {
+    return RowOf(kind).Strong;
+}
+
+bool IsCareer(PlayerKind kind) {
+    return RowOf(kind).Career;
+}
+
+const char* KindColour(PlayerKind kind) {
+    return RowOf(kind).Colour;
 }
 
 double StageTimeout(PlayerKind kind) {
@@ -151,12 +180,16 @@ std::string JobArgument(const SimJob& job) {
 }
 
 std::optional<SimJob> ParseJob(std::string_view text) {
+    // The kind may hold a colon itself ("career:strong:12:3"): level and seed are the last two.
     auto f = Split(text, ':');
     SimJob job;
-    if (f.size() != 3) {
+    if (f.size() < 3) {
         return std::nullopt;
     }
-    auto kind = ParseKind(f[0]);
+    const std::size_t kindLength =
+        static_cast<std::size_t>(f[f.size() - 2].data() - text.data()) - 1;
+    auto kind = ParseKind(text.substr(0, kindLength));
+    f = {f[f.size() - 3], f[f.size() - 2], f[f.size() - 1]};
     if (!kind || !ParseNumber(f[1], job.Level) || !ParseNumber(f[2], job.Seed) || job.Level < 1 ||
         job.Level > 100000 || job.Seed < 0) {
         return std::nullopt;
@@ -168,7 +201,7 @@ std::optional<SimJob> ParseJob(std::string_view text) {
 unsigned long long EngineSeed(const SimJob& job) {
     // A career is one long run per seed; a single game mixes in its level.
     unsigned long long seed = static_cast<unsigned long long>(job.Seed) + 1;
-    if (job.Kind != PlayerKind::career) {
+    if (!IsCareer(job.Kind)) {
         seed = seed * 1000003ULL + static_cast<unsigned long long>(job.Level);
     }
     return seed;
@@ -296,15 +329,44 @@ void SortRecords(std::vector<GameRecord>& records) {
     });
 }
 
+// Written aside and renamed into place: a run stopped half-way leaves no file that looks whole.
 bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
-        error = "cannot write " + path.string();
+    bl::FileWrite written = bl::WriteFileAtomically(path, text);
+    if (!written) {
+        error = "cannot write " + path.string() + ": " + written.Error;
         return false;
     }
     return true;
+}
+
+// Ctrl-C (SIGINT, sent to the games too) or SIGTERM: the simulation stops its games, which
+// remove their folders, and writes no results.
+volatile std::sig_atomic_t g_simulationStop = 0;
+
+void OnSimulationStop(int signal) {
+    g_simulationStop = signal;
+}
+
+void CatchSimulationStop() {
+    g_simulationStop = 0;
+    struct sigaction action {};
+    action.sa_handler = OnSimulationStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void StopGames(std::vector<Child>& running) {
+    for (const Child& child : running) {
+        kill(child.Pid, SIGTERM);
+    }
+    for (const Child& child : running) {
+        close(child.Fd);
+        int status = 0;
+        while (waitpid(child.Pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    running.clear();
 }
 
 }  // namespace
@@ -325,7 +387,7 @@ int RunSimulation(const SimulationPlan& plan) {
     long total = 0;
     const int lastLevel = plan.Levels.back();
     for (PlayerKind kind : plan.Kinds) {
-        if (kind == PlayerKind::career) {
+        if (IsCareer(kind)) {
             for (int s = 0; s < plan.Seeds; ++s) {
                 queue.push_back({kind, lastLevel, s});
                 total += lastLevel;
@@ -334,7 +396,7 @@ int RunSimulation(const SimulationPlan& plan) {
     }
     for (int level : plan.Levels) {
         for (PlayerKind kind : plan.Kinds) {
-            if (kind == PlayerKind::career) {
+            if (IsCareer(kind)) {
                 continue;
             }
             for (int s = 0; s < plan.Seeds; ++s) {
@@ -357,7 +419,7 @@ int RunSimulation(const SimulationPlan& plan) {
         if (!r) {
             return;
         }
-        if (child.Job.Kind == PlayerKind::career) {
+        if (IsCareer(child.Job.Kind)) {
             int& seen = careerLevel[child.Job.Seed];
             if (r->Level > seen) {
                 progress.Advance(r->Level - seen);
@@ -370,7 +432,15 @@ int RunSimulation(const SimulationPlan& plan) {
         records.push_back(*r);
     };
 
+    CatchSimulationStop();
     while (!queue.empty() || !running.empty()) {
+        if (g_simulationStop != 0) {
+            StopGames(running);
+            progress.Done();
+            std::cerr << "bloblands: stopped by signal " << g_simulationStop
+                      << "; the games were stopped and no results were written\n";
+            return 128 + g_simulationStop;
+        }
         while (!queue.empty() && static_cast<int>(running.size()) < std::max(1, plan.Jobs)) {
             Child child;
             std::string error;
@@ -385,7 +455,8 @@ int RunSimulation(const SimulationPlan& plan) {
         for (const Child& c : running) {
             fds.push_back({c.Fd, POLLIN, 0});
         }
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        // A short wait, so that a stop signal between two polls is seen soon.
+        if (poll(fds.data(), fds.size(), 250) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -419,7 +490,7 @@ int RunSimulation(const SimulationPlan& plan) {
                 std::cerr << "\nbloblands: the game " << JobArgument(child.Job)
                           << " ended with status " << status << "\n";
             }
-            if (child.Job.Kind == PlayerKind::career) {
+            if (IsCareer(child.Job.Kind)) {
                 // A career that ended early still fills its share of the bar.
                 progress.Advance(lastLevel - careerLevel[child.Job.Seed]);
             } else {

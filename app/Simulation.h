@@ -11,17 +11,40 @@
 
 namespace app {
 
-// Who plays the player's side. The bots make a move every few seconds; the career player is
-// the medium bot playing levels 1, 2, … in a row with one save, buying upgrades in the menu.
-enum class PlayerKind { idle, slow, medium, fast, career };
+// Who plays the player's side. The bots make a move every few seconds, each game on a fresh save
+// (no upgrades); the strong bot keeps the fast bot's rules and pace and answers every enemy
+// send at once (battle/PlayerBot.h). A
+// career ("career:KIND", "career" being the medium bot's) is that bot playing levels 1, 2, … in
+// a row with one save, buying upgrades in the menu between stages (app/Autoplay.h says how).
+// Each kind is one row of the table in Simulation.cpp.
+enum class PlayerKind {
+    idle,
+    slow,
+    medium,
+    fast,
+    career,
+    strong,
+    career_slow,
+    career_fast,
+    career_strong
+};
 
-inline constexpr PlayerKind c_all_kinds[] = {PlayerKind::idle, PlayerKind::slow, PlayerKind::medium,
-                                             PlayerKind::fast, PlayerKind::career};
+inline constexpr PlayerKind c_all_kinds[] = {
+    PlayerKind::idle,        PlayerKind::slow,        PlayerKind::medium,
+    PlayerKind::fast,        PlayerKind::career,      PlayerKind::strong,
+    PlayerKind::career_slow, PlayerKind::career_fast, PlayerKind::career_strong};
 
 std::string_view KindName(PlayerKind kind);
+// A kind's name; "career:medium" is also read as "career".
 std::optional<PlayerKind> ParseKind(std::string_view name);
 // Seconds between two moves of the kind's bot; 0 for the idle player.
 double BotInterval(PlayerKind kind);
+// Whether the kind plays the strong bot (PlayerBot::Strong).
+bool IsStrong(PlayerKind kind);
+// Whether the kind plays a career (levels in a row, buying upgrades).
+bool IsCareer(PlayerKind kind);
+// The kind's colour in the chart, "#RRGGBB".
+const char* KindColour(PlayerKind kind);
 // Game seconds after which a stage counts as a draw.
 double StageTimeout(PlayerKind kind);
 // The career player skips a level after losing it this many times in a row.

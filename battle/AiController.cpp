@@ -1,23 +1,38 @@
 #include "battle/AiController.h"
 
+#include <algorithm>
+
 #include "battle/GameManager.h"
 #include "battle/Node.h"
 #include "model/Keys.h"
 #include "model/Level.h"
+#include "model/Tuning.h"
 #include "platform/runtime/Engine.h"
 
 namespace {
-// The first move comes this long after the stage start.
-constexpr double c_start_pause = 6;
 // Redraws of a target before the search gives the move up (a stage too small to offer one).
 constexpr int c_target_draws = 1000;
 }  // namespace
 
 void AiController::StartAI() {
     _agents.clear();
-    for (auto& [fraction, count] : GameManager::FractionCount.Entries()) {
-        if (fraction > 0) {
+    auto enlist = [this](int fraction) {
+        bool known = std::any_of(_agents.begin(), _agents.end(),
+                                 [fraction](const Agent& a) { return a.Fraction == fraction; });
+        if (fraction > 0 && !known) {
             _agents.emplace_back(fraction, *this);
+        }
+    };
+    // The agents are this stage's enemies, in the order their nodes come. The run-long counts
+    // still carry the keys of enemies met on earlier stages: taking the agents from there
+    // would make the turns, and so the whole battle, depend on what was played before.
+    if (_manager) {
+        for (const Node* node : _manager->Nodes) {
+            enlist(node->Fraction());
+        }
+    } else {
+        for (auto& [fraction, count] : GameManager::FractionCount.Entries()) {
+            enlist(fraction);
         }
     }
     StartCoroutine(AiProcess());
@@ -34,8 +49,9 @@ bl::Routine AiController::AiProcess() {
         pause = 3;
     }
     std::size_t turn = 0;
-    co_await bl::WaitForSeconds{c_start_pause};
+    // The first move comes this long after the stage start.
     bl::Engine& engine = GetEngine();
+    co_await bl::WaitForSeconds{GetTuning(engine).AiFirstWait};
     for (;;) {
         while (!_agents.empty() && (Level::Current(engine) > 0 || Keys::TutorFinish.Read(engine))) {
             turn = (turn + 1) % _agents.size();

@@ -12,6 +12,7 @@
 #include "battle/PoolUnits.h"
 #include "battle/TutorialArrow.h"
 #include "model/Level.h"
+#include "model/Tuning.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
@@ -61,18 +62,21 @@ void GameManager::StartStage() {
     bl::Engine& engine = GetEngine();
     AnalyticEventDispatcher::LevelStartEvent(engine);
     auto& trace = engine.Services().GetTrace();
-    if (!_levelController || _levelController->Stages.empty() || _balanceSave.Levels.empty() ||
-        !_generator) {
+    const StageList* stages = _levelController ? _levelController->Stages.get() : nullptr;
+    if (!stages || !stages->HasAtLeast(1) || _balanceSave.Levels.empty() || !_generator) {
         GetLog().Error("The stage cannot start: no stages, no difficulty rows or no map generator");
         return;
     }
-    const auto& stages = _levelController->Stages;
     int level = Level::Current(engine);
-    StageChoice choice = ChooseStage(level, static_cast<int>(stages.size()),
-                                     static_cast<int>(_balanceSave.Levels.size()), engine);
+    // Only a level past the stages needs to know how many there are; below that, the stages up
+    // to the level's own are all that is read.
+    const bool within = level >= 0 && stages->HasAtLeast(static_cast<std::size_t>(level) + 1);
+    const int stageCount = within ? level + 1 : static_cast<int>(stages->Count());
+    StageChoice choice =
+        ChooseStage(level, stageCount, static_cast<int>(_balanceSave.Levels.size()), engine);
     if (ForcedChoice) {
         if (ForcedChoice->StageIndex >= 0 &&
-            ForcedChoice->StageIndex < static_cast<int>(stages.size()) &&
+            stages->HasAtLeast(static_cast<std::size_t>(ForcedChoice->StageIndex) + 1) &&
             ForcedChoice->BalanceIndex >= 0 &&
             ForcedChoice->BalanceIndex < static_cast<int>(_balanceSave.Levels.size())) {
             choice = *ForcedChoice;
@@ -80,11 +84,17 @@ void GameManager::StartStage() {
             GetLog().Warning("the resumed stage or row does not exist; the level's own is played");
         }
     }
+    std::shared_ptr<const StageData> layoutHeld =
+        stages->At(static_cast<std::size_t>(choice.StageIndex));
+    if (!layoutHeld) {
+        GetLog().Error("The stage cannot start: its stage file no longer reads");
+        return;
+    }
     _stage = choice.StageIndex;
     _balanceIndex = choice.BalanceIndex;
     CurrentBalance = _balanceSave.Levels[static_cast<std::size_t>(choice.BalanceIndex)];
-    const StageData& layout = stages[static_cast<std::size_t>(_stage)];
-    CurrentStage = Stage::From(layout);
+    CurrentStage = Stage::From(layoutHeld);
+    const StageData& layout = *layoutHeld;
     if (BuildStates) {
         CurrentStage.States = BuildStates(layout);
     }
@@ -180,14 +190,15 @@ void GameManager::StartReCheck() {
 }
 
 bl::Routine GameManager::ReCheck() {
-    co_await bl::WaitForSeconds{0.4};
+    const double every = GetTuning(GetEngine()).OutcomeCheck;
+    co_await bl::WaitForSeconds{every};
     for (;;) {
         StatusCheck(FractionCount);
         if (!PoolUnits::IsAnyActiveUnit(c_player_fraction)) {
             _checkCorutine = {};
             co_return;
         }
-        co_await bl::WaitForSeconds{0.4};
+        co_await bl::WaitForSeconds{every};
     }
 }
 
@@ -205,7 +216,7 @@ bl::Routine GameManager::Win() {
     Level::SetCurrent(engine, next);
     engine.Services().GetTrace().Write("stage_end", {{"result", "win"}, {"level", level}});
     OnStageOver.Invoke(true);
-    co_await bl::WaitForSeconds{0.5};
+    co_await bl::WaitForSeconds{GetTuning(engine).EndWait};
     GetLog().Info("Current level: " + std::to_string(Level::Current(engine)));
     // The review is asked for before the win screens open, which listen to OnWinEvent.
     if (BeforeWinEvent) {
@@ -224,7 +235,7 @@ bl::Routine GameManager::Lose() {
     engine.Services().GetTrace().Write("stage_end",
                                        {{"result", "lose"}, {"level", Level::Current(engine)}});
     OnStageOver.Invoke(false);
-    co_await bl::WaitForSeconds{0.5};
+    co_await bl::WaitForSeconds{GetTuning(engine).EndWait};
     OnLoseEvent.Invoke();
     // A loss is reported after its screen opened, so its time counts the half-second wait.
     AnalyticEventDispatcher::LevelFinishEvent(engine, 0, false);

@@ -5,6 +5,7 @@
 
 #include "battle/PoolUnits.h"
 #include "economy/ProductionUpgrade.h"
+#include "model/Tuning.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
@@ -130,7 +131,7 @@ void Node::SendUnitsTo(INode& node) {
 }
 
 bl::Routine Node::AddUnitProcess() {
-    co_await bl::WaitForSeconds{2};
+    co_await bl::WaitForSeconds{GetTuning(GetEngine()).GrowthWait};
     float production =
         _fraction == c_player_fraction ? ProductionUpgrade::GetValue(GetEngine()) : 1.0f;
     // A broken production value must not stop growth or spin the routine.
@@ -156,6 +157,7 @@ bl::Routine Node::SendProcess(bl::Handle<INode> targetNode) {
         Under& operator=(const Under&) = delete;
     } under(_sending);
     int k = _unitCount;
+    const double gap = GetTuning(GetEngine()).SendGap;
     if (_nodeAnimator) {
         _nodeAnimator->SetTrigger("Attack");
     }
@@ -187,6 +189,6 @@ bl::Routine Node::SendProcess(bl::Handle<INode> targetNode) {
         }
         unit.Activate();
         SetUnitCount(_unitCount - 1);
-        co_await bl::WaitForSeconds{0.07};
+        co_await bl::WaitForSeconds{gap};
     }
 }

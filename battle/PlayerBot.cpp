@@ -12,6 +12,7 @@
 #include "battle/TutorialArrow.h"
 #include "battle/Unit.h"
 #include "model/Keys.h"
+#include "model/Tuning.h"
 #include "platform/runtime/Engine.h"
 
 namespace {
@@ -23,8 +24,6 @@ constexpr double c_time_epsilon = 1e-6;
 constexpr int c_least_sender = 10;
 // Units beyond the count that a move brings, for the units lost to crossings on the way.
 constexpr float c_margin = 3;
-// Each unit leaves its base this long after the one before it.
-constexpr float c_launch_gap = 0.07f;
 // How a target is weighed: units it takes, plus this much per world unit of the farthest
 // sender's flight, less a bonus for an enemy base (it grows and sends; a neutral one does not).
 constexpr float c_cost_per_distance = 4;
@@ -61,9 +60,21 @@ void PlayerBot::Start() {
 
 void PlayerBot::Update() {
     const double now = GetTime().TimeSinceStart();
+    if (Strong && Manager && EnemyStartedSending()) {
+        _answer = true;
+    }
+    if (_answer && now - _last + c_time_epsilon >= ReactionGap && Manager &&
+        !Manager->IsStageEnd()) {
+        Move();
+        _last = now;
+        _answer = false;
+        _answer = false;
+        return;
+    }
     if (now + c_time_epsilon < _due) {
         return;
     }
+    _last = now;
     if (Manager && !Manager->IsStageEnd()) {
         Move();
     }
@@ -121,6 +132,8 @@ PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
         }
     }
     const float unitSpeed = Unit::c_base_speed;
+    // Each unit leaves its base this long after the one before it.
+    const float launchGap = static_cast<float>(GetTuning(own.front()->GetEngine()).SendGap);
 
     // Gathers senders, `first` before the others and each by distance to `target`, until they
     // bring more than it needs; `needs` gives what it needs once the farthest sender's flight
@@ -154,7 +167,7 @@ PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
             units += n->UnitCount() - 1;
             largest = std::max(largest, n->UnitCount());
             farthest = std::max(farthest, Distance(n, target));
-            float seconds = farthest / unitSpeed + c_launch_gap * static_cast<float>(largest);
+            float seconds = farthest / unitSpeed + launchGap * static_cast<float>(largest);
             float needed = needs(seconds);
             if (static_cast<float>(units) > needed) {
                 neededOut = needed;
@@ -260,4 +273,17 @@ void PlayerBot::Move() {
             hand->GetGameObject().SetActive(false);
         }
     }
+}
+
+bool PlayerBot::EnemyStartedSending() {
+    bool started = false;
+    _wasSending.resize(Manager->Nodes.size(), false);
+    for (std::size_t i = 0; i < Manager->Nodes.size(); ++i) {
+        const Node* n = Manager->Nodes[i];
+        const bool sending = n->Sending() > 0 && n->Fraction() != c_player_fraction &&
+                             n->Fraction() != c_neutral_fraction;
+        started |= sending && !_wasSending[i];
+        _wasSending[i] = sending;
+    }
+    return started;
 }

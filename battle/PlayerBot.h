@@ -9,6 +9,11 @@
 // keep: a bot that looks often seizes more of those moments. Small lots join an attack only on
 // an enemy base, and the bot never empties all its bases at once unless the blow takes the
 // enemy's last one.
+//
+// The strong bot (Strong) keeps the same judgement and its pace, and also answers at once, in
+// the frame it shows, every enemy base that starts sending: the base streaming its units out
+// is the cheapest target it will get, and a stream at one of its bases is the moment to decide
+// whether that base holds or leaves.
 
 #include <vector>
 
@@ -22,6 +27,8 @@ public:
     GameManager* Manager = nullptr;
     double Interval = 1.5;   // seconds between two moves
     double FirstMove = 1.0;  // seconds before the first move
+    bool Strong = false;
+    double ReactionGap = 0.5;  // the strong bot's answers come at least this long after a move
     int MovesMade() const { return _moves; }
 
     // A move: the bases that send and the node they send to; no target when there is none.
@@ -42,5 +49,10 @@ private:
     void Move();
 
     int _moves = 0;
-    double _due = 0;  // game time of the next move
+    double _due = 0;                // game time of the next move
+    double _last = -1e9;            // game time of the last move
+    std::vector<bool> _wasSending;  // by node: an enemy base sending at the last look
+    bool _answer = false;           // an enemy's send waits for an answer
+    // Whether an enemy base began sending since the last look.
+    bool EnemyStartedSending();
 };

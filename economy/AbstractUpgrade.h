@@ -1,15 +1,18 @@
 #pragma once
 // The four endlessly repeatable upgrades. Each keeps its purchase count n in the preferences
 // store under "{UpgradeCode}_Upgrade"; its price and effect are pure functions of n (and, for
-// income, of the stored level). The menu's upgrade buttons buy them: Count + 1, then OnUpgrade.
+// income, of the stored level), the lines of data/tuning.json (model/Tuning.h). The menu's
+// upgrade buttons buy them: Count + 1, then OnUpgrade. As shipped:
 //
-//   kind               code          Cost        Value                 text
-//   StartUnitUpgrade   "StartUnit"   100 + 240n  10 + n                "{Value} Units"
-//   ProductionUpgrade  "Production"  100 + 90n   1 + 0.05n             "{Value} Unit/sec"
-//   IncomeUpgrade      "Income"      100 + 90n   300 + 100L + 30n      "{400 + 100L + 30n}
-//   Coins/lvl" SkinUpgrade        "SkinUnlock"  100 + 90n   1                     "1 New Skin"
+// clang-format off
+//   kind               code          Cost        Value              text
+//   StartUnitUpgrade   "StartUnit"   100 + 240n  10 + n             "{Value} Units"
+//   ProductionUpgrade  "Production"  100 + 90n   1 + 0.05n          "{Value} Unit/sec"
+//   IncomeUpgrade      "Income"      100 + 90n   300 + 100L + 30n   "{400 + 100L + 30n} Coins/lvl"
+//   SkinUpgrade        "SkinUnlock"  100 + 90n   1                  "1 New Skin"
+// clang-format on
 //
-// Prices and values are computed in 64 bits and saturated to the 32-bit range, so a corrupt or
+// Prices and values (Tuning::Whole) are computed in 64 bits and saturated to the 32-bit range, so a corrupt or
 // huge stored count gives a huge price, never an overflow.
 
 #include <cstdint>

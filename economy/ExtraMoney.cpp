@@ -1,12 +1,14 @@
 #include "economy/ExtraMoney.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "ads/AdsWork.h"
 #include "economy/FormatNumber.h"
 #include "economy/Money.h"
 #include "model/Keys.h"
+#include "model/Tuning.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/Log.h"
@@ -14,19 +16,21 @@
 
 namespace {
 
-constexpr std::int64_t c_income_multiple = 3;
 constexpr const char* c_placement = "ads_reward_getsoftmoney";
 
 }  // namespace
 
 int ExtraMoney::MoneyToGet() {
     bl::Engine& engine = GetEngine();
-    const std::int64_t level = Keys::Level.Read(engine);
+    const int level = Keys::Level.Read(engine);
     // Without its income upgrade the pop-up counts none bought.
-    const std::int64_t bought = _income ? _income->Count() : 0;
-    const std::int64_t offer = c_income_multiple * (400 + 100 * level + 30 * bought);
-    return static_cast<int>(std::clamp<std::int64_t>(offer, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    const int bought = _income ? _income->Count() : 0;
+    // A multiple of the next level index's win reward.
+    const Tuning tuning = GetTuning(engine);
+    const int next = level < std::numeric_limits<int>::max() ? level + 1 : level;
+    const double offer = tuning.ExtraCoinsMultiple * tuning.WinReward(next, bought);
+    return static_cast<int>(std::clamp<double>(std::round(offer), std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
 }
 
 void ExtraMoney::OnEnable() {

@@ -1,21 +1,14 @@
 #include "economy/IncomeUpgrade.h"
 
 #include <cstdint>
+#include <limits>
 
 #include "economy/FormatNumber.h"
 #include "model/Keys.h"
-
-namespace {
-
-// 300 + 100L + 30n for the income a level pays, 400 + 100L + 30n for the next level's text.
-int Income(int level, int n, int base) {
-    return AbstractUpgrade::Saturate(base + std::int64_t{100} * level + std::int64_t{30} * n);
-}
-
-}  // namespace
+#include "model/Tuning.h"
 
 int IncomeUpgrade::Cost() {
-    return Linear(100, 90, Count());
+    return Tuning::Whole(GetTuning(GetEngine()).IncomeCost, Count());
 }
 
 float IncomeUpgrade::Value() {
@@ -23,10 +16,22 @@ float IncomeUpgrade::Value() {
 }
 
 std::string IncomeUpgrade::UpgradeText() {
-    float next = static_cast<float>(Income(Keys::Level.Read(GetEngine()), Count(), 400));
-    return FormatNumber(next) + " Coins/lvl";
+    // The next level index's income, written so that the last index cannot wrap.
+    const int level = Keys::Level.Read(GetEngine());
+    const int next = level < std::numeric_limits<int>::max() ? level + 1 : level;
+    return FormatNumber(static_cast<float>(GetValue(next))) + " Coins/lvl";
+}
+
+float IncomeUpgrade::NextWinValue() {
+    return static_cast<float>(NextWinReward(GetEngine()));
 }
 
 float IncomeUpgrade::GetValue(int level) {
-    return static_cast<float>(Income(level, Count(), 300));
+    return static_cast<float>(GetTuning(GetEngine()).WinReward(level, Count()));
+}
+
+int IncomeUpgrade::NextWinReward(bl::Engine& engine) {
+    const int level = Keys::Level.Read(engine);
+    return GetTuning(engine).WinReward(level < std::numeric_limits<int>::max() ? level + 1 : level,
+                                       Keys::Upgrade("Income").Read(engine));
 }

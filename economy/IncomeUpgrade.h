@@ -4,6 +4,10 @@
 
 #include "economy/AbstractUpgrade.h"
 
+namespace bl {
+class Engine;
+}
+
 // "{n} Coins/lvl": the coins a won stage pays.
 class IncomeUpgrade : public AbstractUpgrade {
 public:
@@ -15,4 +19,10 @@ public:
     std::string UpgradeCode() const override { return "Income"; }
     // The income of a given level index.
     float GetValue(int level);
+    // What the next won stage pays: a win raises the stored level before it pays, so this is
+    // the income of the level after the stored one.
+    float NextWinValue();
+
+    // The same without an IncomeUpgrade component, from the stored level and income purchases.
+    static int NextWinReward(bl::Engine& engine);
 };

@@ -1,15 +1,16 @@
 #include "economy/ProductionUpgrade.h"
 
 #include "economy/FormatNumber.h"
+#include "model/Tuning.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 
 int ProductionUpgrade::Cost() {
-    return Linear(100, 90, Count());
+    return Tuning::Whole(GetTuning(GetEngine()).ProductionCost, Count());
 }
 
 float ProductionUpgrade::Value() {
-    return static_cast<float>(Count()) * 0.05f + 1;
+    return GetTuning(GetEngine()).ProductionValue(Count());
 }
 
 std::string ProductionUpgrade::UpgradeText() {

@@ -1,13 +1,14 @@
 #include "economy/StartUnitUpgrade.h"
 
 #include "economy/FormatNumber.h"
+#include "model/Tuning.h"
 
 int StartUnitUpgrade::Cost() {
-    return Linear(100, 240, Count());
+    return Tuning::Whole(GetTuning(GetEngine()).StartUnitCost, Count());
 }
 
 float StartUnitUpgrade::Value() {
-    return static_cast<float>(Linear(10, 1, Count()));
+    return static_cast<float>(Tuning::Whole(GetTuning(GetEngine()).StartUnits, Count()));
 }
 
 std::string StartUnitUpgrade::UpgradeText() {

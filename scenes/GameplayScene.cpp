@@ -1,5 +1,6 @@
 #include "scenes/GameplayScene.h"
 
+#include <cmath>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -55,6 +56,9 @@
 
 namespace {
 
+// The rate-us window's canvas: above the HUD (10) and the recap (30), below the ads' overlay.
+constexpr int c_rate_us_canvas_order = 40;
+
 // The state objects of a stage, each with its region display, under `parent`.
 std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& parent,
                                          bl::SpriteRenderer& backdrop, const StageData& layout,
@@ -69,10 +73,9 @@ std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& par
         AddRegionPattern(state, data.Polygon, settings.PatternSpacing, settings.PatternMarkRadius);
         states.push_back(&state);
     }
-    if (!layout.Backdrop.empty()) {
-        // The text was a JSON object when the stage loaded, so it parses again.
-        backdrop.Sprite = std::make_shared<bl::Sprite>(bl::Sprite::Parse(
-            nlohmann::json::parse(layout.Backdrop), layout.File + ": Backdrop", engine.Log()));
+    if (!layout.Backdrop.is_null()) {
+        backdrop.Sprite = std::make_shared<bl::Sprite>(
+            bl::Sprite::Parse(layout.Backdrop, layout.File + ": Backdrop", engine.Log()));
     }
     return states;
 }
@@ -139,12 +142,21 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
     BuildPauseCard(root, speed, endControl);
     manager.OnLoseEvent.AddListener(endScreen, [&endScreen] { endScreen.ShowLose(); });
     auto& income = root.AddComponent<IncomeUpgrade>();
+    // The win owes its plain reward from the moment it stores the next level (this listener
+    // comes before the recorder's, which saves both at once) until the window settles it.
+    manager.OnStageOver.AddListener(income, [&income](bool won) {
+        if (won) {
+            OnWinBonusReward::Owe(income.GetEngine(), std::llround(income.Value()));
+        }
+    });
     bl::GameObject* canvasObject = &root;
     manager.OnWinEvent.AddListener(endControl, [canvasObject, &income, &endControl] {
         auto& reward = CreateWinRewardWindow(*canvasObject, "WinReward", income);
         reward.EventOnGetMoney.AddListener(endControl, [&endControl] { endControl.LoadMenu(); });
     });
-    BuildRateUsWindow(root);
+    // Over everything, the recap's button included: while it shows, its shade takes every press.
+    BuildRateUsWindow(
+        ui::CreateCanvas(root.GetEngine(), "RateUsCanvas", c_rate_us_canvas_order).GetGameObject());
     bl::Engine* e = &engine;
     manager.BeforeWinEvent = [e] { RateUsWindow::AfterWin(*e); };
     return speed;
@@ -232,11 +244,13 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         recorder->Manager = &manager;
         recorder->Resume = std::exchange(BattleRecorder::PendingResume, std::nullopt);
         recorder->WatchOnly = std::exchange(BattleRecorder::PendingIsReplay, false);
+        recorder->WatchAtRecordedPace = options.WatchAtRecordedPace;
         recorder->RestartStage = [e] { e->Scenes().LoadScene(c_gameplay_scene); };
         if (options.PlayerBot) {
             auto& bot = root.AddComponent<PlayerBot>();
             bot.Manager = &manager;
             bot.Interval = options.PlayerBotInterval;
+            bot.Strong = options.PlayerBotStrong;
         }
         auto& intro = root.AddComponent<CamIn>();
         intro.cam = &camera;
@@ -274,9 +288,11 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     // A paused battle takes no orders: the drag under way is let go and the map ignores the
     // pointer until the battle resumes (the tutorial hand waits too).
-    speed->OnPauseChange.AddListener(control, [&control](bool paused) {
+    // Recorded frames take no orders either: a watched replay resumed from its pause stays a
+    // replay.
+    speed->OnPauseChange.AddListener(control, [&control, recorder](bool paused) {
         control.Cancel();
-        control.SetEnabled(!paused);
+        control.SetEnabled(!paused && !recorder->Replaying());
     });
     if (GameManager* manager = engine.FindObjectOfType<GameManager>(); manager && manager->_tutor) {
         TutorialArrow* tutor = manager->_tutor;

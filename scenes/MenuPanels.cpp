@@ -185,7 +185,10 @@ void AddAffordBadge(bl::GameObject& button, AbstractUpgrade& upgrade) {
     auto& check = button.AddComponent<MoneyCountCheck>();
     check._linkedUpgrade = bl::Handle<AbstractUpgrade>(&upgrade);
     bl::GameObject* mark = &badge.GetGameObject();
-    check._onFullMoney.AddListener(check, [mark] { mark->SetActive(true); });
+    // "1 New Skin" runs out once every hat or face is unlocked: no mark for what cannot be bought.
+    check._onFullMoney.AddListener(check, [mark, linked = check._linkedUpgrade] {
+        mark->SetActive(linked && linked->Condition());
+    });
     check._onNotFullMoney.AddListener(check, [mark] { mark->SetActive(false); });
 }
 

@@ -8,6 +8,7 @@
 #include "economy/AbstractUpgrade.h"
 #include "economy/IncomeUpgrade.h"
 #include "economy/MoneyShower.h"
+#include "economy/OnWinBonusReward.h"
 #include "economy/ProductionUpgrade.h"
 #include "economy/SkinBuyDisplayer.h"
 #include "economy/StartUnitUpgrade.h"
@@ -68,6 +69,9 @@ bl::GameObject& Slot(bl::GameObject& parent, const char* name, bl::Vec2 anchor, 
 void BuildMenuScene(bl::Engine& engine) {
     // Problems with the stores are told on screen in every scene.
     NoticeBanner::Ensure(engine);
+    // A win whose reward window never settled (the game closed on the victory screen) is paid
+    // its plain reward before the balance shows.
+    OnWinBonusReward::PayUnsettled(engine);
     auto& services = engine.Services();
     MenuSettings settings = MenuSettings::Load(services.ContentDir() / "menu.json", engine.Log());
 
@@ -140,6 +144,7 @@ void BuildMenuScene(bl::Engine& engine) {
     SkinBuyDisplayer& skinButton =
         CreateSkinBuyButton(Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 128}, {380, 0}),
                             "SkinButton", skinUpgrade, true);
+    AddAffordBadge(skinButton.GetGameObject(), skinUpgrade);
     skinUpgrade.OnUpgradeBuy.AddListener(unlocker, [&unlocker] { unlocker.OpenRnadom(); });
 
     auto& menu = root.AddComponent<MenuUI>();
@@ -167,7 +172,7 @@ void BuildMenuScene(bl::Engine& engine) {
     });
     // Without a playable stage the play button would lead to an empty battle: the menu says so
     // in its place and stays usable (the stage loader has logged each bad file).
-    menu.HasStage = !ContentStages(engine)->empty();
+    menu.HasStage = ContentStages(engine)->HasAtLeast(1);
     if (!menu.HasStage) {
         engine.Log().Error((services.ContentDir() / "stages").string() +
                            ": no playable stage; the menu offers no play");

@@ -1,10 +1,11 @@
 #include "skins/SkinUpgrade.h"
 
 #include "economy/FormatNumber.h"
+#include "model/Tuning.h"
 #include "skins/SkinArray.h"
 
 int SkinUpgrade::Cost() {
-    return Linear(100, 90, Count());
+    return Tuning::Whole(GetTuning(GetEngine()).SkinUnlockCost, Count());
 }
 
 std::string SkinUpgrade::UpgradeText() {

@@ -7,14 +7,16 @@ finish the player off); from level 4 the enemies beat a player who does nothing:
 nodes hold 30-40 extra units and strike a lone base hard, while a low aggression towards other
 nodes keeps them full for it (a lone enemy's start node holds 30 more, beyond the 50 a player's
 base grows to). From there the aggression, the start units and the pace of the AI
-grow a little every level up to level 200. The last row is what every level past the table plays.
+grow a little every level up to level 200 (RAMP_TOP, fixed: more stages add rows at the top of
+the ramp and leave the first 200 as they are). The last row is what every level past the table
+plays.
 
 The AI makes one move every EnemyReaction seconds, taking turns among the enemies, and aims
 each move at a node drawn at random from the whole map. On a big map a move therefore finds the
 player's nodes less often, so the pause between moves shrinks with the number of states to keep
 the pressure on the player the same from one map to the next. The figures were tuned with
 `bloblands --simulate` (docs/balance.md). Run from the repo root:
-  python3 tools/gen_balance.py [--out data/balance.json]
+  python3 tools/gen_balance.py [--out data/balance.json] [--stages N]
 """
 
 import argparse
@@ -25,7 +27,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_stages import STAGE_COUNT, stage_plan  # noqa: E402
 
-LEVELS = STAGE_COUNT
+# The ramp climbs to this level and stays there: adding stages adds rows past it (each the top
+# of the ramp on its own stage) and moves none of the rows below.
+RAMP_TOP = 200
 
 # The first levels, by hand: (reaction, agression, to-player agression, start units).
 OPENING = [
@@ -52,13 +56,13 @@ SLOWEST_REACTION = 4.0
 
 def ramp(name, level):
     lo, hi = RAMP[name]
-    t = min(1.0, max(0.0, (level - 4) / (LEVELS - 4)))
+    t = min(1.0, max(0.0, (level - 4) / (RAMP_TOP - 4)))
     return lo + (hi - lo) * t
 
 
 def row(i):
     level = i + 1
-    states, enemies, _, _ = stage_plan(min(i, STAGE_COUNT - 1))
+    states, enemies, _, _ = stage_plan(i)
     if i < len(OPENING):
         reaction, agression, to_player, start = OPENING[i]
         kill = False
@@ -82,8 +86,12 @@ def row(i):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default="data/balance.json")
+    ap.add_argument("--stages", type=int, default=STAGE_COUNT,
+                    help="rows to write: one per stage (tools/gen_stages.py --stages)")
     args = ap.parse_args()
-    rows = [row(i) for i in range(LEVELS)]
+    if args.stages < 1:
+        ap.error("--stages must be at least 1")
+    rows = [row(i) for i in range(args.stages)]
     with open(args.out, "w") as f:
         f.write('{\n  "$schema": "schemas/balance.schema.json",\n  "Levels": [\n')
         f.write(",\n".join("    " + json.dumps(r) for r in rows))

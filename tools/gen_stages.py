@@ -17,7 +17,7 @@ the coast), kept inside the two triangles (seed, edge) on either side so that cu
 cross; both neighbours use the very same curve, so borders are shared exactly.
 
 Output: stage_NNN.json, polygons relative to the state's position, all numbers on a 0.001 grid.
-Run from the repo root:  python3 tools/gen_stages.py [--out data/stages] [--seed 7] [--only N] [--jobs J]
+Run from the repo root:  python3 tools/gen_stages.py [--out data/stages] [--seed 7] [--only N] [--jobs J] [--stages N]
 """
 
 import argparse
@@ -798,10 +798,11 @@ def main():
     ap.add_argument("--out", default="data/stages")
     ap.add_argument("--seed", type=int, default=7)
     ap.add_argument("--only", type=int, default=0, help="write only stage N (from 1)")
+    ap.add_argument("--stages", type=int, default=STAGE_COUNT, help="how many stages to write")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="stages built at once")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    jobs = [(i, args.out, args.seed) for i in range(STAGE_COUNT) if not args.only or i + 1 == args.only]
+    jobs = [(i, args.out, args.seed) for i in range(args.stages) if not args.only or i + 1 == args.only]
     if args.jobs <= 1 or len(jobs) == 1:
         lines = map(write_stage, jobs)
     else:

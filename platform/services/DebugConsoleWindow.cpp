@@ -13,6 +13,7 @@ namespace bl {
 
 void DebugConsoleWindow::SetOpen(bool open) {
     _open = open && DeveloperMode;
+    GetInput().SetTyping(_open);
     for (auto& child : GetGameObject().Children()) {
         child->SetActive(_open);
     }
@@ -33,9 +34,15 @@ DebugConsole::Result DebugConsoleWindow::Submit(const std::string& line) {
     return result;
 }
 
+void DebugConsoleWindow::OnDestroy() {
+    if (_open) {
+        GetInput().SetTyping(false);
+    }
+}
+
 void DebugConsoleWindow::Update() {
     auto& input = GetInput();
-    if (input.GetKeyDown(Key::BackQuote)) {
+    if (input.TypedKeyDown(Key::BackQuote)) {
         SetOpen(!_open);
         return;
     }
@@ -47,10 +54,10 @@ void DebugConsoleWindow::Update() {
             _input += c;
         }
     }
-    if (input.GetKeyDown(Key::Backspace) && !_input.empty()) {
+    if (input.TypedKeyDown(Key::Backspace) && !_input.empty()) {
         _input.pop_back();
     }
-    if (input.GetKeyDown(Key::Return) && !_input.empty()) {
+    if (input.TypedKeyDown(Key::Return) && !_input.empty()) {
         std::string line = std::exchange(_input, {});
         Submit(line);
     }

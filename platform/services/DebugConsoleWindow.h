@@ -1,6 +1,7 @@
 #pragma once
 // DebugConsoleWindow: the debug console's window. In developer mode the backquote key opens and
-// closes it, typed text collects in its input line and Return runs it (DebugConsole).
+// closes it, typed text collects in its input line and Return runs it (DebugConsole). While it
+// is open it holds the keyboard (Input::SetTyping): the game's own keys do nothing.
 
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ public:
 
 protected:
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void Refresh();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/GameManager.h"
 #include "battle/PlayerBot.h"
 #include "tests/battle/BattleFixture.h"
 
@@ -201,6 +202,42 @@ TEST(PlayerBot, AMapWithoutAPlayerBaseOrATargetGivesNoMove) {
     weak.Add({1, 0}, c_neutral_fraction, 1);
     EXPECT_EQ(weak.Choose().Target, nullptr);
     EXPECT_EQ(PlayerBot::Choose({}).Target, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The strong bot answers an enemy base that starts sending in the frame it sees it; the plain bot
+// of the same pace waits for its next move.
+TEST(PlayerBot, TheStrongBotStrikesAnEnemyBaseAsSoonAsItStartsSending) {
+    struct Case {
+        bool strong;
+        bool struckWithinAFrame;
+    };
+    for (const Case& c : std::vector<Case>{{false, false}, {true, true}}) {
+        SCOPED_TRACE(c.strong ? "strong" : "plain");
+        Map m;
+        Node& home = m.Add({0, 0}, c_player_fraction, 14);
+        Node& enemy = m.Add({2, 0}, c_enemy, 40);
+        Node& neutral = m.Add({0, -8}, c_neutral_fraction, 10);
+        bl::GameObject& object = m.field.world.GetEngine().CreateObject("Battle");
+        auto& manager = object.AddComponent<GameManager>();
+        manager.Nodes = m.nodes;
+        auto& bot = object.AddComponent<PlayerBot>();
+        bot.Manager = &manager;
+        bot.Strong = c.strong;
+        bot.FirstMove = 0;
+        bot.Interval = 1.5;
+        m.Fly(0.6);  // the first look: 40 units are more than the base can take
+        ASSERT_EQ(home.Sending(), 0);
+        enemy.SendUnitsTo(neutral);
+        m.Fly(0.02);
+        EXPECT_EQ(home.Sending() > 0, c.struckWithinAFrame);
+        m.Fly(1.0);  // the plain bot's next move comes 1.5 s after its first
+        EXPECT_GT(home.Sending() + (home.UnitCount() < 14 ? 1 : 0), 0)
+            << "both strike the emptying base in the end";
+    }
 }
 
 }  // namespace

@@ -467,7 +467,7 @@ TEST(FlowFirstFrame, TheMenuAfterLoadingAndTheWinRewardShowTheirNumbersInTheirFi
     std::sort(second.begin(), second.end());
     EXPECT_EQ(first, second) << "the menu's first frame against its second";
     EXPECT_EQ(firstCommands, game.World->GetBackend().LastFrame().commands.size());
-    for (const char* want : {"LEVEL 1", "100", "+300"}) {
+    for (const char* want : {"LEVEL 1", "100", "+400"}) {
         EXPECT_NE(std::find(first.begin(), first.end(), want), first.end()) << want;
     }
 

@@ -23,12 +23,21 @@ int MixVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log) {
+    std::string error;
+    std::unique_ptr<SdlAudio> device = Open(log, error);
+    if (!device) {
+        log.Warning(error);
+    }
+    return device;
+}
+
+std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.Warning(std::string("no sound: ") + SDL_GetError());
+        error = std::string("no sound: ") + SDL_GetError();
         return nullptr;
     }
     if (Mix_OpenAudio(c_audio_rate, AUDIO_F32SYS, 2, 1024) != 0) {
-        log.Warning(std::string("no sound: ") + Mix_GetError());
+        error = std::string("no sound: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

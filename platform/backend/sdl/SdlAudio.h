@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,9 @@ class SdlAudio final : public AudioDevice {
 public:
     // Opens the mixer; nullptr (after one warning on `log`) when there is no audio device.
     static std::unique_ptr<SdlAudio> Open(Log& log);
+    // The same without a word on `log` (which the device keeps for later warnings): why there
+    // is none goes to `error`. Safe on a worker thread while nothing else opens audio.
+    static std::unique_ptr<SdlAudio> Open(Log& log, std::string& error);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;

@@ -16,7 +16,7 @@ namespace bl {
 class Log;
 
 enum class RendererChoice {
-    Auto,         // accelerated; on a software GL (Xvfb) the faster of it and SDL's software one
+    Auto,         // accelerated (a software GL too); software only without a screen
     Accelerated,  // the GPU renderer, falling back to software if there is none
     Software,     // SDL's software renderer writing straight to the window's surface
 };
@@ -26,9 +26,6 @@ struct SdlOptions {
     int windowHeight = 960;
     bool fitToDisplay = true;  // shrink the window to fit a smaller desktop, keeping its shape
     RendererChoice renderer = RendererChoice::Auto;
-    // Where the renderer chosen for a software GL is kept (JSON: GL name → "gl" or "software");
-    // empty: chosen afresh at every start.
-    std::string rendererChoiceFile;
     bool vsync = true;  // pace frames to the display
     bool audio = true;  // false: the null sound device, without trying the machine's
 };
