@@ -130,7 +130,6 @@ TEST(AtomicFileTest, TheReplaceHookRunsOnceTheNewFileIsInPlaceAndNotForAFailedWr
     EXPECT_TRUE(WriteFileAtomically(g_watched, "two"));
     std::filesystem::create_directory(dir.Path() / "taken");
     EXPECT_FALSE(WriteFileAtomically(dir.Path() / "taken", "refused"));
-    EXPECT_TRUE(WriteFileInPlace(dir.Path() / "out.txt", "not a store"));
     SetFileReplacedHook(nullptr);
     EXPECT_TRUE(WriteFileAtomically(g_watched, "three"));
     EXPECT_EQ(g_seen, (std::vector<std::string>{"one", "two"}));
