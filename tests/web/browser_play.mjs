@@ -26,8 +26,10 @@ if (!site || !modules) {
 const require = createRequire(path.join(path.resolve(modules), 'node_modules', 'x.js'));
 const puppeteer = require('puppeteer-core');
 
-// The phone: 390 x 844 CSS pixels at twice the density, portrait, touch only.
-const phone = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+// The phone: 390 x 844 CSS pixels at twice the density (BLOBLANDS_TEST_DPR sets another),
+// portrait, touch only.
+const phone = {width: 390, height: 844, deviceScaleFactor: Number(process.env.BLOBLANDS_TEST_DPR) || 2,
+               isMobile: true, hasTouch: true};
 const logical = {width: 540, height: 960};
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
