@@ -241,9 +241,10 @@ bool Application::Setup(std::string& error) {
         // The simulator's children print their records; only real trouble goes to the log.
         _engine->Log().SetEchoLevel(bl::LogLevel::Error);
     }
-    const char* content = std::getenv("BLOBLANDS_CONTENT");
-    _engine->Services().Open(_options.dataDir,
-                             content && *content ? content : BLOBLANDS_SOURCE_DATA);
+    if (_sharedCache) {
+        _engine->Services().ShareCache(_sharedCache);
+    }
+    _engine->Services().Open(_options.dataDir, ContentDirectory());
     GuardWritesWithTheLock();
     if (!_options.trace.empty()) {
         auto& trace = _engine->Services().GetTrace();
@@ -621,6 +622,9 @@ int Application::RunWindow() {
 }
 
 int Application::RunSimulator() {
+    if (!_options.simMerge.empty()) {
+        return MergeSimulation(_options.simMerge, _options.simOut);
+    }
     SimulationPlan plan;
     std::string error;
     if (!ParseLevels(_options.simLevels, plan.Levels, error)) {
@@ -640,11 +644,22 @@ int Application::RunSimulator() {
             plan.Kinds.push_back(*kind);
         }
     }
+    // The same games whatever order the kinds were named in.
+    std::sort(plan.Kinds.begin(), plan.Kinds.end());
+    if (!_options.simShard.empty() &&
+        !ParseShard(_options.simShard, plan.Shard, plan.Shards, error)) {
+        std::cerr << "bloblands: --shard: " << error << "\n";
+        return 2;
+    }
     plan.Seeds = _options.simSeeds;
+    plan.SeedBase = _options.simSeedBase;
+    plan.GameWallLimit = _options.simGameWallLimit;
+    plan.GamesPerProcess = _options.simGamesPerProcess;
     plan.Jobs = _options.simJobs > 0
                     ? _options.simJobs
                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     plan.OutDir = _options.simOut;
+    plan.ContentDir = ContentDirectory();
     std::error_code ec;
     plan.Program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (ec) {
@@ -655,21 +670,59 @@ int Application::RunSimulator() {
     return RunSimulation(plan);
 }
 
+int Application::RunSimulationWorker() {
+    // The games share one content cache: the stages are parsed once, not once a game.
+    auto cache = std::make_shared<bl::ContentCache>();
+    const std::filesystem::path scratch = _options.simulateWorker;
+    // A simulator that is gone (killed) closes the pipes: the worker then stops after its
+    // game instead of dying on the write, and leaves nothing behind.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string line;
+    while (std::cout && std::getline(std::cin, line)) {
+        Options options = _options;
+        options.simulateWorker.clear();
+        options.simulateGame = line;
+        int code;
+        {
+            // A fresh application a game, with the class-wide state of a fresh process.
+            Application game(std::move(options));
+            game._sharedCache = cache;
+            game._simGameFolder = (scratch / "game").string();
+            code = game.Run();
+        }
+        if (g_stopSignal != 0) {
+            // Stopped with the simulator: the game did not finish, and none is played after it.
+            break;
+        }
+        std::cout << (code == 0 ? "done " : "failed ") << line << std::endl;
+    }
+    // The scratch folder is the simulator's to remove; when it was killed, the worker removes
+    // it, only if empty.
+    std::error_code ignored;
+    std::filesystem::remove(scratch, ignored);
+    return 0;
+}
+
 int Application::RunSimulatedGame() {
     const SimJob job = *_simJob;
     // Stopped (the simulator's Ctrl-C or SIGTERM), the game ends its frames and still removes
     // its folder.
     CatchStopSignals();
-    // A fresh save of its own, removed afterwards.
-    std::error_code tmpError;
-    std::string folder =
-        (std::filesystem::temp_directory_path(tmpError) / "bloblands-sim-XXXXXX").string();
-    if (tmpError || !mkdtemp(folder.data())) {
-        std::cerr << "bloblands: cannot make a folder for the simulated game\n";
-        return 1;
+    // A fresh save of its own, removed afterwards: the folder inside its worker's scratch
+    // folder, or a new one. Never the player's data folder.
+    std::string folder = _simGameFolder;
+    if (folder.empty()) {
+        std::string pattern = ScratchBase() + "/bloblands-sim-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::cerr << "bloblands: cannot make a folder for the simulated game\n";
+            return 1;
+        }
+        folder = pattern;
+    } else {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
-    const std::string pattern = folder;
-    _options.dataDir = pattern;
+    _options.dataDir = folder;
     _options.headless = true;
     _options.seed = EngineSeed(job);
     _options.seedGiven = true;
@@ -711,7 +764,7 @@ int Application::RunSimulatedGame() {
     _engine.reset();
     _dataDirLock.reset();
     std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
+    std::filesystem::remove_all(folder, ignored);
     if (g_stopSignal != 0) {
         return 128 + g_stopSignal;
     }
@@ -719,8 +772,11 @@ int Application::RunSimulatedGame() {
 }
 
 int Application::Run() {
-    if (_options.simulate) {
+    if (_options.simulate || !_options.simMerge.empty()) {
         return RunSimulator();
+    }
+    if (!_options.simulateWorker.empty()) {
+        return RunSimulationWorker();
     }
     if (!_options.simulateGame.empty()) {
         _simJob = ParseJob(_options.simulateGame);

@@ -13,6 +13,7 @@
 #include "platform/runtime/Engine.h"
 
 namespace bl {
+class ContentCache;
 class DataDirLock;
 class HeadlessBackend;
 }  // namespace bl
@@ -49,8 +50,12 @@ private:
     // --replay: the stage played back from its file.
     bool LoadReplay(std::string& error);
     int RunReplay();
-    // The simulator's parent: plans the games and starts this program once per game.
+    // The simulator's parent: plans the games and starts this program as its workers; or
+    // joins shards (--merge).
     int RunSimulator();
+    // A worker: plays the jobs read on standard input one after the other, each in a fresh
+    // Application; prints their records and "done JOB" (or "failed JOB").
+    int RunSimulationWorker();
     // One simulated game (or career) in this process; prints its CSV rows.
     int RunSimulatedGame();
     bool WriteScreenshot(std::string& error);
@@ -71,6 +76,8 @@ private:
     std::unique_ptr<bl::Engine> _engine;
     ScenarioRunner _runner;
     std::optional<SimJob> _simJob;
+    std::shared_ptr<bl::ContentCache> _sharedCache;  // a worker's, across its games
+    std::string _simGameFolder;  // a worker's throwaway save folder for the game
     bool _pausedForFocus = false;
     bool _progressLost = false;  // the lock file was replaced: nothing is written any more
     double _savedTimeScale = 1;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/services/Log.h"
 
@@ -38,7 +39,13 @@ struct Options {
     std::string simPlayers = "idle,slow,medium,fast,strong,career,career:strong";
     int simJobs = 0;  // 0: one per core
     std::string simOut = "simulation";
-    std::string simulateGame;  // one simulated game "kind:level:seed" (the simulator's children)
+    int simSeedBase = 0;                // the first seed
+    std::string simShard;               // "K/N": only the K-th of N shares of the games
+    std::vector<std::string> simMerge;  // shard folders to join into --out
+    double simGameWallLimit = 120;      // wall seconds a game may take
+    int simGamesPerProcess = 0;         // games a worker plays before it is replaced; 0: no limit
+    std::string simulateGame;           // one simulated game "kind:level:seed"
+    std::string simulateWorker;         // a simulator's worker: its scratch folder
 };
 
 // What parsing decided: run with the options, or exit at once with a code (help, version, or

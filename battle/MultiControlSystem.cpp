@@ -18,10 +18,12 @@ void MultiControlSystem::Update() {
     bool down = input.GetMouseButtonDown(0);
     // A press that lands on a button belongs to the interface until it is let go: dragged over
     // an own base it selects nothing, and its release sends nothing.
+    const bl::ui::EventSystem* events = bl::ui::EventSystem::Current(engine);
+    auto onUi = [events](bl::Vec2 at) { return events && events->RaycastAll(at) != nullptr; };
     if (down) {
-        _pressOnUi = bl::ui::EventSystem::IsPointerOverUI(engine);
+        // Where the press landed: a quick drag is elsewhere by the frame's end.
+        _pressOnUi = onUi(input.PressPosition());
         if (!_pressOnUi) {
-            // Where the press landed: a fast flick is elsewhere by the frame's end.
             Select(PickNode(engine, ScreenToWorld(engine, input.PressPosition()), Reach));
         }
     }
@@ -30,8 +32,7 @@ void MultiControlSystem::Update() {
     }
     if (input.GetMouseButtonUp(0)) {
         // A release over a button is the button's: the drag ends there without an order.
-        const bl::ui::EventSystem* events = bl::ui::EventSystem::Current(engine);
-        bool releaseOnUi = events && events->RaycastAll(input.ReleasePosition()) != nullptr;
+        bool releaseOnUi = onUi(input.ReleasePosition());
         bl::Vec2 release = ScreenToWorld(engine, input.ReleasePosition());
         Node* target = _pressOnUi || releaseOnUi ? nullptr : PickNode(engine, release, Reach);
         if (target) {

@@ -45,6 +45,9 @@ public:
     int Count() override;
     // Stores the value (unlimited) and caches it.
     void SetCount(int value) override;
+    // Plays with `value` purchases without storing them: a resumed or replayed battle plays
+    // with the upgrades it was recorded with.
+    void UseCount(int value) { _count = value; }
     bool Condition() override { return true; }
     void OnUpgrade() override {}
     // The code in the store key and the upgrade's ad placement name.

@@ -214,6 +214,7 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     Text& reward = CreateText(c, {.Name = name + "Reward", .FontSize = 48, .Color = c_white});
     reward.Bold = true;
     reward.Outline = c_reward_outline;
+    reward.BestFit = true;
     EnsureRect(reward.GetGameObject()).Place({0.5f, 0.56f}, {400, 60});
 
     Button& bonus = CreateButton(c, {.Name = name + "BonusButton",
@@ -234,6 +235,8 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
         bonus.GetGameObject(), {.Name = name + "BonusReward", .FontSize = 36, .Color = c_white});
     bonusReward.Bold = true;
     bonusReward.Outline = c_reward_outline;
+    // Between the play icon and the multiplier badge, however many digits.
+    bonusReward.BestFit = true;
     EnsureRect(bonusReward.GetGameObject()).Place({0.44f, 0.5f}, {170, 60});
     Image& badge = CreateImage(bonus.GetGameObject(), {.Name = name + "MultiplierBadge",
                                                        .Color = bl::palette::c_multiplier_badge,

@@ -32,6 +32,7 @@
 #include "model/Keys.h"
 #include "model/Level.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MusicLoader.h"
 #include "platform/audio/Synth.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -51,6 +52,7 @@
 #include "scenes/PauseCard.h"
 #include "scenes/RateUsWindow.h"
 #include "scenes/RecapView.h"
+#include "scenes/Soundtrack.h"
 #include "skins/SkinArray.h"
 #include "skins/SkinSystem.h"
 
@@ -180,10 +182,15 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     // in the order they were added).
     cameraObject.AddComponent<InGameSettings>();
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
-    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
-                                 services.Cache());
-    music.Loop = true;
-    music.Volume = 0.35f;
+    music.Music = true;
+    // The stage's set has its own piece: asked for once the stage is chosen.
+    cameraObject.AddComponent<bl::MusicLoader>().Piece =
+        [e = &engine,
+         soundtrack = Soundtrack::Load(services.ContentDir() / "music", engine.Log())] {
+            const GameManager* manager = e->FindObjectOfType<GameManager>();
+            return soundtrack.ForStage(manager ? manager->StageIndex() : 0);
+        };
+    music.Volume = 0.5f;
     music.PlayOnAwake = true;
 
     bl::GameObject& map = engine.CreateObject("Map");
@@ -210,7 +217,15 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     bl::GameObject& upgrades = engine.CreateObject("Upgrades");
     auto& startUnits = upgrades.AddComponent<StartUnitUpgrade>();
-    upgrades.AddComponent<ProductionUpgrade>();
+    auto& production = upgrades.AddComponent<ProductionUpgrade>();
+    if (const auto& resume = BattleRecorder::PendingResume) {
+        if (resume->StartUnitCount >= 0) {
+            startUnits.UseCount(resume->StartUnitCount);
+        }
+        if (resume->ProductionCount >= 0) {
+            production.UseCount(resume->ProductionCount);
+        }
+    }
 
     auto& generator = engine.CreateObject("MapGenerator").AddComponent<MapGenerator>();
     generator.NodeTemplate = NodeTemplate(settings, NodeSounds::Load(engine));

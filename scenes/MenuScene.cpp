@@ -16,6 +16,7 @@
 #include "economy/UpgradeDisplayer.h"
 #include "model/Keys.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MusicLoader.h"
 #include "platform/audio/Synth.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
@@ -42,6 +43,7 @@
 #include "scenes/MenuSettings.h"
 #include "scenes/MenuUI.h"
 #include "scenes/NoticeBanner.h"
+#include "scenes/Soundtrack.h"
 #include "scenes/VersionDisplayer.h"
 #include "skins/FlagComplectPanel.h"
 #include "skins/MenuSkinChoose.h"
@@ -82,10 +84,12 @@ void BuildMenuScene(bl::Engine& engine) {
     // order they were added).
     cameraObject.AddComponent<AudioChecker>();
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
-    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
-                                 services.Cache());
-    music.Loop = true;
-    music.Volume = 0.35f;
+    music.Music = true;
+    const Soundtrack soundtrack = Soundtrack::Load(services.ContentDir() / "music", engine.Log());
+    cameraObject.AddComponent<bl::MusicLoader>().Piece = [piece = soundtrack.Menu] {
+        return piece;
+    };
+    music.Volume = 0.5f;
     music.PlayOnAwake = true;
 
     auto& canvas = ui::CreateCanvas(engine, "MenuCanvas", 10);
@@ -104,7 +108,10 @@ void BuildMenuScene(bl::Engine& engine) {
     level.Bold = true;
     // Outlined like the title: the island behind it is light.
     level.Outline = title.Outline;
-    ui::EnsureRect(level.GetGameObject()).Place({0.5f, 1}, {400, 60}, {0, -185});
+    // Between the screen's middle and the gift track on its right (and as wide on the left): a
+    // long level shrinks to fit instead of running under the track.
+    ui::EnsureRect(level.GetGameObject()).Place({0.5f, 1}, {228, 60}, {0, -185});
+    level.BestFit = true;
     root.AddComponent<LevelShower>()._levelText = bl::Handle<ui::Text>(&level);
 
     // The coin balance along the top.

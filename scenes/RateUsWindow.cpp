@@ -172,10 +172,12 @@ RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas) {
                                  .FontSize = 38,
                                  .Color = c_rate_ink});
     title.Bold = true;
+    title.BestFit = true;
     EnsureRect(title.GetGameObject()).Place({0.5f, 0.9f}, {420, 56});
     Text& line = CreateText(c, {.Name = "RateUsLine",
                                 .Text = "A rating helps other players find us.",
                                 .Color = c_rate_ink});
+    line.BestFit = true;
     EnsureRect(line.GetGameObject()).Place({0.5f, 0.77f}, {420, 40});
     // Two jobs, two kinds of button: the stars tell the game how much the player likes it, the
     // store button leaves to rate in the store.

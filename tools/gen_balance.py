@@ -41,8 +41,8 @@ OPENING = [
 # From level 4 to level 200: value at level 4, value at level 200.
 RAMP = {
     # Seconds between moves on a map of REFERENCE_STATES states.
-    "Reaction": (2.4, 1.1),
-    "EnemyAgression": (0.1, 0.27),
+    "Reaction": (2.4, 0.2),
+    "EnemyAgression": (0.1, 0.5),
     "EnemyToPlayerAgression": (0.85, 0.95),
     "EnemyStartUnits": (30, 40),
 }
@@ -52,6 +52,12 @@ REFERENCE_STATES = 14
 # needs a start node beyond 50, or it keeps trading blows with the base for minutes.
 LONE_ENEMY_EXTRA_START = 30
 SLOWEST_REACTION = 4.0
+# A player who wins buys upgrades with the coins, and the coins grow with the level: by level 100
+# the player's bases grow three or four times as fast as the enemy's and start with several times
+# the units. From EXTRA_FROM on the enemy's start nodes hold EXTRA_PER_LEVEL more units each
+# level, so the ramp keeps its bite for that player (the rows cannot see the upgrades).
+EXTRA_FROM = 20
+EXTRA_PER_LEVEL = 7
 
 
 def ramp(name, level):
@@ -71,6 +77,7 @@ def row(i):
         agression = ramp("EnemyAgression", level)
         to_player = ramp("EnemyToPlayerAgression", level)
         start = ramp("EnemyStartUnits", level) + (LONE_ENEMY_EXTRA_START if enemies == 1 else 0)
+        start += EXTRA_PER_LEVEL * max(0, min(level, RAMP_TOP) - EXTRA_FROM)
         kill = True
     return {
         "EnemyAgression": round(agression, 3),

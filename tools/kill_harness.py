@@ -55,7 +55,7 @@ PURCHASES = (
         "press StartUnitButton\nframes 3\npress ProductionButton\nframes 3\n"
         "press IncomeButton\nframes 3\n"
         + ("press SkinButton\nwait NewSkinCloseButton 5\npress NewSkinCloseButton\n"
-           if i % 8 == 0 else "")
+           if i % 8 == 7 else "")
         for i in range(300)
     )
 )

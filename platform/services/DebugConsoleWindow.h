@@ -22,6 +22,10 @@ public:
     static inline bool DeveloperMode = false;
     // Lines kept in the window's history.
     static constexpr std::size_t c_history_lines = 12;
+    // The last answer is shown wrapped into lines of about this many characters, at most this
+    // many lines.
+    static constexpr std::size_t c_answer_width = 46;
+    static constexpr std::size_t c_answer_lines = 4;
 
     bool IsOpen() const { return _open; }
     void SetOpen(bool open);

@@ -1,5 +1,8 @@
 #include "platform/services/JsonText.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/store/AtomicFile.h"
 
 namespace bl {
@@ -86,6 +89,17 @@ JsonParse ReadJsonFile(const std::string& path) {
         return result;
     }
     return ParseJson(*read.Contents);
+}
+
+std::optional<float> JsonFloat(const nlohmann::json& value) {
+    if (!value.is_number()) {
+        return std::nullopt;
+    }
+    const double v = value.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<float>(v);
 }
 
 std::string JsonSnippet(const nlohmann::json& value) {

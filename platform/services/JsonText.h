@@ -6,6 +6,7 @@
 // without a callback: nlohmann's callback parser rescans an object at the end of each of its
 // members, which made a store of 50 000 keys take ten seconds to read.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,10 @@ OrderedJsonParse ParseOrderedJson(std::string_view text);
 // Reads and parses a whole content file (a regular file of at most 16 MB); Error is
 // "cannot be read: …" when the file cannot be read.
 JsonParse ReadJsonFile(const std::string& path);
+
+// `value` as a float when it is a number within the range of a float; nullopt otherwise (a
+// cast of 1e300 to a float is undefined, so it is never made).
+std::optional<float> JsonFloat(const nlohmann::json& value);
 
 // A short description of `value` for a message: a number, boolean or null as written, a text
 // quoted and cut after 40 characters, "a list" or "an object" for containers.

@@ -57,23 +57,22 @@ void Services::SaveChanged() {
     if (!_prefs) {
         return;
     }
-    const bool changed = _prefs->HasUnsavedChanges() || _save->HasUnsavedChanges();
-    if (!changed) {
-        CollectNotices();
-        return;
-    }
     const double now = WallSeconds();
-    if (now - _lastSave >= _saveInterval) {
+    if (!_lastSave) {
         _lastSave = now;
-        const auto start = std::chrono::steady_clock::now();
+    }
+    const bool changed = _prefs->HasUnsavedChanges() || _save->HasUnsavedChanges();
+    if (changed && now - *_lastSave >= _saveInterval) {
+        _lastSave = now;
         if (_prefs->HasUnsavedChanges()) {
             _prefs->Save();
         }
         if (_save->HasUnsavedChanges()) {
             _save->Save();
         }
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        _saveInterval = std::max(c_save_interval, c_save_cost_share * spent.count());
+        // Timed on the same clock as the pace (a test's own clock makes it 0).
+        const double spent = WallSeconds() - now;
+        _saveInterval = std::max(c_save_interval, c_save_cost_share * spent);
     }
     // Saves made elsewhere (a purchase saves at once) report their problems here too.
     CollectNotices();

@@ -104,8 +104,10 @@ TEST(Control, APressBegunOnAButtonStaysTheButtonsAndAReleaseOnAButtonSendsNothin
         At release;
         bool sends;
         bool clicks;
+        bool quick = false;  // the pointer leaves the press point within the press's frame
     };
     const Case cases[] = {
+        {"button, quickly off it, to a foreign base", At::Button, At::Target, false, false, true},
         {"button to a foreign base, over an own one", At::Button, At::Target, false, false},
         {"button to an own base", At::Button, At::OtherOwnBase, false, false},
         {"button to the button", At::Button, At::Button, false, true},
@@ -137,7 +139,13 @@ TEST(Control, APressBegunOnAButtonStaysTheButtonsAndAReleaseOnAButtonSendsNothin
             }
             return bl::Vec2{};
         };
-        w.world.PointerDown(where(c.press));
+        if (c.quick) {
+            w.world.GetBackend().QueuePointerDown(where(c.press));
+            w.world.GetBackend().QueuePointerMove(w.Screen(2));
+            w.world.Step();
+        } else {
+            w.world.PointerDown(where(c.press));
+        }
         w.world.PointerMove(w.Screen(2));  // over an own base on the way
         w.world.PointerMove(where(c.release));
         w.world.PointerUp(where(c.release));
@@ -287,14 +295,16 @@ TEST(Control, AFlickTakesItsSourceWhereThePressLandedNotWhereThePointerIsAtTheFr
     w.world.Step();
     w.world.Step();
     EXPECT_EQ(w.Sent(), 1);
-    // The press frame ends over empty ground; the release comes frames later on the target.
+    // The press frame ends elsewhere (over the share bar at the top, even); the release comes
+    // frames later on the target: the node where the press landed sends.
+    EXPECT_EQ(w.At(1).Sending(), 0);
     backend.QueuePointerDown(w.Screen(1));
     backend.QueuePointerMove({270, 900});
     w.world.Step();
     w.world.PointerMove({300, 880});
     w.world.PointerUp(w.Screen(3));
     w.world.Step();
-    EXPECT_EQ(w.Sent(), 2);
+    EXPECT_EQ(w.At(1).Sending(), 1);
 }
 
 TEST(Control, TheReleaseTakesItsTargetWhereThePointerWasLetGo) {

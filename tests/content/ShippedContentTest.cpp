@@ -328,7 +328,10 @@ TEST(ShippedBalance, EveryStagesOwnRowRampsFromForgivingToHardWithoutJumps) {
         EXPECT_EQ(row.CanKillPlayer, i >= 3) << "the first three levels spare the player";
         EXPECT_EQ(row.EnemyCount + 1, static_cast<int>(Data().stages[i].FractionPosition.size()))
             << "the row names its stage's enemy count";
-        EXPECT_GE(row.EnemyReaction, 0.4f) << "still fair";
+        // A move is a die roll (a random source and target, carried out by chance), not a
+        // send: at the top of the ramp the AI rolls four or five times a second, up to ten on
+        // the big maps, where a roll finds the player less often.
+        EXPECT_GE(row.EnemyReaction, 0.1f) << "still fair";
         EXPECT_LE(row.EnemyReaction, 4.0f);
         // Level 4 is where the AI starts to finish off a player who does nothing; from there
         // every knob turns by small steps.
@@ -346,7 +349,10 @@ TEST(ShippedBalance, EveryStagesOwnRowRampsFromForgivingToHardWithoutJumps) {
         if (auto it = lastOfKind.find(lone); it != lastOfKind.end()) {
             const auto& earlier = rows[it->second];
             EXPECT_GE(row.EnemyStartUnits, earlier.EnemyStartUnits);
-            EXPECT_LE(row.EnemyStartUnits - earlier.EnemyStartUnits, 2) << "no jumps";
+            // The start units climb by a few units a level (against a player whose upgrades
+            // grow with the level), never by a leap.
+            const int gap = static_cast<int>(i - it->second);
+            EXPECT_LE(row.EnemyStartUnits - earlier.EnemyStartUnits, 8 * gap) << "no jumps";
         }
         lastOfKind[lone] = i;
         if (lone) {

@@ -47,7 +47,10 @@ GameRun Watch(const fs::path& replay) {
 
 TEST(ReplayGame, AStageAfterOneWithMoreEnemiesResumesAndReplaysTheSameInAFreshProcess) {
     TempDir dir;
-    WritePrefs(dir.Path(), {{"Level", {{"int", c_three_enemy_level}}}});
+    // A player who got this far bought upgrades, as the rows of these levels expect.
+    WritePrefs(dir.Path(), {{"Level", {{"int", c_three_enemy_level}}},
+                            {"StartUnit_Upgrade", {{"int", 40}}},
+                            {"Production_Upgrade", {{"int", 20}}}});
     // Win the three-enemy stage, take the reward, and leave the two-enemy stage 45 s in.
     GameRun first = RunGame(dir.Path(), std::string(c_first_start) + R"(press PlayButton
 seconds 1
@@ -128,6 +131,20 @@ TEST(ReplayGame, WatchingAReplayInThePlayersFolderLeavesTheirProgressAsItWas) {
     EXPECT_EQ(ReadAll(player.Path() / "prefs.json"), before);
     EXPECT_FALSE(fs::exists(player.Path() / "save.json"));
     EXPECT_FALSE(fs::exists(player.Path() / "replays"));
+}
+
+// The battle is recorded with the start-unit and production upgrades it was played with: a
+// replay watched in an empty folder, or a battle resumed after more were bought, plays the same.
+TEST(ReplayGame, ABattlePlayedWithUpgradesReplaysTheSameWithoutThem) {
+    TempDir dir;
+    WritePrefs(dir.Path(), {{"Level", {{"int", 3}}},
+                            {"StartUnit_Upgrade", {{"int", 6}}},
+                            {"Production_Upgrade", {{"int", 9}}}});
+    RunOptions autoplay;
+    autoplay.Args = {"--autoplay", "1"};
+    ASSERT_EQ(RunGame(dir.Path(), "", autoplay).Code, 0);
+    GameRun watched = Watch(dir.Path() / "replays" / "replay-000001.json");
+    EXPECT_EQ(watched.Code, 0) << watched.Log;
 }
 
 }  // namespace

@@ -61,6 +61,15 @@ int DeferredAudio::Play(std::shared_ptr<const AudioSamples> clip, float volume, 
     return Device().Play(std::move(clip), volume, loop, pitch);
 }
 
+int DeferredAudio::PlayMusic(std::shared_ptr<const AudioSamples> clip, float volume) {
+    return Device().PlayMusic(std::move(clip), volume);
+}
+
+bool DeferredAudio::Audible() const {
+    AudioDevice* device = Ready();
+    return !device || device->Audible();
+}
+
 void DeferredAudio::Stop(int voice) {
     if (AudioDevice* device = Ready()) {
         device->Stop(voice);

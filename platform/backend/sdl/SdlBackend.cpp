@@ -36,7 +36,7 @@ struct SdlBackend::State {
     bool hadFocus = false;
     std::optional<SDL_FingerID> finger;  // the first finger down, while it stays down
     DrawList last;                       // the frame on screen, for screenshots
-    Uint64 start = 0, lastPresent = 0;
+    Uint64 start = 0, lastPresent = 0;   // lastPresent: 0 until the first frame
     double framePeriod = 1.0 / 60;
 
     ~State() {
@@ -63,10 +63,11 @@ struct SdlBackend::State {
 
 namespace {
 
-// No screen at all (the dummy driver of tests): nothing to accelerate.
+// No screen at all (the dummy driver of tests, the invisible offscreen one): nothing to
+// accelerate, and the software renderer draws such a window without loading a GL driver.
 bool HasNoScreen() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "dummy") == 0;
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
 Key KeyFrom(SDL_Keycode k) {
@@ -239,7 +240,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
         state->renderer = SDL_CreateRenderer(state->window, -1, flags);
         if (!state->renderer)
             return false;
-        state->painter = std::make_unique<SdlPainter>(state->renderer, fonts, log);
+        // A window on SDL's software renderer draws sprites from the atlas too (within a pixel
+        // of their triangles): drawing every unit's triangles was most of its frame.
+        state->painter = std::make_unique<SdlPainter>(
+            state->renderer, fonts, log,
+            software ? SdlSpriteAtlas::Renderers::Any : SdlSpriteAtlas::Renderers::Blending);
         return true;
     };
     bool software = options.renderer == RendererChoice::Software ||
@@ -273,7 +278,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     // On a phone this would raise the on-screen keyboard; the console is a desktop tool.
     SDL_StartTextInput();
 #endif
-    state->start = state->lastPresent = SDL_GetPerformanceCounter();
+    state->start = SDL_GetPerformanceCounter();
     log.Info(std::string("window renderer: ") + info.name);
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(state)));
 }
@@ -414,7 +419,8 @@ void SdlBackend::Present(const DrawList& frame) {
 void SdlBackend::WaitForNextFrame() {
     State& s = *_state;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    if (s.vsync) {
+    // The first frame waits for nothing: the window has shown none yet.
+    if (s.vsync && s.lastPresent != 0) {
         // A present that waited for the display leaves nothing to sleep; one that did not
         // (no vsync, or a software GL that ignores it) sleeps out the rest of the frame.
         double elapsed =

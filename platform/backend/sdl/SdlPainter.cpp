@@ -225,8 +225,14 @@ TTF_Font* SdlPainter::Font(int pixelSize, bool bold, int outline) {
 
 const SdlPainter::TextEntry* SdlPainter::Text(const TextItem& item, int pixelSize) {
     bool outlined = item.outline.a > 0;
-    TextKey key{item.text, pixelSize, item.bold, Packed(item.color),
-                outlined ? Packed(item.outline) : 0};
+    int outlinePixels =
+        !outlined ? 0
+        : item.outlineWidth > 0
+            ? std::max(1, static_cast<int>(std::lround(item.outlineWidth * _box.scale)))
+            : std::max(1, static_cast<int>(std::lround(pixelSize * 0.08f)));
+    TextKey key{
+        item.text,    pixelSize, item.bold, Packed(item.color), outlined ? Packed(item.outline) : 0,
+        outlinePixels};
     if (auto it = _texts.find(key); it != _texts.end()) {
         it->second.lastUsed = _frame;
         return &it->second;
@@ -247,7 +253,7 @@ const SdlPainter::TextEntry* SdlPainter::Text(const TextItem& item, int pixelSiz
     if (!surface)
         return nullptr;
     if (outlined) {
-        int width = std::max(1, static_cast<int>(std::lround(pixelSize * 0.08f)));
+        int width = outlinePixels;
         TTF_Font* outlineFont = Font(pixelSize, item.bold, width);
         SDL_Surface* back = outlineFont ? render(outlineFont, item.outline) : nullptr;
         if (back) {
