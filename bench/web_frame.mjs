@@ -10,36 +10,24 @@
 
 import {createRequire} from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+
+import {serve} from '../tests/web/static_server.mjs';
 
 const [site, modules, loadsArg, secondsArg, levelArg] = process.argv.slice(2);
 const loads = Number(loadsArg || 5), seconds = Number(secondsArg || 15), level = Number(levelArg || 15);
 const require = createRequire(path.join(path.resolve(modules), 'node_modules', 'x.js'));
 const puppeteer = require('puppeteer-core');
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.ttf': 'font/ttf', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json'};
-const base = path.resolve(site);
-const server = http.createServer((req, res) => {
-  let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-  if (name.endsWith('/')) name += 'index.html';
-  const file = path.join(base, path.normalize(name));
-  if (!file.startsWith(base + path.sep) || !fs.existsSync(file)) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const server = await serve(site);
 const root = `http://127.0.0.1:${server.address().port}/`;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
               '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const phone = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+// BLOBLANDS_DPR=1 halves the canvas each way, to tell drawing from the game's own work.
+const phone = {width: 390, height: 844, deviceScaleFactor: Number(process.env.BLOBLANDS_DPR) || 2,
+               isMobile: true, hasTouch: true};
 
 async function withBrowser(run) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'bloblands-bench-'));
@@ -99,6 +87,7 @@ await withBrowser(async (browser) => {
     if (placed) break;
     await sleep(100);
   }
+  const before = await page.metrics();
   const intervals = await page.evaluate((ms) => new Promise((resolve) => {
     const times = [];
     const tick = (t) => {
@@ -108,6 +97,10 @@ await withBrowser(async (browser) => {
     };
     requestAnimationFrame(tick);
   }), seconds * 1000);
+  const after = await page.metrics();
+  // The page's main thread: script (the game's WebAssembly and its JavaScript) within all tasks.
+  const script = (after.ScriptDuration - before.ScriptDuration) * 1000;
+  const tasks = (after.TaskDuration - before.TaskDuration) * 1000;
   const units = await page.evaluate(() => Module.FS.readFile('/trace.jsonl', {encoding: 'utf8'})
                                           .split('\n').filter((l) => l.includes('"send"')).length);
   intervals.sort((a, b) => a - b);
@@ -115,6 +108,8 @@ await withBrowser(async (browser) => {
   const mean = intervals.reduce((s, v) => s + v, 0) / intervals.length;
   console.log(`level ${level}, bot playing, ${seconds} s: ${intervals.length} frames, ` +
               `mean ${mean.toFixed(1)} ms (${(1000 / mean).toFixed(0)} fps), median ${at(0.5).toFixed(1)} ms, ` +
-              `p95 ${at(0.95).toFixed(1)} ms, worst ${intervals[intervals.length - 1].toFixed(1)} ms; ${units} sends`);
+              `p95 ${at(0.95).toFixed(1)} ms, worst ${intervals[intervals.length - 1].toFixed(1)} ms; ${units} sends; ` +
+              `main thread a frame: script ${(script / intervals.length).toFixed(1)} ms of ` +
+              `${(tasks / intervals.length).toFixed(1)} ms in tasks (dpr ${phone.deviceScaleFactor})`);
 });
 server.close();

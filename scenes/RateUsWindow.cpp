@@ -216,7 +216,8 @@ RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas) {
                                    .Color = bl::palette::c_clear,
                                    .LabelSize = 26,
                                    .LabelColor = bl::palette::c_rate_later});
-    EnsureRect(later.GetGameObject()).Place({0.5f, 0.11f}, {240, 60});
+    // 64 tall: at least 44 CSS pixels under a finger on a phone-sized page.
+    EnsureRect(later.GetGameObject()).Place({0.5f, 0.11f}, {240, 64});
     later.PersistentOnClick.AddListener(window, [&window] { window.HideWindow(); });
     window._panel = c.Parent();
     c.Parent()->SetActive(false);

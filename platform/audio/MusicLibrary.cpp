@@ -40,7 +40,7 @@ std::string Key(const std::filesystem::path& path) {
     auto size = std::filesystem::file_size(path, error);
     auto time = std::filesystem::last_write_time(path, error);
     return path.lexically_normal().string() + "|" + std::to_string(error ? 0 : size) + "|" +
-           std::to_string(error ? 0 : time.time_since_epoch().count());
+           std::to_string(error ? 0 : static_cast<long long>(time.time_since_epoch().count()));
 }
 
 }  // namespace

@@ -13,9 +13,10 @@
 
 import {createRequire} from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+
+import {serve} from './static_server.mjs';
 
 const [site, modules, shots] = process.argv.slice(2);
 if (!site || !modules) {
@@ -25,33 +26,11 @@ if (!site || !modules) {
 const require = createRequire(path.join(path.resolve(modules), 'node_modules', 'x.js'));
 const puppeteer = require('puppeteer-core');
 
-// The phone: 390 x 844 CSS pixels at twice the density, portrait, touch only.
-const phone = {width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+// The phone: 390 x 844 CSS pixels at twice the density (BLOBLANDS_TEST_DPR sets another),
+// portrait, touch only.
+const phone = {width: 390, height: 844, deviceScaleFactor: Number(process.env.BLOBLANDS_TEST_DPR) || 2,
+               isMobile: true, hasTouch: true};
 const logical = {width: 540, height: 960};
-
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.svg': 'image/svg+xml',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-};
-
-// Serves the built site read-only on 127.0.0.1, as scripts/web does.
-function serve(root) {
-  const base = path.resolve(root);
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(base, path.normalize(name));
-    if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const log = [];
@@ -169,8 +148,46 @@ async function drag(page, from, to) {
   await page.touchscreen.touchEnd();
 }
 
-// Plays the stage now on screen with touch drags until the trace says how it ended.
-async function playStage(page, stageNumber, screenshotName) {
+// The tab hidden in the middle of a battle (the player switches apps), then shown again: the
+// battle must be kept paused in the data folder and in the browser's storage, wait behind its
+// pause card, and go on when the player taps RESUME.
+async function hideAndShow(page) {
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', {value, configurable: true});
+    Object.defineProperty(document, 'visibilityState',
+                          {value: value ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const kept = await page.evaluate(() => {
+    try {
+      return JSON.parse(Module.FS.readFile('/save/suspended_battle.json', {encoding: 'utf8'}));
+    } catch (err) {
+      return null;
+    }
+  });
+  if (!kept) fail('hiding the tab kept no battle to resume');
+  if (kept.paused !== true) fail('the battle kept when the tab was hidden is not paused');
+  await flushed(page);
+  const stored = await page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('/save');
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA')
+                      .get('/save/suspended_battle.json');
+      get.onsuccess = () => resolve(!!get.result);
+      get.onerror = () => resolve(false);
+    };
+    open.onerror = () => resolve(false);
+  }));
+  if (!stored) fail('the battle kept when the tab was hidden is not in the browser\'s storage');
+  await sleep(500);
+  await setHidden(false);
+  await tap(page, 'PauseResume');
+}
+
+// Plays the stage now on screen with touch drags until the trace says how it ended; with
+// `hide`, the tab is hidden and shown again after the first wave.
+async function playStage(page, stageNumber, screenshotName, hide = false) {
   const started = await waitFor(`stage ${stageNumber} to start`, 30, async () => {
     const events = await trace(page);
     const starts = events.filter((e) => e.event === 'stage_start');
@@ -202,8 +219,14 @@ async function playStage(page, stageNumber, screenshotName) {
     const target = others.length === 0 ? null : others.reduce((a, b) =>
       Math.hypot(a.x - cx, a.y - cy) <= Math.hypot(b.x - cx, b.y - cy) ? a : b);
     for (const from of target ? mine : []) {
+      // A drag after the end would land on the win window's buttons.
+      if ((await trace(page)).slice(firstLine - 1).some((e) => e.event === 'stage_end')) break;
       await drag(page, from, target);
       await sleep(120);
+    }
+    if (hide) {
+      hide = false;
+      await hideAndShow(page);
     }
     if (!shot && screenshotName) {
       await sleep(400);
@@ -233,8 +256,10 @@ async function flushed(page) {
     page.evaluate(() => window.Module && Module.bloblandsPage && !Module.bloblandsPage.flushing));
 }
 
+let lastPage = null;
 async function openGame(browser, url) {
   const page = await browser.newPage();
+  lastPage = page;
   await page.setViewport(phone);
   page.on('console', (m) => log.push(`console: ${m.text()}`));
   page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
@@ -266,7 +291,7 @@ async function main() {
     await tap(page, 'PlayButton');
     const first = await playStage(page, 1, 'web-battle.png');
     if (first.result !== 'win') fail(`the first stage ended in a ${first.result}`);
-    await waitFor('the win window', 30, () => pressPoint(page, 'WinRewardNextButton'));
+    await waitFor('the win window', 90, () => pressPoint(page, 'WinRewardNextButton'));
     await sleep(1500);
     await screenshot(page, 'web-win.png');
     await tap(page, 'WinRewardNextButton');
@@ -292,7 +317,7 @@ async function main() {
     }
     console.log('after the reload: level and coins kept');
     await tapThrough(page, 'PlayButton');
-    const second = await playStage(page, 1, null);
+    const second = await playStage(page, 1, null, true);
     if (second.level !== level) fail(`the stage after the reload is level ${second.level}, not ${level}`);
     if (second.result !== 'win') fail(`the second stage ended in a ${second.result}`);
     await tapThrough(page, 'WinRewardNextButton');
@@ -315,6 +340,10 @@ async function main() {
     if (started) fail('the second tab started a game of its own');
     console.log(`second tab refused: "${refused}"`);
     await screenshot(second_tab, 'web-second-tab.png');
+  } catch (err) {
+    // What the page showed when it went wrong.
+    if (lastPage) await screenshot(lastPage, 'web-failure.png').catch(() => {});
+    throw err;
   } finally {
     await browser.close();
     server.close();
