@@ -26,10 +26,9 @@ if (!site || !modules) {
 const require = createRequire(path.join(path.resolve(modules), 'node_modules', 'x.js'));
 const puppeteer = require('puppeteer-core');
 
-// The phone: 390 x 844 CSS pixels at twice the density (BLOBLANDS_TEST_DPR sets another),
-// portrait, touch only.
-// Without a GPU the browser draws the page's pixels on the CPU: at a density of 1 the test costs
-// about a quarter of a phone's 2 (BLOBLANDS_TEST_DPR=2 plays it at a phone's density).
+// The phone: 390 x 844 CSS pixels, portrait, touch only. Without a GPU the browser draws the
+// page's pixels on the CPU: at a density of 1 the test costs about a quarter of a phone's 2
+// (BLOBLANDS_TEST_DPR=2 plays it at a phone's density).
 const phone = {width: 390, height: 844, deviceScaleFactor: Number(process.env.BLOBLANDS_TEST_DPR) || 1,
                isMobile: true, hasTouch: true};
 const logical = {width: 540, height: 960};
