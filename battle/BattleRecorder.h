@@ -24,7 +24,7 @@
 
 class GameManager;
 class GameSpeed;
-class MultiControlSystem;
+class PlayerControl;
 class INode;
 class Node;
 
@@ -82,7 +82,7 @@ public:
     // Scene wiring; Resume is set before the component is added.
     GameManager* Manager = nullptr;
     GameSpeed* Speed = nullptr;
-    MultiControlSystem* Control = nullptr;
+    PlayerControl* Control = nullptr;
     // Starts the stage anew (a record this build cannot resume).
     std::function<void()> RestartStage;
     std::optional<BattleRecord> Resume;
