@@ -93,7 +93,6 @@ public:
 
     // True while recorded frames are being played.
     bool Replaying() const { return _replaying; }
-    const BattleRecord& Record() const { return _record; }
     const BattleRecap& Recap() const { return _recap; }
     // Game seconds between two recap samples.
     static constexpr double c_recap_interval = 0.5;
