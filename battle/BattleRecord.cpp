@@ -78,6 +78,22 @@ std::uint64_t Count(const json& j, const char* field, std::uint64_t low, std::ui
         Whole(j, field, static_cast<std::int64_t>(low), static_cast<std::int64_t>(high)));
 }
 
+// The generator's four state words: any 64-bit whole numbers, never a float cast to one.
+std::array<std::uint64_t, 4> Words(const json& j, const char* field) {
+    std::array<std::uint64_t, 4> words{};
+    if (!j.is_array() || j.size() != words.size()) {
+        throw BadField{std::string(field) + " is not a list of four words"};
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!j[i].is_number_unsigned() &&
+            !(j[i].is_number_integer() && j[i].get<std::int64_t>() >= 0)) {
+            throw BadField{std::string(field) + " holds a word that is not a whole number"};
+        }
+        words[i] = j[i].get<std::uint64_t>();
+    }
+    return words;
+}
+
 bl::ClockState ClockFrom(const json& j) {
     bl::ClockState c;
     auto& t = c.Frame;
@@ -181,14 +197,13 @@ std::optional<BattleRecord> BattleRecord::Parse(const std::string& text, const s
         // Records kept before the upgrades were recorded play with the stored ones.
         if (j.contains("upgrades")) {
             const json& upgrades = j.at("upgrades");
-            r.StartUnitCount = upgrades.at(0).get<int>();
-            r.ProductionCount = upgrades.at(1).get<int>();
-            if (upgrades.size() != 2 || r.StartUnitCount < -1 || r.ProductionCount < -1) {
-                error = "upgrades: not two purchase counts";
-                return std::nullopt;
+            if (!upgrades.is_array() || upgrades.size() != 2) {
+                throw BadField{"upgrades is not two purchase counts"};
             }
+            r.StartUnitCount = WholeInt(upgrades.at(0), "upgrades", -1, INT_MAX);
+            r.ProductionCount = WholeInt(upgrades.at(1), "upgrades", -1, INT_MAX);
         }
-        r.Random = j.at("random").get<std::array<std::uint64_t, 4>>();
+        r.Random = Words(j.at("random"), "random");
         r.Clock = ClockFrom(j.at("clock"));
         std::uint64_t frameCount = 0;
         for (const json& f : j.at("frames")) {
@@ -217,7 +232,7 @@ std::optional<BattleRecord> BattleRecord::Parse(const std::string& text, const s
             r.Nodes.push_back({WholeInt(n.at(0), "nodes: a fraction", -1, c_max_index),
                                WholeInt(n.at(1), "nodes: a unit count", 0, c_max_units)});
         }
-        r.RandomAfter = j.at("randomAfter").get<std::array<std::uint64_t, 4>>();
+        r.RandomAfter = Words(j.at("randomAfter"), "randomAfter");
         r.TimeAfter = Number(j.at("timeAfter"), "timeAfter", 0, c_max_seconds);
         r.Paused = j.at("paused").get<bool>();
         r.SpeedPercent = WholeInt(j.at("speed"), "speed", 0, 1000);

@@ -72,6 +72,16 @@ std::optional<BattleRecord> BattleRecorder::LoadSuspended(bl::Engine& engine) {
     return record;
 }
 
+bool BattleRecorder::WatchAgain() {
+    BattleRecorder* recorder = _instance.Get();
+    if (!recorder || !recorder->_watched) {
+        return false;
+    }
+    PendingResume = *recorder->_watched;
+    PendingIsReplay = true;
+    return true;
+}
+
 void BattleRecorder::NoteTutorialDone(bl::Engine& engine) {
     BattleRecorder* recorder = _instance.Get();
     if (!recorder || recorder->_replaying || recorder->_frame < 0) {
@@ -94,6 +104,7 @@ void BattleRecorder::Awake() {
         _replayFrames = _record.FrameCount();
         if (WatchOnly) {
             LastPlayback = Playback::Playing;
+            _watched = _record;
         }
         // The stage starts as it started then: same clock, same generator, same stage.
         engine.RestoreClock(_record.Clock);

@@ -75,6 +75,9 @@ public:
     // level. A corrupt or out-of-date file is set aside (renamed beside itself) with a notice
     // for the player, and the menu offers PLAY.
     static std::optional<BattleRecord> LoadSuspended(bl::Engine& engine);
+    // A replay being watched is asked for again, from its start, by the next battle scene (the
+    // pause card's RETRY); false when no replay is being watched.
+    static bool WatchAgain();
     // The tutorial's first drag was made (PlayerBot and TutorialArrow call it), recorded so
     // that a resumed first level lets the enemy start at the same moment.
     static void NoteTutorialDone(bl::Engine& engine);
@@ -119,6 +122,7 @@ private:
     static inline bl::Handle<BattleRecorder> _instance;
 
     BattleRecord _record;
+    std::optional<BattleRecord> _watched;  // the replay as it was given, to watch again
     BattleRecap _recap;
     double _nextSample = 0;
     std::uint64_t _replayFrames = 0;  // frames still to be fed come from _record

@@ -445,6 +445,10 @@ def main():
         for name, (n, bad) in sorted(counts.items()):
             print("%-15s %5d  %6d" % (name, n, bad))
         print("damages: " + ", ".join("%s %d" % kv for kv in sorted(damages.items())))
+        codes = {}
+        for r in results:
+            codes[r["code"]] = codes.get(r["code"], 0) + 1
+        print("exit codes: " + ", ".join("%s: %d" % kv for kv in sorted(codes.items())))
         print("%d cases in %.0f s: %d failed (crashes %d, hangs %d, losses %d); slowest run %.1f s"
               % (len(results), time.monotonic() - started, failed, kinds_of.get("crash", 0),
                  kinds_of.get("hang", 0), kinds_of.get("loss", 0),

@@ -864,7 +864,7 @@ std::optional<Composition> Composition::Parse(const json& root, const std::strin
     return std::nullopt;
 }
 
-AudioSamples Composition::Render(std::string name) const {
+AudioSamples Composition::Render(std::string name, const std::atomic<bool>* cancel) const {
     AudioSamples out{std::move(name), {}};
     const auto length = static_cast<std::size_t>(std::llround(_seconds * c_audio_rate));
     if (length == 0) {
@@ -873,7 +873,11 @@ AudioSamples Composition::Render(std::string name) const {
     const auto tail = static_cast<std::size_t>(c_tail_seconds * c_audio_rate);
     std::vector<float> dry(length + tail, 0), wet(length + tail, 0), note;
     std::uint64_t seed = 1;
+    auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     for (const Note& n : _notes) {
+        if (cancelled()) {
+            return out;
+        }
         const Instrument& in = _instruments[n.instrument];
         const auto from = static_cast<std::size_t>(std::llround(n.start * c_audio_rate));
         if (from >= dry.size()) {
@@ -899,6 +903,9 @@ AudioSamples Composition::Render(std::string name) const {
             dry[from + i] += note[i];
             wet[from + i] += note[i] * send;
         }
+    }
+    if (cancelled()) {
+        return out;
     }
     std::vector<float> room = Room(wet, _room);
     out.samples.resize(length, 0);

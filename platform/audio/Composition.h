@@ -8,6 +8,7 @@
 // Load and Parse run on the main thread (they report on the log); Render reads nothing but the
 // piece, so it may run on a worker thread (platform/audio/MusicLibrary.h does).
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -65,7 +66,8 @@ public:
 
     // The piece as mono samples at c_audio_rate, c_music_peak at its loudest. The room's echo
     // of the last bars is laid over the first ones, so that the samples loop without a seam.
-    AudioSamples Render(std::string name) const;
+    // Once `cancel` is set the render stops soon, with no samples (a program closing).
+    AudioSamples Render(std::string name, const std::atomic<bool>* cancel = nullptr) const;
 
 private:
     std::vector<Instrument> _instruments;

@@ -1,8 +1,10 @@
 #include "platform/audio/MusicLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/Composition.h"
@@ -17,9 +19,20 @@ struct Entry {
     std::shared_future<MusicLibrary::Clip> clip;
 };
 
-std::vector<Entry>& Entries() {
-    static std::vector<Entry> entries;  // oldest ask first
-    return entries;
+// The kept pieces, oldest ask first. A program that closes while a piece renders tells the
+// render to stop, rather than waiting the better part of a second for music no one will hear.
+struct Library {
+    std::atomic<bool> closing{false};
+    std::vector<Entry> entries;
+    ~Library() {
+        closing = true;
+        entries.clear();
+    }
+};
+
+Library& TheLibrary() {
+    static Library library;
+    return library;
 }
 
 std::string Key(const std::filesystem::path& path) {
@@ -34,7 +47,8 @@ std::string Key(const std::filesystem::path& path) {
 
 std::shared_future<MusicLibrary::Clip> MusicLibrary::Request(const std::filesystem::path& path,
                                                              Log& log) {
-    auto& entries = Entries();
+    Library& library = TheLibrary();
+    auto& entries = library.entries;
     const std::string key = Key(path);
     auto found =
         std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.key == key; });
@@ -46,10 +60,19 @@ std::shared_future<MusicLibrary::Clip> MusicLibrary::Request(const std::filesyst
     }
     std::shared_future<Clip> clip;
     if (std::optional<Composition> piece = Composition::Load(path, log)) {
-        clip = std::async(std::launch::async, [piece = std::move(*piece),
-                                               name = path.filename().string()] {
-                   return Clip(std::make_shared<const AudioSamples>(piece.Render(name)));
-               }).share();
+        auto render = [piece = std::move(*piece), name = path.filename().string(),
+                       closing = &library.closing] {
+            return Clip(std::make_shared<const AudioSamples>(piece.Render(name, closing)));
+        };
+        try {
+            clip = std::async(std::launch::async, render).share();
+        } catch (const std::system_error&) {
+            // No thread to be had: the piece is rendered here and now, late rather than never.
+            log.Warning(path.filename().string() + ": no worker thread; the music renders now");
+            std::promise<Clip> now;
+            now.set_value(render());
+            clip = now.get_future().share();
+        }
     } else {
         std::promise<Clip> none;
         none.set_value(nullptr);
@@ -63,7 +86,7 @@ std::shared_future<MusicLibrary::Clip> MusicLibrary::Request(const std::filesyst
 }
 
 void MusicLibrary::Clear() {
-    Entries().clear();
+    TheLibrary().entries.clear();
 }
 
 }  // namespace bl

@@ -57,13 +57,12 @@ void Services::SaveChanged() {
     if (!_prefs) {
         return;
     }
-    const bool changed = _prefs->HasUnsavedChanges() || _save->HasUnsavedChanges();
-    if (!changed) {
-        CollectNotices();
-        return;
-    }
     const double now = WallSeconds();
-    if (now - _lastSave >= _saveInterval) {
+    if (!_lastSave) {
+        _lastSave = now;
+    }
+    const bool changed = _prefs->HasUnsavedChanges() || _save->HasUnsavedChanges();
+    if (changed && now - *_lastSave >= _saveInterval) {
         _lastSave = now;
         if (_prefs->HasUnsavedChanges()) {
             _prefs->Save();

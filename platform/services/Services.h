@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/services/ContentCache.h"
 #include "platform/services/Device.h"
@@ -46,9 +47,10 @@ public:
     // Reads the wall clock from `clock`; an empty function restores the steady clock.
     void SetWallClock(WallClock clock) { _wallClock = std::move(clock); }
 
-    // Saves the stores that changed, at once on the first change and then at most once per
-    // c_save_interval of wall-clock time, so a crash loses at most that much progress. Called
-    // by the engine at the end of every frame. A store so large that saving it takes long is
+    // Saves the stores that changed, at most once per c_save_interval of wall-clock time (the
+    // first time one interval after the first frame), so a crash loses at most that much
+    // progress; a run shorter than that saves only where the game saves at once and on closing.
+    // Called by the engine at the end of every frame. A store so large that saving it takes long is
     // saved less often, so that saves take at most 1 / c_save_cost_share of the time (a store of
     // 50 000 keys takes 50 ms to save).
     static constexpr double c_save_interval = 1.0;
@@ -90,7 +92,7 @@ private:
     std::function<bool()> _mayWrite;
     WallClock _wallClock;
     double _saveInterval = c_save_interval;
-    double _lastSave = -c_save_interval;
+    std::optional<double> _lastSave;  // wall-clock seconds; none before the first frame
 };
 
 }  // namespace bl

@@ -128,9 +128,8 @@ StoreLoad StoreFile::Load(const EntryDecoder& decode) {
         _blockReported = true;
         _log.Error(_path.string() + " is a link to " + target +
                    ", which does not exist; nothing is saved through it");
-        _notices.push_back("Your progress in " + _path.string() + " cannot be read (it leads to " +
-                           target +
-                           ", which is not there). Nothing is saved until it can be read.");
+        _notices.push_back("Your progress is at " + target +
+                           ", which is not there. Nothing is saved until it is back.");
         return StoreLoad::Unreadable;
     }
     if (read.Missing) {
@@ -192,10 +191,10 @@ bool StoreFile::Restore(const EntryDecoder& decode, const std::string& why,
     _log.Warning(_path.string() + " could not be read (" + why + "); kept as " + aside.string() +
                  ", the previous save " + previous.string() + " is restored" +
                  (dropped.empty() ? "" : " without its bad entries (" + Join(dropped) + ")"));
-    _notices.push_back(
-        "Your progress could not be read, so your save before it was restored "
-        "from " +
-        previous.string() + ". The damaged file is kept as " + aside.string() + ".");
+    // File names only: the notice window has room for a few lines, the log has the paths.
+    _notices.push_back("Your progress could not be read, so your previous save was restored (" +
+                       previous.filename().string() + "). The damaged file is kept as " +
+                       aside.filename().string() + ".");
     return true;
 }
 

@@ -37,6 +37,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Image.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/Soundtrack.h"
 #include "skins/FractionComplect.h"
 #include "skins/SkinElement.h"
 #include "skins/SkinSystem.h"
@@ -316,6 +317,33 @@ TEST_F(StageMusicTest, TheMusicPlaysUnlessSwitchedOffInTheMenu) {
             std::any_of(b.Sounds().begin(), b.Sounds().end(), [](const auto& p) { return p.loop; });
         EXPECT_EQ(looped, music == 0);
     }
+}
+
+// Each themed set of stages has its own piece: a battle plays the soundtrack's piece for the
+// stage it plays, and stages of three sets play three pieces.
+TEST(StageMusic, ABattlePlaysThePieceOfItsSetOfStages) {
+    std::set<std::string> pieces;
+    for (int level : {0, 45, 199}) {
+        SCOPED_TRACE(level);
+        GameManager::ResetStatics();
+        bl::test::HeadlessWorld w;
+        bl::Engine& e = w.GetEngine();
+        Keys::Music.Write(e, 0);
+        Level::SetCurrent(e, level);
+        BuildGameplayScene(e, {});
+        w.Step(2);
+        const GameManager* manager = e.FindObjectOfType<GameManager>();
+        ASSERT_NE(manager, nullptr);
+        const Soundtrack soundtrack =
+            Soundtrack::Load(e.Services().ContentDir() / "music", e.Log());
+        const std::string piece = soundtrack.ForStage(manager->StageIndex()).filename().string();
+        const auto& played = w.GetBackend().Recorded().History();
+        EXPECT_TRUE(std::any_of(played.begin(), played.end(), [&](const auto& p) {
+            return p.loop && p.clip == piece;
+        })) << piece;
+        pieces.insert(piece);
+    }
+    EXPECT_EQ(pieces.size(), 3u);
 }
 
 using BannerCameraTest = BattleTest;

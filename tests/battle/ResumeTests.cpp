@@ -22,6 +22,7 @@
 #include "platform/store/AtomicFile.h"
 #include "scenes/GameplayScene.h"
 #include "tests/fixtures/HeadlessWorld.h"
+#include "tests/fixtures/UiDriver.h"
 
 namespace {
 
@@ -185,8 +186,9 @@ TEST(Resume, ACorruptOrOutdatedSuspendedBattleIsSetAsideWithANotice) {
     const auto with = [&](const std::string& field, const std::string& value) {
         std::string text = good;
         const std::size_t at = text.find("\"" + field + "\":") + field.size() + 3;
-        const std::size_t end =
-            field == "frames" ? text.find("]]", at) + 2 : text.find_first_of(",}", at);
+        const std::size_t end = field == "frames"   ? text.find("]]", at) + 2
+                                : field == "random" ? text.find(']', at) + 1
+                                                    : text.find_first_of(",}", at);
         return text.replace(at, end - at, value);
     };
     struct Case {
@@ -206,7 +208,9 @@ TEST(Resume, ACorruptOrOutdatedSuspendedBattleIsSetAsideWithANotice) {
              {"a frame a year long", with("frames", "[[31536000000000,1,60]]"), "corrupt"},
              {"a level beyond an int", with("level", "1e300"), "corrupt"},
              {"a clock beyond a double", with("time", "1e400"), "corrupt"},
-             {"a clock of no number", with("realtime", "-1"), "corrupt"}}) {
+             {"a clock of no number", with("realtime", "-1"), "corrupt"},
+             {"a generator word beyond any whole number", with("random", "[1e300,1,2,3]"),
+              "corrupt"}}) {
         SCOPED_TRACE(c.name);
         bl::test::HeadlessWorld world(1.0 / 60, 7);
         bl::Engine& engine = world.GetEngine();
@@ -325,8 +329,8 @@ struct Watched {
     bool CardShown = false;
 };
 
-Watched WatchReplay(const std::string& replay, bool paced,
-                    const std::map<int, bl::Key>& keys = {}) {
+Watched WatchReplay(const std::string& replay, bool paced, const std::map<int, bl::Key>& keys = {},
+                    const std::function<void(bl::test::HeadlessWorld&, int)>& steer = {}) {
     bl::test::HeadlessWorld world(1.0 / 60, 99);
     GameManager::ResetStatics();
     BattleRecorder::ResetStatics();
@@ -351,6 +355,7 @@ Watched WatchReplay(const std::string& replay, bool paced,
     BattleRecorder::PendingIsReplay = true;
     GameplayOptions options;
     options.WatchAtRecordedPace = paced;
+    RegisterGameplayScene(engine, options);  // for the pause card's RETRY
     BuildGameplayScene(engine, options);
     bool paused = false;
     std::uint64_t pausedAt = 0;
@@ -358,6 +363,9 @@ Watched WatchReplay(const std::string& replay, bool paced,
         if (auto key = keys.find(frame); key != keys.end()) {
             world.GetBackend().QueueKeyDown(key->second);
             world.GetBackend().QueueKeyUp(key->second);
+        }
+        if (steer) {
+            steer(world, frame);
         }
         world.Step();
         ++watched.DisplayFrames;
@@ -426,6 +434,31 @@ TEST(Replays, AWatchedReplayPlaysAtTheRecordedPaceWithPauseAndTheSpeedSteps) {
         EXPECT_TRUE(watched.HeldStill) << "a paused replay holds the battle";
         EXPECT_EQ(watched.CardShown, c.name == std::string("paused a while"));
     }
+}
+
+// RETRY on the pause card of a watched replay watches it again from its start, still a replay
+// at the recorded pace: it arrives where the recording did, as the first watching would have.
+TEST(Replays, RetryOnAWatchedReplaysPauseCardWatchesItAgainFromItsStart) {
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    ASSERT_TRUE(PlayFirstStage(world).Over);
+    std::string replay;
+    for (const auto& entry : fs::directory_iterator(BattleRecorder::ReplayDir(world.GetEngine()))) {
+        replay = bl::ReadFile(entry.path()).Contents.value_or("");
+    }
+    const Watched once = WatchReplay(replay, true);
+    bool retried = false;
+    int retriedAt = 0;
+    const Watched again =
+        WatchReplay(replay, true, {{300, bl::Key::P}}, [&](bl::test::HeadlessWorld& w, int frame) {
+            if (frame == 320) {
+                retried = bl::test::ClickButton(w, "PauseRetry");
+                retriedAt = frame;
+            }
+        });
+    ASSERT_TRUE(retried);
+    EXPECT_EQ(again.Ending, BattleRecorder::Playback::Matched);
+    EXPECT_NEAR(again.DisplayFrames - retriedAt, once.DisplayFrames, once.DisplayFrames * 0.02 + 10)
+        << "the whole replay again, at its pace";
 }
 
 }  // namespace

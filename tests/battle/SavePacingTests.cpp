@@ -84,13 +84,17 @@ TEST(SavePacing, TheSuspendedBattleIsRewrittenByTheWallClockAndOnlyWhenItMovedOn
     EXPECT_EQ(Contents(path).find("\"paused\":true"), std::string::npos);
 }
 
-TEST(SavePacing, ChangedStoresAreSavedAtOnceThenAtMostOnceAWallSecond) {
+TEST(SavePacing, ChangedStoresAreSavedAtMostOnceAWallSecond) {
     PacedWorld w;
     bl::PlayerPrefs& prefs = w.Engine().Services().Prefs();
     const auto file = w.World.DataDir() / "prefs.json";
-    prefs.SetInt("PacingProbe", 11);
     w.World.Step();
-    EXPECT_EQ(StoredProbe(file), 11) << "the first change is saved at once";
+    prefs.SetInt("PacingProbe", 11);
+    w.World.Step(300);
+    EXPECT_EQ(StoredProbe(file), -1) << "five game seconds within the first wall second";
+    w.Wall += 1;
+    w.World.Step();
+    EXPECT_EQ(StoredProbe(file), 11) << "saved a wall second in";
 
     prefs.SetInt("PacingProbe", 22);
     w.World.Step(300);

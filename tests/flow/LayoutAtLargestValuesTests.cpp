@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/EndStagePanel.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/RateUsWindow.h"
 #include "scenes/RecapView.h"
@@ -174,6 +175,21 @@ TEST(LayoutAtLargestValues, TheBattlesWindows) {
     ASSERT_NE(end, nullptr);
     end->ShowLose();
     check("the loss card", "EndStagePanel");
+}
+
+// The consent card of the first start, over the loading screen.
+TEST(LayoutAtLargestValues, TheConsentCardOfTheFirstStart) {
+    bl::test::HeadlessWorld world;
+    bl::Engine& e = world.GetEngine();
+    LoadingOptions loading;
+    loading.ScriptedAds = true;
+    RegisterLoadingScene(e, loading);
+    e.Scenes().LoadScene(c_loading_scene);
+    world.Step(3);
+    bl::GameObject* panel = e.Find("TermsPanel");
+    ASSERT_NE(panel, nullptr);
+    auto faults = bl::test::LayoutFaults(e, *panel);
+    EXPECT_TRUE(faults.empty()) << Join(faults);
 }
 
 // The developer console with the longest answer it gives (the list of commands).

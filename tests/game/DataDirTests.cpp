@@ -154,9 +154,9 @@ TEST(DataDir, ACopyWhoseLockFileWasReplacedStopsSavingAndSaysSo) {
     const fs::path data = dir.Path() / "data";
     fs::create_directories(data);
     const fs::path firstLog = dir.Path() / "first.txt";
-    const pid_t first = StartGame(
-        {"--headless", "--seed", "5", "--data-dir", data.string(), "--autoplay", "1000000"},
-        firstLog);
+    const pid_t first = StartGame({"--headless", "--seed", "5", "--data-dir", data.string(),
+                                   "--autoplay", "1000000", "--log-level", "info"},
+                                  firstLog);
     ASSERT_GT(first, 0);
     for (int i = 0; i < 3000 && StagesStarted(data) < 2; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -172,6 +172,15 @@ TEST(DataDir, ACopyWhoseLockFileWasReplacedStopsSavingAndSaysSo) {
                                       (data / "bloblands.lock").string() + " was removed"),
               std::string::npos)
         << ReadText(firstLog);
+    for (int i = 0; i < 3000 && ReadText(firstLog).find("Shown to the player: Another copy") ==
+                                    std::string::npos;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(ReadText(firstLog).find("Shown to the player: Another copy of the game may be using "
+                                      "this data folder: progress is no longer saved here."),
+              std::string::npos)
+        << "the player is told on screen";
 
     RunOptions autoplay;
     autoplay.Args = {"--autoplay", "2"};

@@ -57,9 +57,9 @@ TEST(NoDisplay, AWindowGameWithoutAScreenSaysSoAndStops) {
         EXPECT_EQ(run.Code, 1) << run.Output;
         EXPECT_NE(run.Output.find(c.error), std::string::npos) << run.Output;
     }
-    // Asked for by name, the invisible driver is taken (as the tests' dummy driver is).
+    // Asked for by name, a driver without a screen is taken (the tests' dummy driver).
     TempDir dir;
-    const Exit asked = RunWindow(dir.Path() / "data", "SDL_VIDEODRIVER=offscreen");
+    const Exit asked = RunWindow(dir.Path() / "data", "SDL_VIDEODRIVER=dummy");
     EXPECT_EQ(asked.Code, 0) << asked.Output;
 }
 

@@ -62,8 +62,8 @@ TEST(ProgressNotice, AStoreThatLeadsNowhereIsReportedOnceAndNothingIsSavedThroug
     const GameRun run = RunGame(data, script);
     EXPECT_EQ(run.Code, 0) << run.Log;
     EXPECT_EQ(Occurrences(run.Log, "prefs.json is a link to"), 1) << run.Log;
-    EXPECT_EQ(Occurrences(run.Log, "Shown to the player: Your progress in " +
-                                       (data / "prefs.json").string() + " cannot be read"),
+    EXPECT_EQ(Occurrences(run.Log, "Shown to the player: Your progress is at " +
+                                       (away / "prefs.json").string() + ", which is not there"),
               1)
         << run.Log;
     EXPECT_FALSE(fs::exists(away));

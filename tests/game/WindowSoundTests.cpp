@@ -42,10 +42,11 @@ struct WindowRun {
     std::vector<std::string> Args;
     std::string Until;        // a text of a trace line
     double SecondsAfter = 0;  // real seconds of sound recorded after it
-    // A recording made faster than real time (SDL_DISKAUDIODELAY, milliseconds a buffer), and
-    // stopped once it holds this many seconds of sound.
+    // Or seconds of sound in the recording after it, counted in the file: a busy machine's disk
+    // driver may record slower than real time, and SDL_DISKAUDIODELAY (milliseconds a buffer,
+    // when set) records faster.
+    double SoundAfter = 0;
     int DiskDelay = -1;
-    double StopAtRecorded = 0;
     fs::path Dir;
     pid_t Pid = -1;
     bool Seen = false;
@@ -119,6 +120,12 @@ void RunAll(std::vector<WindowRun>& runs, const fs::path& root) {
     const auto giveUp = Clock::now() + std::chrono::minutes(2);
     std::vector<Clock::time_point> stopAt(runs.size(), giveUp);
     std::vector<bool> stopped(runs.size(), false);
+    std::vector<std::uintmax_t> seenAt(runs.size(), 0);  // bytes recorded when the line showed
+    auto recorded = [](const WindowRun& run) {
+        std::error_code error;
+        const auto bytes = fs::file_size(run.Dir / "mix.raw", error);
+        return error ? std::uintmax_t{0} : bytes;
+    };
     for (std::size_t left = runs.size(); left > 0;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         left = 0;
@@ -136,18 +143,15 @@ void RunAll(std::vector<WindowRun>& runs, const fs::path& root) {
             const auto now = Clock::now();
             if (!run.Seen && !stopped[i] && TraceHas(run)) {
                 run.Seen = true;
+                seenAt[i] = recorded(run);
                 stopAt[i] =
                     now + std::chrono::milliseconds(static_cast<int>(run.SecondsAfter * 1000));
             }
-            if (run.Seen && run.StopAtRecorded > 0 && !stopped[i]) {
-                std::error_code error;
-                const auto bytes = fs::file_size(run.Dir / "mix.raw", error);
-                if (!error && static_cast<double>(bytes) >=
-                                  run.StopAtRecorded * bl::c_audio_rate * 2 * sizeof(float)) {
-                    stopAt[i] = now;
-                } else {
-                    stopAt[i] = giveUp;
-                }
+            if (run.Seen && run.SoundAfter > 0 && !stopped[i]) {
+                const double after =
+                    static_cast<double>(recorded(run) - std::min(recorded(run), seenAt[i]));
+                stopAt[i] =
+                    after >= run.SoundAfter * bl::c_audio_rate * 2 * sizeof(float) ? now : giveUp;
             }
             if (!stopped[i] && now >= stopAt[i]) {
                 kill(run.Pid, SIGTERM);
@@ -331,21 +335,22 @@ TEST(WindowSound, MenuMusicFollowsItsSwitchAndABattleSoundsItsSendsAndCaptures) 
     }
     TempDir dir;
     // Music off in the battle, so that only the nodes' voices are heard.
+    // `sound`: the seconds after `until` count sound in the recording, not real time.
     auto run = [](std::string name, std::string prefs, std::vector<std::string> args,
-                  std::string until, double after) {
+                  std::string until, double after, bool sound = false) {
         WindowRun r;
         r.Name = std::move(name);
         r.Prefs = std::move(prefs);
         r.Args = std::move(args);
         r.Until = std::move(until);
-        r.SecondsAfter = after;
+        (sound ? r.SoundAfter : r.SecondsAfter) = after;
         return r;
     };
     std::vector<WindowRun> runs{
         // The menu through the boot, as a returning player starts (the terms accepted).
-        run("menu-music-on", Prefs(0, 1), {}, R"("piece":"menu.json")", 3),
+        run("menu-music-on", Prefs(0, 1), {}, R"("piece":"menu.json")", 4, true),
         run("menu-music-off", Prefs(1, 1), {}, R"("scene":"Menu")", 2.5),
-        run("battle-music-on", Prefs(0, 1), {"--start", "Gameplay"}, R"("event":"stage_start")", 4),
+        run("battle-music-on", Prefs(0, 1), {"--start", "Gameplay"}, R"("event":"music")", 4, true),
         // A capture by the player ends its trace line with the player's fraction.
         run("battle", Prefs(1, 0), {"--start", "Gameplay", "--autoplay", "1"}, R"(,"to":0})", 1.5),
     };
@@ -399,7 +404,7 @@ TEST(WindowSound, TheMenuMusicDoesNotRepeatWithinAMinuteAndNothingClips) {
     runs[0].Prefs = Prefs(0, 1);
     runs[0].Until = R"("piece":"menu.json")";
     runs[0].DiskDelay = 2;
-    runs[0].StopAtRecorded = 200;
+    runs[0].SoundAfter = c_heard + 10;
     runs[1].Name = "battle-all-sounds";
     runs[1].Prefs = Prefs(0, 0);
     runs[1].Args = {"--start", "Gameplay", "--autoplay", "1"};

@@ -139,10 +139,11 @@ TEST(StoreCorruptionTest, AFileOfWhichNothingReadsGivesWayToThePreviousSaveWithA
                 notices = save.TakeNotices();
             }
             ASSERT_EQ(notices.size(), 1u);
-            EXPECT_NE(
-                notices[0].find("was restored from " + (dir.Path() / kind.file).string() + ".prev"),
-                std::string::npos)
-                << notices[0];
+            EXPECT_EQ(notices[0],
+                      "Your progress could not be read, so your previous save was "
+                      "restored (" +
+                          kind.file + ".prev). The damaged file is kept as " + kind.file +
+                          ".corrupt-1.");
             EXPECT_EQ(dir.Read(kind.file + ".corrupt-1"), d.apply(last));
             EXPECT_EQ(captured.Count(LogLevel::Warning), 1);
             // What was restored is written back at once: the next start reads it quietly.

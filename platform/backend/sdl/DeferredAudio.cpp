@@ -67,7 +67,7 @@ int DeferredAudio::PlayMusic(std::shared_ptr<const AudioSamples> clip, float vol
 
 bool DeferredAudio::Audible() const {
     AudioDevice* device = Ready();
-    return device && device->Audible();
+    return !device || device->Audible();
 }
 
 void DeferredAudio::Stop(int voice) {

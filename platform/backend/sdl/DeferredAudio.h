@@ -31,6 +31,8 @@ public:
     bool IsPlaying(int voice) const override;
     void SetVolume(int voice, float volume) override;
     int PlayMusic(std::shared_ptr<const AudioSamples> clip, float volume) override;
+    // Heard unless the device, once open, is not: asking never waits for the opening (the
+    // loading scene asks before its first frame).
     bool Audible() const override;
 
     // The device, waiting for it; the null device when there is no sound output.

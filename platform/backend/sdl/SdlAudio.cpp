@@ -46,15 +46,15 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log, std::string& error) {
     Mix_QuerySpec(&rate, &format, &channels);
     Mix_AllocateChannels(c_mixer_channels);
     auto audio = std::unique_ptr<SdlAudio>(new SdlAudio(log, rate, format, channels));
+    // The mixer was asked for floats and converts for the card itself, so this holds wherever
+    // the mixer opened as asked. Only the finished mix can be kept from clipping, whatever plays
+    // at once.
     if (format == AUDIO_F32SYS) {
-        // Only the finished mix can be kept from clipping, whatever plays at once.
         Mix_SetPostMix(&SdlAudio::Limit, audio.get());
         if (rate == c_audio_rate) {
             audio->_streamsMusic = true;
             Mix_HookMusic(&SdlAudio::MixMusic, audio.get());
         }
-    } else {
-        log.Warning("the sound card's format has no limiter: loud moments may clip");
     }
     return audio;
 }

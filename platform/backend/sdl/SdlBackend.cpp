@@ -63,10 +63,11 @@ struct SdlBackend::State {
 
 namespace {
 
-// No screen at all (the dummy driver of tests): nothing to accelerate.
+// No screen at all (the dummy driver of tests, the invisible offscreen one): nothing to
+// accelerate, and the software renderer draws such a window without loading a GL driver.
 bool HasNoScreen() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "dummy") == 0;
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
 Key KeyFrom(SDL_Keycode k) {
@@ -239,7 +240,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
         state->renderer = SDL_CreateRenderer(state->window, -1, flags);
         if (!state->renderer)
             return false;
-        state->painter = std::make_unique<SdlPainter>(state->renderer, fonts, log);
+        // A window on SDL's software renderer draws sprites from the atlas too (within a pixel
+        // of their triangles): drawing every unit's triangles was most of its frame.
+        state->painter = std::make_unique<SdlPainter>(
+            state->renderer, fonts, log,
+            software ? SdlSpriteAtlas::Renderers::Any : SdlSpriteAtlas::Renderers::Blending);
         return true;
     };
     bool software = options.renderer == RendererChoice::Software ||
