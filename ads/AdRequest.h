@@ -43,7 +43,6 @@ struct AdRevenue {
     std::string Currency;
     // "0.012345"
     std::string Revenue() const;
-    double Amount() const { return static_cast<double>(Micros) / 1e6; }
 };
 
 // Zero or more parameterless functions run in the order they were added.

@@ -8,8 +8,8 @@
 
 #include "battle/GameManager.h"
 #include "battle/GameSpeed.h"
-#include "battle/MultiControlSystem.h"
 #include "battle/Node.h"
+#include "battle/PlayerControl.h"
 #include "battle/TutorialArrow.h"
 #include "battle/Unit.h"
 #include "model/Keys.h"

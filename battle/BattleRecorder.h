@@ -24,7 +24,7 @@
 
 class GameManager;
 class GameSpeed;
-class MultiControlSystem;
+class PlayerControl;
 class INode;
 class Node;
 
@@ -85,7 +85,7 @@ public:
     // Scene wiring; Resume is set before the component is added.
     GameManager* Manager = nullptr;
     GameSpeed* Speed = nullptr;
-    MultiControlSystem* Control = nullptr;
+    PlayerControl* Control = nullptr;
     // Starts the stage anew (a record this build cannot resume).
     std::function<void()> RestartStage;
     std::optional<BattleRecord> Resume;
@@ -96,7 +96,6 @@ public:
 
     // True while recorded frames are being played.
     bool Replaying() const { return _replaying; }
-    const BattleRecord& Record() const { return _record; }
     const BattleRecap& Recap() const { return _recap; }
     // Game seconds between two recap samples.
     static constexpr double c_recap_interval = 0.5;

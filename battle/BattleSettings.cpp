@@ -58,6 +58,9 @@ BattleSettings BattleSettings::Load(const std::filesystem::path& path, bl::Log& 
         log.Error(path.string() + ": " + f.Error() + "; the battle uses its defaults");
         return s;
     }
+    if (const json* control = f.At("/Control")) {
+        s.Control = *control == "ControlSystem" ? ControlKind::Single : ControlKind::MultiSelect;
+    }
     f.Take("/Pool/UnitCount", s.PoolUnitCount);
     f.Take("/Node/TemplateScale", s.NodeTemplateScale);
     f.Take("/Node/PickRadius", s.NodePickRadius);

@@ -23,7 +23,12 @@ struct PlacedSprite {
     SpriteRef Sprite;
 };
 
+// The player's drag control a stage uses: every own node the pointer passes over
+// (MultiControlSystem), or one node with one arrow (ControlSystem).
+enum class ControlKind { MultiSelect, Single };
+
 struct BattleSettings {
+    ControlKind Control = ControlKind::MultiSelect;
     int PoolUnitCount = 60;  // 1 … c_max_pool_start_units
     float NodeTemplateScale = 0.5f;
     float NodePickRadius = 0.2f;  // world units at the placed scale: the node's collider

@@ -1,5 +1,4 @@
 #include "battle/ControlSystem.h"
-#include "battle/Pointing.h"
 
 #include "battle/MissedArrow.h"
 #include "battle/Node.h"
@@ -8,7 +7,6 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Services.h"
-#include "platform/ui/EventSystem.h"
 
 void ControlSystem::Update() {
     bl::Engine& engine = GetEngine();
@@ -21,43 +19,56 @@ void ControlSystem::Update() {
         _arrow->GetGameObject().SetActive(true);
     }
     bool down = input.GetMouseButtonDown(0);
-    if (input.GetMouseButton(0) || down) {
-        _currNode = PickNode(engine, world, Reach);
-        if (source && source->Fraction() != _playerFraction) {
-            // Captured under the player's finger: the drag is over.
-            _prevNode.Reset();
-            _currNode.Reset();
-            source = nullptr;
-            if (_arrow) {
-                _arrow->GetGameObject().SetActive(false);
-            }
-        }
+    if ((input.GetMouseButton(0) || down) && source && source->Fraction() != _playerFraction) {
+        // Captured under the player's finger: the drag is over.
+        Drop(false);
+        source = nullptr;
     }
     auto& haptics = engine.Services().Haptics();
-    if (down && !source && !bl::ui::EventSystem::IsPointerOverUI(engine)) {
-        // The source is where the press landed: a fast flick is elsewhere by the frame's end.
-        Node* pressed = PickNode(engine, ScreenToWorld(engine, input.PressPosition()), Reach);
-        if (pressed && pressed->Fraction() == _playerFraction) {
-            _prevNode = pressed;
-            haptics.Play(bl::HapticPattern::RigidImpact);
+    if (down) {
+        // Where the press landed: a fast flick is elsewhere by the frame's end.
+        _pressOnUi = OnInterface(engine, input.PressPosition());
+        if (!source && !_pressOnUi) {
+            Node* pressed = PickNode(engine, ScreenToWorld(engine, input.PressPosition()), Reach);
+            _currNode = pressed;
+            if (pressed && pressed->Fraction() == _playerFraction) {
+                _prevNode = pressed;
+                haptics.Play(bl::HapticPattern::RigidImpact);
+            }
         }
     }
     if (input.GetMouseButtonUp(0)) {
         source = _prevNode.Get();
-        // The target is where the pointer was let go, the last point it was held at.
-        Node* target = PickNode(engine, ScreenToWorld(engine, input.ReleasePosition()), Reach);
+        // The target is where the pointer was let go, the last point it was held at; a release
+        // over a button is the button's.
+        bool released = !_pressOnUi && !OnInterface(engine, input.ReleasePosition());
+        Node* target = released
+                           ? PickNode(engine, ScreenToWorld(engine, input.ReleasePosition()), Reach)
+                           : nullptr;
+        _currNode = target;
         if (target && source && target != source) {
             source->SendUnitsTo(*target);
             haptics.Play(bl::HapticPattern::LightImpact);
         }
-        bool missed = source && !target;
-        _prevNode.Reset();
-        _currNode.Reset();
-        if (_arrow && missed && _arrow->GetGameObject().ActiveSelf()) {
-            MissedArrow::Play(*_arrow);
-            MissedArrow::PlaySound(_missSound);
-        } else if (_arrow) {
-            _arrow->GetGameObject().SetActive(false);
-        }
+        Drop(source && !target);
+        _pressOnUi = false;
+    }
+}
+
+void ControlSystem::Cancel() {
+    Drop(false);
+}
+
+void ControlSystem::Drop(bool missed) {
+    _prevNode.Reset();
+    _currNode.Reset();
+    if (!_arrow) {
+        return;
+    }
+    if (missed && _arrow->GetGameObject().ActiveSelf()) {
+        MissedArrow::Play(*_arrow);
+        MissedArrow::PlaySound(_missSound);
+    } else {
+        _arrow->GetGameObject().SetActive(false);
     }
 }

@@ -3,33 +3,35 @@
 // nodes to a target node sends their units there. This one drags from one node with one arrow;
 // MultiControlSystem collects every own node the pointer passes over.
 
-#include "battle/Pointing.h"
-#include "platform/runtime/Component.h"
+#include "battle/PlayerControl.h"
 #include "platform/runtime/Handle.h"
 
 namespace bl {
-class AudioSource;
 class LineRenderer;
 }  // namespace bl
 
 class Node;
 
 // Drags from one of the player's nodes to a target with one arrow; letting go over a node
-// sends the source's units there, letting go over nothing answers with a missed arrow.
-class ControlSystem : public bl::Component {
+// sends the source's units there, letting go over nothing answers with a missed arrow. A press
+// that begins on the interface stays the interface's until it is let go, and a release over
+// the interface sends nothing.
+class ControlSystem : public PlayerControl {
 public:
-    int _playerFraction = 0;
     bl::LineRenderer* _arrow = nullptr;
-    PickReach Reach;
-    // A soft sound for a drag let go over nothing (may be empty).
-    bl::AudioSource* _missSound = nullptr;
 
     Node* Source() const { return _prevNode.Get(); }
+    void Cancel() override;
 
 protected:
     void Update() override;
 
 private:
+    // Ends the drag: the arrow hides, or answers a miss when `missed`.
+    void Drop(bool missed);
+
     bl::Handle<Node> _prevNode;
+    // The node the last pick found (the press's or the release's), or empty.
     bl::Handle<Node> _currNode;
+    bool _pressOnUi = false;
 };

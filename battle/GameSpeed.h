@@ -31,7 +31,6 @@ public:
     void WatchReplay();
     // The recording has played out: the controls are the game's own again.
     void StopWatching() { _watching = false; }
-    bool Watching() const { return _watching; }
     // Takes up a resumed battle's speed and pause, without storing anything.
     void RestoreState(int percent, bool paused);
     // The stage is over: normal speed, no pause, and no more changes.

@@ -24,7 +24,6 @@ public:
     static void Cancel(bl::LineRenderer& line);
     // Plays the soft sound of a drag let go over nothing (nothing when it is empty or off).
     static void PlaySound(bl::AudioSource* sound);
-    bool Running() const { return _running; }
 
 protected:
     void Update() override;

@@ -9,7 +9,6 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/ui/EventSystem.h"
 
 void MultiControlSystem::Update() {
     bl::Engine& engine = GetEngine();
@@ -18,8 +17,7 @@ void MultiControlSystem::Update() {
     bool down = input.GetMouseButtonDown(0);
     // A press that lands on a button belongs to the interface until it is let go: dragged over
     // an own base it selects nothing, and its release sends nothing.
-    const bl::ui::EventSystem* events = bl::ui::EventSystem::Current(engine);
-    auto onUi = [events](bl::Vec2 at) { return events && events->RaycastAll(at) != nullptr; };
+    auto onUi = [&engine](bl::Vec2 at) { return OnInterface(engine, at); };
     if (down) {
         // Where the press landed: a quick drag is elsewhere by the frame's end.
         _pressOnUi = onUi(input.PressPosition());

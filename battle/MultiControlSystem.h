@@ -3,12 +3,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "battle/Pointing.h"
-#include "platform/runtime/Component.h"
+#include "battle/PlayerControl.h"
 #include "platform/runtime/Handle.h"
 
 namespace bl {
-class AudioSource;
 class LineRenderer;
 }  // namespace bl
 
@@ -18,16 +16,9 @@ class Node;
 // with an arrow of its own, and all of them send on release. A press that begins on the
 // interface stays the interface's until it is let go, and a release over the interface sends
 // nothing.
-class MultiControlSystem : public bl::Component {
+class MultiControlSystem : public PlayerControl {
 public:
-    int _playerFraction = 0;
-    PickReach Reach;
-    // A soft sound for a drag let go over nothing (may be empty).
-    bl::AudioSource* _missSound = nullptr;
-
-    std::size_t SelectedCount() const { return _fromNodes.size(); }
-    // Lets go of the selection without sending (the battle paused mid-drag).
-    void Cancel() { Drop(false); }
+    void Cancel() override { Drop(false); }
 
 protected:
     void Update() override;

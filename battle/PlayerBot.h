@@ -29,7 +29,6 @@ public:
     double FirstMove = 1.0;  // seconds before the first move
     bool Strong = false;
     double ReactionGap = 0.5;  // the strong bot's answers come at least this long after a move
-    int MovesMade() const { return _moves; }
 
     // A move: the bases that send and the node they send to; no target when there is none.
     struct Plan {

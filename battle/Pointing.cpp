@@ -11,6 +11,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/ui/EventSystem.h"
 
 Node* PickNode(bl::Engine& engine, bl::Vec2 world, const PickReach& reach) {
     float worldPerPixel = 0;
@@ -55,4 +56,9 @@ bl::Vec2 PointerWorld(bl::Engine& engine) {
 
 void AimArrow(bl::LineRenderer& line, bl::Vec2 from, bl::Vec2 to) {
     line.Positions = {{from, 0}, {to, 10}};
+}
+
+bool OnInterface(bl::Engine& engine, bl::Vec2 screen) {
+    const bl::ui::EventSystem* events = bl::ui::EventSystem::Current(engine);
+    return events && events->RaycastAll(screen) != nullptr;
 }

@@ -25,5 +25,8 @@ Node* PickNode(bl::Engine& engine, bl::Vec2 world, const PickReach& reach = {});
 bl::Vec2 ScreenToWorld(bl::Engine& engine, bl::Vec2 screen);
 // The pointer's world point through the main camera.
 bl::Vec2 PointerWorld(bl::Engine& engine);
+// Whether a screen point (logical pixels) lies on the battle's interface (a button, a card):
+// a press that lands there, and a release over it, are the interface's, not the map's.
+bool OnInterface(bl::Engine& engine, bl::Vec2 screen);
 // Lays a drag arrow from a node's centre to the pointer's world point.
 void AimArrow(bl::LineRenderer& line, bl::Vec2 from, bl::Vec2 to);

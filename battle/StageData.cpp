@@ -14,12 +14,7 @@ namespace {
 constexpr std::string_view c_schema = "stage.schema.json";
 constexpr std::string_view c_skipped = "stage skipped";
 
-// Thrown inside the parser only, for what the schema cannot state (a finite float, geometry,
-// indices into the states); ParseStage reports it.
-struct FieldError {
-    std::string field;
-    std::string problem;
-};
+using bl::FieldError;
 
 float ReadNumber(const nlohmann::json& j, const std::string& field) {
     if (!j.is_number()) {
@@ -350,7 +345,7 @@ std::optional<StageData> ParseStage(nlohmann::json json, const std::string& name
         stage.File = name;
         return stage;
     } catch (const FieldError& e) {
-        bl::DataFile::Report(log, bl::LogLevel::Error, name, e.field, e.problem, c_skipped);
+        bl::DataFile::Report(log, bl::LogLevel::Error, name, e, c_skipped);
     } catch (const nlohmann::json::exception& e) {
         bl::DataFile::Report(log, bl::LogLevel::Error, name, "(root)", e.what(), c_skipped);
     }

@@ -17,7 +17,6 @@ public:
     static void LoadScene(bl::Engine& engine, const std::string& sceneName);
     // Progress scaled so that 1 means the scene has been read; 0 before any load.
     static float LoadProcent();
-    static const std::string& SceneToLoad() { return _sceneToLoad; }
     static void Reset();
 
 private:

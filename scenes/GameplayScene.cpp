@@ -13,6 +13,7 @@
 #include "battle/BattleTemplates.h"
 #include "battle/CamIn.h"
 #include "battle/ControlBannerAdSceenSize.h"
+#include "battle/ControlSystem.h"
 #include "battle/FPSUnlock.h"
 #include "battle/GameManager.h"
 #include "battle/GameSpeed.h"
@@ -36,6 +37,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
@@ -164,14 +166,28 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
     return speed;
 }
 
+// The drag control the battle settings choose; the single drag's arrow is one line of the
+// arrows' look, hidden until a drag begins.
+PlayerControl& AddPlayerControl(bl::GameObject& object, ControlKind kind) {
+    if (kind == ControlKind::MultiSelect) {
+        return object.AddComponent<MultiControlSystem>();
+    }
+    auto& single = object.AddComponent<ControlSystem>();
+    bl::GameObject& arrow = object.GetEngine().Instantiate(ArrowTemplate(), &object);
+    arrow.SetActive(false);
+    single._arrow = arrow.GetComponent<bl::LineRenderer>();
+    return single;
+}
+
 }  // namespace
 
 void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     // Problems with the stores are told on screen in every scene.
     NoticeBanner::Ensure(engine);
     auto& services = engine.Services();
-    BattleSettings settings =
-        BattleSettings::Load(services.ContentDir() / "battle.json", engine.Log());
+    BattleSettings settings = BattleSettings::Load(
+        options.BattleFile.empty() ? services.ContentDir() / "battle.json" : options.BattleFile,
+        engine.Log());
     ConfigureBattleLayers(engine.Physics());
 
     bl::GameObject& cameraObject = engine.CreateObject("Main Camera");
@@ -291,7 +307,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     auto& arrows = engine.CreateObject("ArrowPool").AddComponent<ArrowPool>();
     arrows.LineTemplate = ArrowTemplate();
     bl::GameObject& controlObject = engine.CreateObject("Control");
-    auto& control = controlObject.AddComponent<MultiControlSystem>();
+    PlayerControl& control = AddPlayerControl(controlObject, settings.Control);
     control.Reach = {settings.NodePickMargin, settings.NodePickMinDiameter};
     recorder->Control = &control;
     // A drag let go over nothing answers with a soft sound, silenced with the ball sounds.

@@ -13,6 +13,8 @@ inline constexpr const char* c_gameplay_scene = "Gameplay";
 struct GameplayOptions {
     // Where the stages come from; empty: the content folder's stages/.
     std::filesystem::path StagesDir;
+    // The battle's settings (its control among them); empty: the content folder's battle.json.
+    std::filesystem::path BattleFile;
     // The built-in bot plays the player's side (headless simulations).
     bool PlayerBot = false;
     // Seconds between two of the bot's moves.

@@ -22,8 +22,6 @@ public:
     std::string _scene = c_menu_scene;
     ITermsAndATT* _terms = nullptr;
 
-    bool TermsAccepted() const { return _termsAccept; }
-    bool MaxInit() const { return _maxInit; }
 
 protected:
     // Subscribes at once: a returning player's acceptance is announced as the ad manager starts.

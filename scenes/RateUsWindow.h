@@ -63,7 +63,6 @@ public:
     bl::Handle<bl::GameObject> _panel;
 
     bool HasPreparedReview() const { return _playReviewInfo.has_value(); }
-    bool Preparing() const { return static_cast<bool>(_initRoutine) && _initRunning; }
 
 protected:
     void Awake() override;

@@ -21,7 +21,6 @@ public:
     // The colour put on the regions this outfit paints in place of its flag colour: the neutral
     // outfit wears the stage's land colour this way, while its ball keeps the neutral flag.
     // Nothing (the default): regions take the flag colour. Repaints the node painted last.
-    std::optional<bl::Color> RegionColor() const { return _regionColor; }
     void SetRegionColor(std::optional<bl::Color> colour);
 
     // Remembers the node, puts the region colour or else the flag colour on its region (when it

@@ -14,12 +14,7 @@ namespace {
 constexpr std::string_view c_schema = "skin.schema.json";
 constexpr std::string_view c_skipped = "skin skipped";
 
-// What no schema states (a field a kind of skin needs, a pack naming a skin that is not loaded);
-// the loaders report it.
-struct FieldError {
-    std::string field;
-    std::string problem;
-};
+using bl::FieldError;
 
 // The sprite's shapes are checked by the renderer when it builds them; here only its frame.
 nlohmann::json ReadSprite(const nlohmann::json& obj, const char* key) {
@@ -147,7 +142,7 @@ std::vector<T> LoadFolder(const std::filesystem::path& dir, const Fields& reads,
             item.File = file.filename().string();
             out.push_back(std::move(item));
         } catch (const FieldError& e) {
-            Skipped(log, name, e.field, e.problem);
+            Skipped(log, name, e.Field, e.Problem);
         }
     }
     return out;
@@ -226,7 +221,7 @@ std::optional<NeutralSkinData> LoadNeutralSkin(const std::filesystem::path& file
         n.Body.File = n.Hat.File = n.Face.File = name;
         return n;
     } catch (const FieldError& e) {
-        Skipped(log, name, e.field, e.problem);
+        Skipped(log, name, e.Field, e.Problem);
     }
     return std::nullopt;
 }

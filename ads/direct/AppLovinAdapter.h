@@ -37,9 +37,6 @@ public:
     bool IsInterstitialLoaded() override;
     bool IsRewardedLoaded() override;
 
-    AppLovinInterstitialAd* InterstitialAd() const { return _interstitialAd; }
-    AppLovinRewardAd* RewardAd() const { return _rewardAd; }
-    AppLovinBanner* BannerAd() const { return _bannerAd; }
 
 protected:
     void Update() override;

@@ -32,8 +32,6 @@ public:
     void OnSdkInitialized();
     void OnAdRevenuePaidEvent(const std::string& adUnitId, const bl::AdNetworkInfo& adInfo);
 
-    TarnwellInterstitialAd* InterAd() const { return _interAd; }
-    TarnwellRewardedAd* RewardedAd() const { return _rewardedAd; }
 
 private:
     TarnwellInterstitialAd* _interAd = nullptr;

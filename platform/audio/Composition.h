@@ -63,7 +63,6 @@ public:
     // Seconds before the piece repeats (the form's length).
     double Seconds() const { return _seconds; }
     const std::vector<Note>& Notes() const { return _notes; }
-    const std::vector<Instrument>& Instruments() const { return _instruments; }
 
     // The piece as mono samples at c_audio_rate, c_music_peak at its loudest. The room's echo
     // of the last bars is laid over the first ones, so that the samples loop without a seam.

@@ -52,7 +52,6 @@ public:
     explicit Limiter(float ceiling = 0.89f, double releaseSeconds = 0.3);
     void Process(float* interleaved, std::size_t frames, int channels);
     float Ceiling() const { return _ceiling; }
-    float Gain() const { return _gain; }
 
 private:
     float _ceiling;

@@ -13,6 +13,7 @@
 #include "platform/services/ContentCache.h"
 #include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
+#include "platform/store/DataFile.h"
 
 namespace bl {
 
@@ -23,9 +24,7 @@ using nlohmann::json;
 constexpr double c_min_frequency = 20, c_max_frequency = 20000;
 constexpr int c_max_depth = 8;
 
-struct SynthError {
-    std::string field, problem;
-};
+constexpr std::string_view c_silent = "sound silent";
 
 enum class Wave { Sine, Square, Triangle, Noise };
 
@@ -42,12 +41,12 @@ std::string Join(const std::string& path, const std::string& field) {
 
 double Number(const json& j, const std::string& field, double least, double most) {
     if (!j.is_number())
-        throw SynthError{field, "must be a number"};
+        throw FieldError{field, "must be a number"};
     double v = j.get<double>();
     if (!std::isfinite(v) || v < least || v > most) {
         std::ostringstream range;
         range << "must be from " << least << " to " << most;
-        throw SynthError{field, range.str()};
+        throw FieldError{field, range.str()};
     }
     return v;
 }
@@ -56,9 +55,9 @@ double Frequency(const json& j, const std::string& field) {
     if (j.is_string()) {
         double f = Synth::NoteFrequency(j.get<std::string>());
         if (f == 0)
-            throw SynthError{field, "is not a note name like \"A4\" or \"C#5\""};
+            throw FieldError{field, "is not a note name like \"A4\" or \"C#5\""};
         if (f < c_min_frequency || f > c_max_frequency)
-            throw SynthError{field, "is out of hearing"};
+            throw FieldError{field, "is out of hearing"};
         return f;
     }
     return Number(j, field, c_min_frequency, c_max_frequency);
@@ -68,7 +67,7 @@ void OnlyKeys(const json& object, std::initializer_list<std::string_view> allowe
               const std::string& path) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) {
-            throw SynthError{Join(path, it.key()), "is not a field here"};
+            throw FieldError{Join(path, it.key()), "is not a field here"};
         }
     }
 }
@@ -80,13 +79,13 @@ public:
 
     size_t Item(const json& item, const std::string& path, size_t at, int depth) {
         if (!item.is_object())
-            throw SynthError{path.empty() ? "clip" : path, "must be an object"};
+            throw FieldError{path.empty() ? "clip" : path, "must be an object"};
         if (depth > c_max_depth)
-            throw SynthError{path, "nests too deep"};
+            throw FieldError{path, "nests too deep"};
         bool isTone = item.contains("wave"), isSequence = item.contains("sequence"),
              isMix = item.contains("mix"), isRest = item.contains("rest");
         if (isTone + isSequence + isMix + isRest != 1) {
-            throw SynthError{path.empty() ? "clip" : path,
+            throw FieldError{path.empty() ? "clip" : path,
                              "must be exactly one of a tone (\"wave\"), \"sequence\", \"mix\" or "
                              "\"rest\""};
         }
@@ -108,7 +107,7 @@ public:
         const char* key = isMix ? "mix" : "sequence";
         const json& parts = item[key];
         if (!parts.is_array() || parts.empty()) {
-            throw SynthError{Join(path, key), "must be a list of tones or clips"};
+            throw FieldError{Join(path, key), "must be a list of tones or clips"};
         }
         // A nested clip is rendered on its own, then scaled by its volume and added in.
         std::vector<float> own;
@@ -145,7 +144,7 @@ private:
             std::ostringstream text;
             text << "is too large a mix: more than " << c_synth_max_voices << " voices of "
                  << c_synth_max_seconds << " s to render";
-            throw SynthError{"clip", text.str()};
+            throw FieldError{"clip", text.str()};
         }
     }
 
@@ -154,7 +153,7 @@ private:
         if (end > Samples(c_synth_max_seconds)) {
             std::ostringstream text;
             text << "makes the clip longer than " << c_synth_max_seconds << " s";
-            throw SynthError{"clip", text.str()};
+            throw FieldError{"clip", text.str()};
         }
         if (_out.size() < end)
             _out.resize(end, 0.0f);
@@ -177,13 +176,13 @@ private:
             }
         }
         if (!known)
-            throw SynthError{Join(path, "wave"), "must be sine, square, triangle or noise"};
+            throw FieldError{Join(path, "wave"), "must be sine, square, triangle or noise"};
         if (!j.contains("from"))
-            throw SynthError{Join(path, "from"), "is missing"};
+            throw FieldError{Join(path, "from"), "is missing"};
         t.from = Frequency(j["from"], Join(path, "from"));
         t.to = j.contains("to") ? Frequency(j["to"], Join(path, "to")) : t.from;
         if (!j.contains("duration"))
-            throw SynthError{Join(path, "duration"), "is missing"};
+            throw FieldError{Join(path, "duration"), "is missing"};
         t.duration = Number(j["duration"], Join(path, "duration"), 0.001, c_synth_max_seconds);
         if (j.contains("attack"))
             t.attack = Number(j["attack"], Join(path, "attack"), 0, 10);
@@ -291,15 +290,15 @@ std::shared_ptr<AudioSamples> Render(const nlohmann::json& json, std::string_vie
         // the clip and is not part of the sound.
         if (json.is_object() && json.contains("$schema")) {
             if (!json["$schema"].is_string())
-                throw SynthError{"$schema", "must be a text"};
+                throw FieldError{"$schema", "must be a text"};
             nlohmann::json sound = json;
             sound.erase("$schema");
             renderer.Item(sound, "", 0, 0);
         } else {
             renderer.Item(json, "", 0, 0);
         }
-    } catch (const SynthError& e) {
-        log.Error(clip->name + ": " + e.field + ": " + e.problem);
+    } catch (const FieldError& e) {
+        DataFile::Report(log, LogLevel::Error, clip->name, e, c_silent);
         clip->samples.clear();
         return clip;
     }

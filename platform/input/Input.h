@@ -106,7 +106,6 @@ public:
     // it must not also pause the battle or step its speed. The field itself reads its keys with
     // TypedKeyDown, which answers whoever holds the keyboard.
     void SetTyping(bool typing) { _typing = typing; }
-    bool Typing() const { return _typing; }
     bool TypedKeyDown(Key key) const { return _keysDown.contains(key); }
 
     // Feeding, by a backend or a script.

@@ -18,7 +18,6 @@ class Rigidbody2D : public Component {
 public:
     explicit Rigidbody2D(RigidbodyType2D type = RigidbodyType2D::Dynamic) : _type(type) {}
 
-    RigidbodyType2D BodyType() const { return _type; }
     void SetBodyType(RigidbodyType2D type);
     // Linear velocity in world units per second.
     Vec2 Velocity() const;
@@ -27,8 +26,6 @@ public:
     Vec2 Position() const;
     void SetPosition(Vec2 position);
     float GravityScale() const { return 0; }
-    // Whether the body is in the world (while enabled).
-    bool HasBody() const { return _body.Exists(); }
 
 protected:
     void OnEnable() override;

@@ -18,7 +18,6 @@ public:
     double UnscaledDeltaTime() const { return _unscaledDelta; }
     // Real seconds since start-up, read now (not frozen within the frame).
     double RealtimeSinceStartup() const { return _realtime; }
-    double FixedDeltaTime() const { return c_fixed_delta_time; }
     double TimeScale() const { return _timeScale; }
     // A negative or non-finite scale is taken as 0.
     void SetTimeScale(double scale);
@@ -40,7 +39,6 @@ public:
     }
     void LeaveFixedStep() { _inFixed = false; }
     void EndFrame() { ++_frame; }
-    void SetRealtime(double realtime) { _realtime = realtime; }
     // The clock reading at start-up: the first frame's length is measured from it.
     void Begin(double realtime) {
         _started = true;

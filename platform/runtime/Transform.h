@@ -43,8 +43,6 @@ public:
     Vec3 LossyScale() const;
 
     Affine2D LocalToWorld() const;
-    Vec2 TransformPoint(Vec2 local) const { return LocalToWorld().Apply(local); }
-    Vec2 InverseTransformPoint(Vec2 world) const { return LocalToWorld().Inverse().Apply(world); }
 
 private:
     GameObject& _owner;

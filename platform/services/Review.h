@@ -22,7 +22,6 @@ struct ReviewOperation {
     std::string Error;
     std::optional<ReviewInfo> Info;  // set by a successful preparation
 
-    bool Succeeded() const { return Done && Error.empty(); }
     void Succeed(std::optional<ReviewInfo> info = {}) {
         Done = true;
         Error.clear();

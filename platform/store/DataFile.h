@@ -22,6 +22,14 @@
 
 namespace bl {
 
+// What a loader's own checks find wrong in a file (what no schema states: geometry, a value
+// against another, a budget), thrown inside its parser and reported through DataFile::Report:
+// the value's dotted path ("States[2].polygon") and the problem ("self-intersecting").
+struct FieldError {
+    std::string Field;
+    std::string Problem;
+};
+
 class DataFile {
 public:
     enum class Status {
@@ -85,6 +93,10 @@ public:
     // data file, whoever finds it.
     static void Report(Log& log, LogLevel level, std::string_view file, std::string_view path,
                        std::string_view problem, std::string_view outcome);
+    static void Report(Log& log, LogLevel level, std::string_view file, const FieldError& error,
+                       std::string_view outcome) {
+        Report(log, level, file, error.Field, error.Problem, outcome);
+    }
 
     // The schema's text by file name, or empty when the program holds no such schema.
     static std::string_view SchemaText(std::string_view schema);

@@ -59,8 +59,6 @@ public:
     // Deletes the previous generation only (the store was wiped: it must never come back).
     void DropPrevious();
     const std::filesystem::path& Path() const { return _path; }
-    // Whether saving is refused because an unreadable file is still in place.
-    bool WriteBlocked() const { return _writeBlocked; }
     // Messages for the player about this file since the last call (each problem once).
     std::vector<std::string> TakeNotices();
 

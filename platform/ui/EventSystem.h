@@ -67,7 +67,6 @@ public:
     Graphic* RaycastAll(Vec2 point) const;
     // The object of the handler holding the current press, or nullptr.
     GameObject* PressedObject() const;
-    bool Dragging() const { return _dragging; }
 
 protected:
     void Update() override;

@@ -32,7 +32,6 @@ public:
 
     // Pixels a second the content glides at (positive: moving up).
     float Velocity() const { return _velocity; }
-    void StopMovement() { _velocity = 0; }
     // 1 at the top of the content, 0 at the bottom (1 when everything fits).
     float VerticalNormalizedPosition() const;
 

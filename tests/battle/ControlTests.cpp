@@ -10,8 +10,10 @@
 
 #include "battle/ArrowPool.h"
 #include "battle/BattleTemplates.h"
+#include "battle/ControlSystem.h"
 #include "battle/GameManager.h"
 #include "battle/MissedArrow.h"
+#include "battle/MultiControlSystem.h"
 #include "battle/Node.h"
 #include "battle/Pointing.h"
 #include "battle/PoolUnits.h"
@@ -34,11 +36,13 @@ struct DragWorld {
     bl::test::HeadlessWorld world;
     GameManager* manager = nullptr;
 
-    DragWorld() {
+    // `battleFile`: the battle settings, which choose the control; empty: the shipped ones.
+    explicit DragWorld(const std::filesystem::path& battleFile = {}) {
         bl::Engine& engine = world.GetEngine();
         Level::SetCurrent(engine, 1);  // no tutorial hand
         GameplayOptions options;
         options.StagesDir = std::filesystem::path(BLOBLANDS_TEST_FIXTURES) / "battle" / "row";
+        options.BattleFile = battleFile;
         BuildGameplayScene(engine, options);
         world.Step();
         manager = engine.FindObjectOfType<GameManager>();
@@ -63,6 +67,19 @@ struct DragWorld {
     }
     int Sent() { return PoolUnits::Current()->SentBy(0); }
 };
+
+// Both drag controls, as the battle settings choose them.
+struct ControlChoice {
+    const char* name;
+    std::filesystem::path battleFile;
+    bool multi;  // the multi-select control
+};
+std::vector<ControlChoice> BothControls() {
+    return {{"shipped settings: multi-select", {}, true},
+            {"single drag",
+             std::filesystem::path(BLOBLANDS_TEST_FIXTURES) / "battle" / "controls" / "single.json",
+             false}};
+}
 
 TEST(Control, ADragAcrossSeveralOwnNodesSendsFromEachToTheNodeUnderTheRelease) {
     DragWorld w;
@@ -115,43 +132,45 @@ TEST(Control, APressBegunOnAButtonStaysTheButtonsAndAReleaseOnAButtonSendsNothin
         {"own base to a foreign base", At::OwnBase, At::Target, true, false},
         {"own base to another own base", At::OwnBase, At::OtherOwnBase, true, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DragWorld w;
-        bl::GameObject* button = w.world.GetEngine().Find("SpeedButton");
-        ASSERT_NE(button, nullptr);
-        auto label = [&] {
-            return button->FindChild("Label")->GetComponent<bl::ui::Text>()->String;
-        };
-        std::string before = label();
-        // Off the button's centre, as a thumb lands.
-        bl::Vec2 onButton = bl::test::CentreOf(w.world, "SpeedButton") + bl::Vec2{14, -9};
-        auto where = [&](At at) {
-            switch (at) {
-                case At::Button:
-                    return onButton;
-                case At::OwnBase:
-                    return w.Screen(0);
-                case At::OtherOwnBase:
-                    return w.Screen(1);
-                case At::Target:
-                    return w.Screen(3);
+    for (const ControlChoice& choice : BothControls()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(choice.name) + ": " + c.name);
+            DragWorld w(choice.battleFile);
+            bl::GameObject* button = w.world.GetEngine().Find("SpeedButton");
+            ASSERT_NE(button, nullptr);
+            auto label = [&] {
+                return button->FindChild("Label")->GetComponent<bl::ui::Text>()->String;
+            };
+            std::string before = label();
+            // Off the button's centre, as a thumb lands.
+            bl::Vec2 onButton = bl::test::CentreOf(w.world, "SpeedButton") + bl::Vec2{14, -9};
+            auto where = [&](At at) {
+                switch (at) {
+                    case At::Button:
+                        return onButton;
+                    case At::OwnBase:
+                        return w.Screen(0);
+                    case At::OtherOwnBase:
+                        return w.Screen(1);
+                    case At::Target:
+                        return w.Screen(3);
+                }
+                return bl::Vec2{};
+            };
+            if (c.quick) {
+                w.world.GetBackend().QueuePointerDown(where(c.press));
+                w.world.GetBackend().QueuePointerMove(w.Screen(2));
+                w.world.Step();
+            } else {
+                w.world.PointerDown(where(c.press));
             }
-            return bl::Vec2{};
-        };
-        if (c.quick) {
-            w.world.GetBackend().QueuePointerDown(where(c.press));
-            w.world.GetBackend().QueuePointerMove(w.Screen(2));
+            w.world.PointerMove(w.Screen(2));  // over an own base on the way
+            w.world.PointerMove(where(c.release));
+            w.world.PointerUp(where(c.release));
             w.world.Step();
-        } else {
-            w.world.PointerDown(where(c.press));
+            EXPECT_EQ(w.Sent() > 0, c.sends) << w.Sent();
+            EXPECT_EQ(label() != before, c.clicks) << label();
         }
-        w.world.PointerMove(w.Screen(2));  // over an own base on the way
-        w.world.PointerMove(where(c.release));
-        w.world.PointerUp(where(c.release));
-        w.world.Step();
-        EXPECT_EQ(w.Sent() > 0, c.sends) << w.Sent();
-        EXPECT_EQ(label() != before, c.clicks) << label();
     }
 }
 
@@ -164,6 +183,60 @@ std::vector<bl::LineRenderer*> ShownArrows(bl::Engine& engine) {
         }
     }
     return shown;
+}
+
+TEST(Control, TheBattleSettingsChooseTheControlAndTheSceneWiresEitherTheSameWay) {
+    for (const ControlChoice& choice : BothControls()) {
+        SCOPED_TRACE(choice.name);
+        DragWorld w(choice.battleFile);
+        bl::GameObject* object = w.world.GetEngine().Find("Control");
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetComponent<MultiControlSystem>() != nullptr, choice.multi);
+        EXPECT_EQ(object->GetComponent<ControlSystem>() != nullptr, !choice.multi);
+        auto misses = [&] {
+            int n = 0;
+            for (const auto& played : w.world.GetBackend().Recorded().History()) {
+                n += played.clip.find("miss") != std::string::npos;
+            }
+            return n;
+        };
+
+        // Pick reach from the settings: a press just off the drawn ball still takes the node.
+        bl::Vec2 offBall = w.Screen(0) + bl::Vec2{0, 18};
+        w.world.PointerDown(offBall);
+        w.world.PointerMove(w.Screen(3));
+        w.world.PointerUp(w.Screen(3));
+        w.world.Step();
+        EXPECT_EQ(w.Sent(), 1);
+        EXPECT_GT(w.At(0).Sending(), 0);
+
+        // Let go over nothing: the miss sound.
+        w.world.PointerDown(w.Screen(1));
+        w.world.PointerMove({270, 900});
+        w.world.PointerUp({270, 900});
+        EXPECT_EQ(misses(), 1);
+
+        // A pause mid-drag lets the drag go: its release sends nothing, even once resumed.
+        auto pressP = [&] {
+            w.world.GetBackend().QueueKeyDown(bl::Key::P);
+            w.world.Step();
+            w.world.GetBackend().QueueKeyUp(bl::Key::P);
+            w.world.Step();
+        };
+        w.world.PointerDown(w.Screen(2));
+        pressP();
+        w.world.PointerMove(w.Screen(3));
+        w.world.PointerUp(w.Screen(3));
+        pressP();
+        w.world.StepSeconds(MissedArrow::c_seconds);
+        EXPECT_TRUE(ShownArrows(w.world.GetEngine()).empty()) << "no arrow left from the drag";
+        // The next drag starts afresh from where it is pressed.
+        w.Drag({1, 3});
+        w.world.Step();
+        EXPECT_GT(w.At(1).Sending(), 0);
+        EXPECT_EQ(w.At(2).Sending(), 0);
+        EXPECT_EQ(misses(), 1) << "a cancelled drag is no miss";
+    }
 }
 
 TEST(Control, ADragLetGoOverNothingAnswersWithItsArrowsShrinkingBackInRedAndASound) {

@@ -52,8 +52,10 @@ std::filesystem::path Stages(const char* name) {
 
 // The battle scene on a fixture stage, built into `world` after `before` has set the stores.
 struct Battle {
+    // `battleFile`: the battle settings; empty: the shipped ones.
     explicit Battle(bl::test::HeadlessWorld& world, const char* stages = "square", int level = 1,
-                    const std::function<void(bl::Engine&)>& before = {})
+                    const std::function<void(bl::Engine&)>& before = {},
+                    const std::filesystem::path& battleFile = {})
         : world(world) {
         bl::Engine& engine = world.GetEngine();
         Level::SetCurrent(engine, level);
@@ -62,6 +64,7 @@ struct Battle {
         }
         GameplayOptions options;
         options.StagesDir = Stages(stages);
+        options.BattleFile = battleFile;
         BuildGameplayScene(engine, options);
         world.Step();
         manager = engine.FindObjectOfType<GameManager>();
@@ -436,22 +439,20 @@ TEST_F(CaptureHapticsTest, WinningANodeFeelsLikeSuccessAndLosingOneLikeAWarning)
     }
 }
 
-// The single-drag control and the pointer highlight, put into the running stage in place of
-// the multi-select control.
+// The single-drag control, chosen by the battle settings, and the pointer highlight.
 struct SingleDrag {
-    explicit SingleDrag(bl::test::HeadlessWorld& world) : b(world, "row") {
-        bl::Engine& engine = b.Engine();
-        engine.Destroy(*engine.Find("Control"));
-        bl::GameObject& arrowObject = engine.CreateObject("DragArrow");
-        arrow = &arrowObject.AddComponent<bl::LineRenderer>();
-        arrowObject.SetActive(false);
-        control = &engine.CreateObject("SingleControl").AddComponent<ControlSystem>();
-        control->_arrow = arrow;
+    explicit SingleDrag(bl::test::HeadlessWorld& world)
+        : b(world, "row", 1, {}, Stages("controls") / "single.json") {
+        bl::GameObject* object = b.Engine().Find("Control");
+        control = object ? object->GetComponent<ControlSystem>() : nullptr;
+        EXPECT_NE(control, nullptr) << "the settings chose the single drag";
+        arrow = control ? control->_arrow : nullptr;
+        EXPECT_NE(arrow, nullptr) << "the scene gave it its arrow";
         for (std::size_t i : {1, 2}) {
             b.At(i).SetFraction(0);
         }
         world.StepSeconds(3.2);  // the camera intro is over
-        engine.Services().Haptics().Clear();
+        b.Engine().Services().Haptics().Clear();
     }
     bl::Vec2 Screen(std::size_t node) { return b.Screen(b.At(node).WorldPosition()); }
     int Sent() { return PoolUnits::Current()->SentBy(0); }

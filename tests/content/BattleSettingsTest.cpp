@@ -71,4 +71,32 @@ TEST(BattleSettingsFile, APointBeyondAnyScreenIsRefusedNamingFileAndField) {
     fs::remove_all(file.parent_path());
 }
 
+// The control a stage uses is one of the two by name; anything else keeps the multi-select.
+TEST(BattleSettingsFile, TheControlIsChosenByNameAndAnUnknownOneKeepsTheMultiSelect) {
+    struct Case {
+        const char* control;
+        ControlKind want;
+        bool refused;
+    };
+    const fs::path file = fs::temp_directory_path() /
+                          ("bl_battle_control_" + std::to_string(::getpid())) / "battle.json";
+    fs::create_directories(file.parent_path());
+    for (const Case& c :
+         std::vector<Case>{{"\"ControlSystem\"", ControlKind::Single, false},
+                           {"\"MultiControlSystem\"", ControlKind::MultiSelect, false},
+                           {"\"Joystick\"", ControlKind::MultiSelect, true},
+                           {"1", ControlKind::MultiSelect, true}}) {
+        SCOPED_TRACE(c.control);
+        std::ofstream(file) << R"({"Control": )" << c.control << "}";
+        bl::Log log;
+        log.SetEcho(false);
+        bl::LogCapture capture(log);
+        EXPECT_EQ(BattleSettings::Load(file, log).Control, c.want);
+        EXPECT_EQ(capture.Count("battle.json: Control: must be the player's drag control"),
+                  c.refused ? 1 : 0);
+        EXPECT_EQ(capture.Lines().size(), c.refused ? 1u : 0u);
+    }
+    fs::remove_all(file.parent_path());
+}
+
 }  // namespace

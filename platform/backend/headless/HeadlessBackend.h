@@ -36,7 +36,6 @@ class HeadlessBackend final : public Backend {
 public:
     // Moves the real-time clock on. The frame loop reads it at the start of every frame.
     void Advance(double seconds) { _now += seconds; }
-    void SetFocus(bool focus) { _focus = focus; }
     // Off: frames are not drawn (simulations); on by default, so tests can read them.
     void SetWantsFrames(bool wants) { _wantsFrames = wants; }
     bool WantsFrames() const override { return _wantsFrames; }
