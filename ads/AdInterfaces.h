@@ -1,8 +1,8 @@
 #pragma once
 // The interfaces the ad façade (AdsWork) drives: one network adapter, three ad objects and the
 // ad analytics sink, all components on the façade's object. Two adapter families implement
-// them: the direct ad-network adapter (ads/applovin) and the publisher SDK adapter
-// (ads/tarnwell).
+// them: the direct ad-network adapter (ads/direct) and the publisher SDK adapter
+// (ads/publisher).
 
 #include "ads/AdRequest.h"
 

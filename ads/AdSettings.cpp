@@ -17,21 +17,76 @@
 
 namespace {
 
+// The two adapters the façade can drive: how the file names each, where its SDK key is read
+// (without one the network refuses to start), and how it builds the façade's object "Ads" with
+// the adapter on it (after the objects of its own).
+struct AdapterEntry {
+    AdAdapterKind kind;
+    std::string_view name;
+    std::string_view keyField;
+    const std::string& (*key)(const AdsSettings&);
+    bl::GameObject& (*build)(bl::Engine& engine, const AdsSettings& settings);
+};
+
+bl::GameObject& BuildPublisher(bl::Engine& engine, const AdsSettings& settings) {
+    bl::GameObject& managerObject = engine.CreateObject("AdsManager");
+    managerObject.AddComponent<AppLovinComp>().bShowDebug = settings.ShowDebug;
+    static_cast<AdsManagerSettings&>(managerObject.AddComponent<AdsManager>()) = settings.Publisher;
+    bl::GameObject& ads = engine.CreateObject("Ads");
+    ads.AddComponent<TarnwellSDKAdapter>()._settings = settings.Publisher.CustomSettings;
+    return ads;
+}
+
+bl::GameObject& BuildDirect(bl::Engine& engine, const AdsSettings& settings) {
+    bl::GameObject& ads = engine.CreateObject("Ads");
+    static_cast<AppLovinAdapterSettings&>(ads.AddComponent<AppLovinAdapter>()) = settings.Direct;
+    ads.AddComponent<AppLovinStarter>();
+    return ads;
+}
+
+const AdapterEntry c_adapters[] = {
+    {AdAdapterKind::Publisher, "tarnwell", "publisher.CustomSettings.SDKKey",
+     [](const AdsSettings& s) -> const std::string& { return s.Publisher.CustomSettings.SDKKey; },
+     BuildPublisher},
+    {AdAdapterKind::Direct, "applovin", "network_adapter.c_sdk_key",
+     [](const AdsSettings& s) -> const std::string& { return s.Direct.c_sdk_key; }, BuildDirect},
+};
+
+const AdapterEntry& EntryOf(AdAdapterKind kind) {
+    for (const auto& entry : c_adapters) {
+        if (entry.kind == kind) {
+            return entry;
+        }
+    }
+    return c_adapters[0];
+}
+
 // Without an SDK key the ad network refuses to start: say which field is missing, since the
 // boot goes on without ads after a short wait.
 void CheckSdkKey(const AdsSettings& s, const std::string& file, bl::Log& log) {
-    if (s.Adapter == AdAdapterKind::Publisher && s.Custom.SDKKey.empty()) {
-        log.Error(file + ": publisher.CustomSettings.SDKKey: missing or empty; the game runs " +
-                  "with ads off");
-    } else if (s.Adapter == AdAdapterKind::Direct && s.SdkKey.empty()) {
-        log.Error(file + ": network_adapter.c_sdk_key: missing or empty; the game runs " +
-                  "with ads off");
+    const AdapterEntry& entry = EntryOf(s.Adapter);
+    if (entry.key(s).empty()) {
+        log.Error(file + ": " + std::string(entry.keyField) +
+                  ": missing or empty; the game runs with ads off");
     }
 }
 
 AdsSettings ReadAdsSettings(const std::filesystem::path& file, bl::Log& log);
 
 }  // namespace
+
+std::string_view AdapterName(AdAdapterKind kind) {
+    return EntryOf(kind).name;
+}
+
+std::optional<AdAdapterKind> AdapterNamed(std::string_view name) {
+    for (const auto& entry : c_adapters) {
+        if (entry.name == name) {
+            return entry.kind;
+        }
+    }
+    return std::nullopt;
+}
 
 AdsSettings AdsSettings::Load(const std::filesystem::path& file, bl::Log& log) {
     AdsSettings s = ReadAdsSettings(file, log);
@@ -48,39 +103,41 @@ AdsSettings ReadAdsSettings(const std::filesystem::path& file, bl::Log& log) {
         log.Error(file.string() + ": " + f.Error() + "; the ads run on their defaults");
         return s;
     }
-    // The schema has checked every value that is left; ids and keys are never echoed.
-    std::string adapter = "tarnwell";
+    // The schema has checked every value that is left (the adapter's name among them); ids and
+    // keys are never echoed.
+    std::string adapter(AdapterName(s.Adapter));
     f.Take("/facade/adapter", adapter);
-    if (adapter == "applovin") {
-        s.Adapter = AdAdapterKind::Direct;
-    }
-    f.Take("/facade/LateInit", s.LateInit);
-    f.Take("/facade/UseRewarded", s.UseRewarded);
-    f.Take("/facade/UseBanner", s.UseBanner);
-    f.Take("/facade/AllowCrossAd", s.AllowCrossAd);
-    f.Take("/facade/AllowRewadedLongLoad", s.AllowRewadedLongLoad);
+    s.Adapter = AdapterNamed(adapter).value_or(s.Adapter);
+    AdsWorkSettings& facade = s.Facade;
+    f.Take("/facade/LateInit", facade.LateInit);
+    f.Take("/facade/UseRewarded", facade.UseRewarded);
+    f.Take("/facade/UseBanner", facade.UseBanner);
+    f.Take("/facade/AllowCrossAd", facade.AllowCrossAd);
+    f.Take("/facade/AllowRewadedLongLoad", facade.AllowRewadedLongLoad);
 
-    f.Take("/network_adapter/c_sdk_key", s.SdkKey);
-    f.Take("/network_adapter/c_ad_interstitial_id", s.InterstitialId);
-    f.Take("/network_adapter/c_ad_reward_id", s.RewardId);
-    f.Take("/network_adapter/c_ad_banner_id", s.BannerId);
+    AppLovinAdapterSettings& direct = s.Direct;
+    f.Take("/network_adapter/c_sdk_key", direct.c_sdk_key);
+    f.Take("/network_adapter/c_ad_interstitial_id", direct.c_ad_interstitial_id);
+    f.Take("/network_adapter/c_ad_reward_id", direct.c_ad_reward_id);
+    f.Take("/network_adapter/c_ad_banner_id", direct.c_ad_banner_id);
 
-    f.Take("/publisher/bInitializeOnStart", s.InitializeOnStart);
-    f.Take("/publisher/CooldownBetweenInterstitials", s.CooldownBetweenInterstitials);
-    f.Take("/publisher/bUseTermsAndATT", s.UseTermsAndATT);
-    f.Take("/publisher/bCanShowBanner", s.CanShowBanner);
-    f.Take("/publisher/bIntersOn", s.IntersOn);
+    AdsManagerSettings& publisher = s.Publisher;
+    f.Take("/publisher/bInitializeOnStart", publisher.bInitializeOnStart);
+    f.Take("/publisher/CooldownBetweenInterstitials", publisher.CooldownBetweenInterstitials);
+    f.Take("/publisher/bUseTermsAndATT", publisher.bUseTermsAndATT);
+    f.Take("/publisher/bCanShowBanner", publisher.bCanShowBanner);
+    f.Take("/publisher/bIntersOn", publisher.bIntersOn);
     f.Take("/publisher/bShowDebug", s.ShowDebug);
     if (const auto* url = f.At("/publisher/ReachabilityUrl")) {
         // The schema sees the scheme and the host; the device's rule also refuses spaces and
         // control characters anywhere.
         if (bl::Device::IsOpenableUrl(url->get<std::string>())) {
-            s.ReachabilityUrl = url->get<std::string>();
+            publisher.ReachabilityUrl = url->get<std::string>();
         } else {
             f.Bad("publisher.ReachabilityUrl", "must be an http or https address");
         }
     }
-    MAXCustomSettings& m = s.Custom;
+    MAXCustomSettings& m = publisher.CustomSettings;
     const std::string custom = "/publisher/CustomSettings/";
     f.Take(custom + "bUseRewardeds", m.bUseRewardeds);
     f.Take(custom + "bUseInters", m.bUseInters);
@@ -127,36 +184,7 @@ AdsWork& CreateAds(bl::Engine& engine, const AdsSettings& settings, bool scripte
     bl::GameObject& clock = engine.CreateObject("TimeSinceLastAds");
     clock.AddComponent<TimeSinceLastAds>();
 
-    if (settings.Adapter == AdAdapterKind::Publisher) {
-        bl::GameObject& managerObject = engine.CreateObject("AdsManager");
-        auto& comp = managerObject.AddComponent<AppLovinComp>();
-        comp.bShowDebug = settings.ShowDebug;
-        auto& manager = managerObject.AddComponent<AdsManager>();
-        manager.bInitializeOnStart = settings.InitializeOnStart;
-        manager.CustomSettings = settings.Custom;
-        manager.CooldownBetweenInterstitials = settings.CooldownBetweenInterstitials;
-        manager.bUseTermsAndATT = settings.UseTermsAndATT;
-        manager.bCanShowBanner = settings.CanShowBanner;
-        manager.bIntersOn = settings.IntersOn;
-        manager.ReachabilityUrl = settings.ReachabilityUrl;
-    }
-
-    bl::GameObject& object = engine.CreateObject("Ads");
-    if (settings.Adapter == AdAdapterKind::Publisher) {
-        object.AddComponent<TarnwellSDKAdapter>()._settings = settings.Custom;
-    } else {
-        auto& adapter = object.AddComponent<AppLovinAdapter>();
-        adapter.c_sdk_key = settings.SdkKey;
-        adapter.c_ad_interstitial_id = settings.InterstitialId;
-        adapter.c_ad_reward_id = settings.RewardId;
-        adapter.c_ad_banner_id = settings.BannerId;
-        object.AddComponent<AppLovinStarter>();
-    }
-    auto& facade = object.AddComponent<AdsWork>();
-    facade.LateInit = settings.LateInit;
-    facade.UseRewarded = settings.UseRewarded;
-    facade.UseBanner = settings.UseBanner;
-    facade.AllowCrossAd = settings.AllowCrossAd;
-    facade.AllowRewadedLongLoad = settings.AllowRewadedLongLoad;
+    auto& facade = EntryOf(settings.Adapter).build(engine, settings).AddComponent<AdsWork>();
+    static_cast<AdsWorkSettings&>(facade) = settings.Facade;
     return facade;
 }

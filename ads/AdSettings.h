@@ -8,9 +8,13 @@
 // the publisher adapter is chosen), the façade with its adapter, and the ad clock.
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
-#include "ads/publisher/MAXCustomSettings.h"
+#include "ads/AdsWork.h"
+#include "ads/direct/AppLovinAdapter.h"
+#include "ads/publisher/AdsManager.h"
 #include "platform/services/AdNetwork.h"
 
 namespace bl {
@@ -18,36 +22,26 @@ class Engine;
 class Log;
 }  // namespace bl
 
-class AdsWork;
-
 enum class AdAdapterKind { Direct, Publisher };
 
+// The ads' settings. Each group is the settings struct of the component it configures, so a
+// setting's default is written once, beside the component that uses it.
 struct AdsSettings {
     AdAdapterKind Adapter = AdAdapterKind::Publisher;
-    bool LateInit = false;
-    bool UseRewarded = true;
-    bool UseBanner = false;
-    bool AllowCrossAd = false;
-    bool AllowRewadedLongLoad = false;
-
-    // The direct adapter.
-    std::string SdkKey, InterstitialId, RewardId, BannerId;
-
-    // The publisher's manager.
-    bool InitializeOnStart = true;
-    int CooldownBetweenInterstitials = 30;
-    bool UseTermsAndATT = true;  // as shipped: a missing file still asks for consent
-    bool CanShowBanner = false;
-    bool IntersOn = true;
-    bool ShowDebug = false;
-    std::string ReachabilityUrl = "https://www.google.com";
-    MAXCustomSettings Custom;
-
+    AdsWorkSettings Facade;
+    AppLovinAdapterSettings Direct;
+    AdsManagerSettings Publisher;
+    bool ShowDebug = false;  // the publisher's debug view ("publisher.bShowDebug")
     bl::AdNetworkSettings Network;
 
     // Reads `file`; a missing file is reported and every default kept.
     static AdsSettings Load(const std::filesystem::path& file, bl::Log& log);
 };
+
+// The adapter's name in data/ads.json ("facade.adapter"), and the adapter of a name (nullopt
+// for a name no adapter has).
+std::string_view AdapterName(AdAdapterKind kind);
+std::optional<AdAdapterKind> AdapterNamed(std::string_view name);
 
 // Builds the ad objects (kept across scene loads) and configures the engine's ad network;
 // `scripted` makes the network take every outcome from the script (headless runs).

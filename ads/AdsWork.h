@@ -2,7 +2,7 @@
 // AdsWork: the ad façade, the single entry point through which every feature asks for an ad.
 // A feature builds an AdRequest and hands it to CallReward (rewarded video) or
 // CallInterstitial; it reacts only to the request's callbacks. The façade drives the network
-// adapter and the ad objects attached to its own object (ads/applovin or ads/tarnwell).
+// adapter and the ad objects attached to its own object (ads/direct or ads/publisher).
 //
 // Interstitial requests complete at once without showing anything, and no banner is shown.
 // A rewarded request is shown, or served by an interstitial (AllowCrossAd), or waits behind a
@@ -18,7 +18,17 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 
-class AdsWork : public bl::Component {
+// The façade's switches, from the "facade" object of data/ads.json; what the file leaves out
+// keeps these values.
+struct AdsWorkSettings {
+    bool LateInit = false;
+    bool UseRewarded = true;
+    bool UseBanner = false;
+    bool AllowCrossAd = false;
+    bool AllowRewadedLongLoad = false;
+};
+
+class AdsWork : public bl::Component, public AdsWorkSettings {
 public:
     // The live façade, or nullptr before the first one has started.
     static AdsWork* Manager() { return _manager.Get(); }
@@ -27,11 +37,6 @@ public:
 
     // The loading screen of a long load; the façade builds a plain one when none is set.
     bl::Handle<bl::GameObject> _loadingScreen;
-    bool LateInit = false;
-    bool UseRewarded = true;
-    bool UseBanner = true;
-    bool AllowCrossAd = false;
-    bool AllowRewadedLongLoad = false;
 
     // The request being served.
     const AdRequestPtr& CurrentAd() const { return _currentAd; }

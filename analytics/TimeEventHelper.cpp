@@ -9,12 +9,12 @@
 #include "platform/services/analytics/AnalyticsClients.h"
 
 void TimeSpendEvent::Load() {
-    _spendedTimeData = Keys::SpendedTimeList.Read(GetEngine());
+    _spendedTimeData = Keys::TimeSpentList.Read(GetEngine());
     _loaded = true;
 }
 
 void TimeSpendEvent::Save() {
-    Keys::SpendedTimeList.Write(GetEngine(), _spendedTimeData);
+    Keys::TimeSpentList.Write(GetEngine(), _spendedTimeData);
 }
 
 void TimeSpendEvent::ReportEvent() {

@@ -72,12 +72,12 @@ void RegisterAdScenarioVerbs(Application& app) {
     runner.Register("ads", 0, 1, [&app](const ScenarioCommand& c) {
         AdsSettings settings = LoadSettings(app.GetEngine());
         if (!c.args.empty()) {
-            if (c.args[0] == "applovin") {
-                settings.Adapter = AdAdapterKind::Direct;
-            } else if (c.args[0] == "tarnwell") {
-                settings.Adapter = AdAdapterKind::Publisher;
+            if (auto kind = AdapterNamed(c.args[0])) {
+                settings.Adapter = *kind;
             } else {
-                Fail(c, "unknown adapter '" + c.args[0] + "' (applovin or tarnwell)");
+                Fail(c, "unknown adapter '" + c.args[0] + "' (" +
+                            std::string(AdapterName(AdAdapterKind::Direct)) + " or " +
+                            std::string(AdapterName(AdAdapterKind::Publisher)) + ")");
             }
         }
         CreateAds(app.GetEngine(), settings, app.Headless() != nullptr);

@@ -23,7 +23,13 @@
 #include "battle/PlayerBot.h"
 #include "model/Level.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/backend/web/WebBackend.h"
+#else
 #include "platform/backend/sdl/SdlBackend.h"
+#endif
 #include "platform/services/DebugConsole.h"
 #include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
@@ -32,6 +38,8 @@
 #include "platform/services/analytics/AnalyticsReport.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/store/DataDirLock.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
 #include "scenes/GameplayScene.h"
@@ -78,6 +86,27 @@ std::vector<std::string_view> CommaSeparated(std::string_view list) {
     return names;
 }
 
+// The player's stores, copied into the throwaway folder a replay plays in: the battle starts
+// with the upgrades it was played with, and nothing the replay does reaches the player's own.
+void CopyStoresForReplay(const std::filesystem::path& from, const std::filesystem::path& to,
+                         bl::Log& log) {
+    for (std::string_view name : {bl::PlayerPrefs::c_file_name, bl::SaveFile::c_file_name}) {
+        bl::FileRead read = bl::ReadFile(from / name);
+        if (read.Missing) {
+            continue;
+        }
+        if (!read.Contents) {
+            log.Warning((from / name).string() + ": " + (read.TooLarge ? "too large" : read.Error) +
+                        "; the replay plays without it");
+            continue;
+        }
+        bl::FileWrite written = bl::WriteFileAtomically(to / name, *read.Contents);
+        if (!written) {
+            log.Warning("the replay plays without " + std::string(name) + ": " + written.Error);
+        }
+    }
+}
+
 }  // namespace
 
 // A run made inside another program (the tests make several) starts from the class-wide state
@@ -97,6 +126,38 @@ Application::~Application() {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page's game, for the page's own queries.
+Application* g_pageApplication = nullptr;
+}  // namespace
+}  // namespace app
+
+// Where a press reaches the named button and how large it is on screen, in logical screen
+// pixels (origin bottom-left): `out` gets x, y, width, height. The browser test finds the
+// buttons it taps with it, as a scenario's `press` does. 0 when the button is not there to press.
+extern "C" EMSCRIPTEN_KEEPALIVE int bl_web_press_point(const char* name, float* out) {
+    if (!app::g_pageApplication || !name || !out) {
+        return 0;
+    }
+    bl::Engine& engine = app::g_pageApplication->GetEngine();
+    std::string why;
+    const std::optional<bl::Vec2> at = bl::ui::PressPoint(engine, name, why);
+    const bl::ui::RectTransform* rect = bl::ui::FindRect(engine, name);
+    if (!at || !rect) {
+        return 0;
+    }
+    const bl::Vec2 size = rect->ScreenRect().Size();
+    out[0] = at->x;
+    out[1] = at->y;
+    out[2] = size.x;
+    out[3] = size.y;
+    return 1;
+}
+
+namespace app {
+#endif
+
 bool Application::Setup(std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(_options.dataDir, ec);
@@ -114,9 +175,16 @@ bool Application::Setup(std::string& error) {
             _setupFailureCode = c_exit_already_running;
             return false;
         case bl::DataDirLock::Result::Failed:
-            _bootLog.Warning(lockError + "; a second copy of the game on this data directory " +
-                             "would not be stopped");
-            break;
+            // Without the lock a second copy could start on the folder and write its stale
+            // progress over this one's: the game does not start.
+            error = lockError + "; the game does not start without its lock on the data " +
+                    "directory (" + bl::DataDirLock::c_file_name +
+                    " must be a plain file the game can open), or start it with another --data-dir";
+            _setupFailureCode = c_exit_already_running;
+            return false;
+    }
+    if (!_options.replayStoresFrom.empty()) {
+        CopyStoresForReplay(_options.replayStoresFrom, _options.dataDir, _bootLog);
     }
     if (_options.headless) {
         auto headless = std::make_unique<bl::HeadlessBackend>();
@@ -125,17 +193,27 @@ bool Application::Setup(std::string& error) {
         _headless = headless.get();
         _backend = std::move(headless);
     } else {
+#ifdef __EMSCRIPTEN__
+        std::string why;
+        _backend = bl::WebBackend::Create(_bootLog, why);
+        if (!_backend) {
+            error = "cannot draw in this page (" + why + ")";
+            return false;
+        }
+#else
         // Without a display SDL would fall back to an invisible offscreen window: say so instead.
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
+        // A variable set to nothing (DISPLAY= in a script) names no display either.
+        const auto set = [](const char* name) {
+            const char* value = std::getenv(name);
+            return value != nullptr && *value != '\0';
+        };
+        if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
             error =
-                "no display (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless to "
-                "play without a window";
+                "no display (DISPLAY and WAYLAND_DISPLAY are unset or empty); run with --headless "
+                "to play without a window";
             return false;
         }
         bl::SdlOptions sdl;
-        sdl.rendererChoiceFile =
-            (std::filesystem::path(_options.dataDir) / "renderer.json").string();
         // BLOBLANDS_RENDERER=gl or software forces a renderer.
         if (const char* forced = std::getenv("BLOBLANDS_RENDERER")) {
             if (std::string_view(forced) == "gl") {
@@ -153,6 +231,7 @@ bool Application::Setup(std::string& error) {
             error = "cannot open a window (" + why + "); run with --headless to play without one";
             return false;
         }
+#endif
     }
     bl::EngineConfig config;
     config.seed = _options.seedGiven ? _options.seed : std::random_device{}();
@@ -162,9 +241,11 @@ bool Application::Setup(std::string& error) {
         // The simulator's children print their records; only real trouble goes to the log.
         _engine->Log().SetEchoLevel(bl::LogLevel::Error);
     }
-    const char* content = std::getenv("BLOBLANDS_CONTENT");
-    _engine->Services().Open(_options.dataDir,
-                             content && *content ? content : BLOBLANDS_SOURCE_DATA);
+    if (_sharedCache) {
+        _engine->Services().ShareCache(_sharedCache);
+    }
+    _engine->Services().Open(_options.dataDir, ContentDirectory());
+    GuardWritesWithTheLock();
     if (!_options.trace.empty()) {
         auto& trace = _engine->Services().GetTrace();
         if (!trace.Open(_options.trace)) {
@@ -175,10 +256,20 @@ bool Application::Setup(std::string& error) {
     // The window game reaches the real network; a headless run answers web requests from the
     // device's reachability (a script's `network off|on`).
     _engine->Services().Web().UseNetwork(!_headless);
+#ifdef __EMSCRIPTEN__
+    // A page opens addresses in a tab of its own.
+    _engine->Services().Device().SetOpener(&bl::OpenInBrowserTab);
+#endif
     if (_headless) {
         // A headless run replays the same frames for the same seed and input: the analytics
         // dependency check is waited for instead of being polled until its thread is done.
         bl::AnalyticsClients::Of(*_engine).Firebase().SetWaitForChecks(true);
+        // A script plays a player's session: its waits are the player's time, so the periodic
+        // saves follow its clock as they would follow the player's. A run without one (the bot,
+        // the simulator) saves by the wall clock, whatever speed it plays at.
+        if (!_options.script.empty()) {
+            _engine->Services().SetWallClock([this] { return _backend->RealTime(); });
+        }
         // Nobody is there to read a page a headless run opens: it is traced, not shown.
         _engine->Services().Device().SetOpener([this](const std::string& url) {
             _engine->Services().GetTrace().Write("url_opened", {{"url", url}});
@@ -194,6 +285,7 @@ bool Application::Setup(std::string& error) {
     gameplay.PlayerBot =
         ((_headless && _options.script.empty()) || _options.autoplay.has_value()) &&
         _options.replay.empty();
+    gameplay.WatchAtRecordedPace = !_headless;
     if (_simJob) {
         gameplay.PlayerBot = BotInterval(_simJob->Kind) > 0;
         gameplay.PlayerBotInterval = BotInterval(_simJob->Kind);
@@ -215,6 +307,43 @@ bool Application::Setup(std::string& error) {
     return true;
 }
 
+bool Application::SaveProgress() {
+    bl::Services& services = _engine->Services();
+    if (services.Prefs().HasUnsavedChanges()) {
+        services.Prefs().Save();
+    }
+    if (services.Save().HasUnsavedChanges()) {
+        services.Save().Save();
+    }
+    return !_progressLost && !services.Prefs().HasUnsavedChanges() &&
+           !services.Save().HasUnsavedChanges();
+}
+
+void Application::GuardWritesWithTheLock() {
+    bl::DataDirLock* lock = _dataDirLock.get();
+    bl::Engine* engine = _engine.get();
+    if (!lock) {
+        return;
+    }
+    // Once the lock file is deleted or replaced another copy may run on the folder: from then
+    // on this copy writes no progress, so it cannot revert the other's, and says so.
+    _engine->Services().SetWriteGuard([this, lock, engine, told = false]() mutable {
+        if (lock->StillHeld()) {
+            return true;
+        }
+        if (!told) {
+            told = true;
+            _progressLost = true;
+            engine->Log().Error("progress is no longer saved: " + lock->LostBecause() +
+                                ", so another copy of the game may be using the data directory");
+            engine->Services().Notices().Post(
+                "Another copy of the game may be using this data folder: progress is no longer "
+                "saved here. Close this copy.");
+        }
+        return false;
+    });
+}
+
 void Application::Step(int frames) {
     for (int i = 0; i < frames && !_engine->QuitRequested(); ++i) {
         if (_headless && g_stopSignal != 0) {
@@ -223,8 +352,9 @@ void Application::Step(int frames) {
         if (_headless) {
             _headless->Advance(c_headless_frame);
         } else {
-            // Recorded frames (a resumed battle catching up) do not wait for the display.
-            if (!_engine->HasFrameFeed()) {
+            // Recorded frames (a resumed battle catching up) do not wait for the display; a
+            // watched replay's are paced to it.
+            if (!_engine->HasFrameFeed() || _engine->FeedPace()) {
                 _backend->WaitForNextFrame();
                 PauseWhileUnfocused();
             }
@@ -382,11 +512,13 @@ bool Application::WriteScreenshot(std::string& error) {
     if (_options.screenshot.empty()) {
         return true;
     }
+#ifndef __EMSCRIPTEN__
     if (_headless) {
         return bl::RenderDrawListToPng(_engine->DrawFrame(), static_cast<int>(bl::c_screen_width),
                                        static_cast<int>(bl::c_screen_height), _options.screenshot,
                                        error);
     }
+#endif
     return _backend->SaveScreenshot(_options.screenshot, error);
 }
 
@@ -475,6 +607,14 @@ int Application::RunWindow() {
         Step(*_options.frames);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser calls the frames; a tab being hidden runs one at once, as no other comes
+    // until it shows again: that one pauses the battle and keeps it.
+    static_cast<bl::WebBackend&>(*_backend).SetOnHidden([this] { Step(1); });
+    g_pageApplication = this;
+    emscripten_set_main_loop_arg([](void* self) { static_cast<Application*>(self)->Step(1); }, this,
+                                 0, true);
+#endif
     while (!_engine->QuitRequested()) {
         Step(1);
     }
@@ -482,6 +622,9 @@ int Application::RunWindow() {
 }
 
 int Application::RunSimulator() {
+    if (!_options.simMerge.empty()) {
+        return MergeSimulation(_options.simMerge, _options.simOut);
+    }
     SimulationPlan plan;
     std::string error;
     if (!ParseLevels(_options.simLevels, plan.Levels, error)) {
@@ -501,11 +644,22 @@ int Application::RunSimulator() {
             plan.Kinds.push_back(*kind);
         }
     }
+    // The same games whatever order the kinds were named in.
+    std::sort(plan.Kinds.begin(), plan.Kinds.end());
+    if (!_options.simShard.empty() &&
+        !ParseShard(_options.simShard, plan.Shard, plan.Shards, error)) {
+        std::cerr << "bloblands: --shard: " << error << "\n";
+        return 2;
+    }
     plan.Seeds = _options.simSeeds;
+    plan.SeedBase = _options.simSeedBase;
+    plan.GameWallLimit = _options.simGameWallLimit;
+    plan.GamesPerProcess = _options.simGamesPerProcess;
     plan.Jobs = _options.simJobs > 0
                     ? _options.simJobs
                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     plan.OutDir = _options.simOut;
+    plan.ContentDir = ContentDirectory();
     std::error_code ec;
     plan.Program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (ec) {
@@ -516,15 +670,59 @@ int Application::RunSimulator() {
     return RunSimulation(plan);
 }
 
+int Application::RunSimulationWorker() {
+    // The games share one content cache: the stages are parsed once, not once a game.
+    auto cache = std::make_shared<bl::ContentCache>();
+    const std::filesystem::path scratch = _options.simulateWorker;
+    // A simulator that is gone (killed) closes the pipes: the worker then stops after its
+    // game instead of dying on the write, and leaves nothing behind.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string line;
+    while (std::cout && std::getline(std::cin, line)) {
+        Options options = _options;
+        options.simulateWorker.clear();
+        options.simulateGame = line;
+        int code;
+        {
+            // A fresh application a game, with the class-wide state of a fresh process.
+            Application game(std::move(options));
+            game._sharedCache = cache;
+            game._simGameFolder = (scratch / "game").string();
+            code = game.Run();
+        }
+        if (g_stopSignal != 0) {
+            // Stopped with the simulator: the game did not finish, and none is played after it.
+            break;
+        }
+        std::cout << (code == 0 ? "done " : "failed ") << line << std::endl;
+    }
+    // The scratch folder is the simulator's to remove; when it was killed, the worker removes
+    // it, only if empty.
+    std::error_code ignored;
+    std::filesystem::remove(scratch, ignored);
+    return 0;
+}
+
 int Application::RunSimulatedGame() {
     const SimJob job = *_simJob;
-    // A fresh save of its own, removed afterwards.
-    char pattern[] = "/tmp/bloblands-sim-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::cerr << "bloblands: cannot make a folder for the simulated game\n";
-        return 1;
+    // Stopped (the simulator's Ctrl-C or SIGTERM), the game ends its frames and still removes
+    // its folder.
+    CatchStopSignals();
+    // A fresh save of its own, removed afterwards: the folder inside its worker's scratch
+    // folder, or a new one. Never the player's data folder.
+    std::string folder = _simGameFolder;
+    if (folder.empty()) {
+        std::string pattern = ScratchBase() + "/bloblands-sim-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::cerr << "bloblands: cannot make a folder for the simulated game\n";
+            return 1;
+        }
+        folder = pattern;
+    } else {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
-    _options.dataDir = pattern;
+    _options.dataDir = folder;
     _options.headless = true;
     _options.seed = EngineSeed(job);
     _options.seedGiven = true;
@@ -564,14 +762,21 @@ int Application::RunSimulatedGame() {
         }
     }
     _engine.reset();
+    _dataDirLock.reset();
     std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
+    std::filesystem::remove_all(folder, ignored);
+    if (g_stopSignal != 0) {
+        return 128 + g_stopSignal;
+    }
     return code;
 }
 
 int Application::Run() {
-    if (_options.simulate) {
+    if (_options.simulate || !_options.simMerge.empty()) {
         return RunSimulator();
+    }
+    if (!_options.simulateWorker.empty()) {
+        return RunSimulationWorker();
     }
     if (!_options.simulateGame.empty()) {
         _simJob = ParseJob(_options.simulateGame);
@@ -615,6 +820,12 @@ int Application::Run() {
     int code = _headless ? RunHeadless() : RunWindow();
     // The director lives across scene loads, so it is still there after the run.
     if (code == 0 && autoplay != nullptr && autoplay->Failed) {
+        code = 1;
+    }
+    // Stages played for nothing are a failed run: what they earned is not on disk.
+    if (code == 0 && autoplay != nullptr && !SaveProgress()) {
+        std::cerr << "bloblands: the progress of the stages played could not be saved in "
+                  << _options.dataDir << "\n";
         code = 1;
     }
     if (code == 0 && !WriteScreenshot(error)) {

@@ -13,6 +13,7 @@
 #include "platform/runtime/Engine.h"
 
 namespace bl {
+class ContentCache;
 class DataDirLock;
 class HeadlessBackend;
 }  // namespace bl
@@ -49,13 +50,21 @@ private:
     // --replay: the stage played back from its file.
     bool LoadReplay(std::string& error);
     int RunReplay();
-    // The simulator's parent: plans the games and starts this program once per game.
+    // The simulator's parent: plans the games and starts this program as its workers; or
+    // joins shards (--merge).
     int RunSimulator();
+    // A worker: plays the jobs read on standard input one after the other, each in a fresh
+    // Application; prints their records and "done JOB" (or "failed JOB").
+    int RunSimulationWorker();
     // One simulated game (or career) in this process; prints its CSV rows.
     int RunSimulatedGame();
     bool WriteScreenshot(std::string& error);
     // The game holds still while the window has lost focus.
     void PauseWhileUnfocused();
+    // Stops every write of progress once the data folder's lock file is not ours any more.
+    void GuardWritesWithTheLock();
+    // Saves what the stores still hold unsaved; false when some of it could not be written.
+    bool SaveProgress();
 
     Options _options;
     bl::Log _bootLog;  // for the backend, which exists before the engine
@@ -67,7 +76,10 @@ private:
     std::unique_ptr<bl::Engine> _engine;
     ScenarioRunner _runner;
     std::optional<SimJob> _simJob;
+    std::shared_ptr<bl::ContentCache> _sharedCache;  // a worker's, across its games
+    std::string _simGameFolder;  // a worker's throwaway save folder for the game
     bool _pausedForFocus = false;
+    bool _progressLost = false;  // the lock file was replaced: nothing is written any more
     double _savedTimeScale = 1;
 };
 

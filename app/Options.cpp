@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 namespace app {
 
@@ -107,8 +108,26 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         ->type_name("J")
         ->check(WholeNumber(1, 1024));
     cli.add_option("--out", o.simOut, "Where the simulator writes its files")->type_name("DIR");
-    // One game of the simulator, started by it in a child process.
+    cli.add_option("--seed-base", o.simSeedBase, "The first seed (seeds N, N+1, …)")
+        ->type_name("N")
+        ->check(WholeNumber(0, 100000000));
+    cli.add_option("--shard", o.simShard, "Play only the K-th of N shares of the games")
+        ->type_name("K/N");
+    cli.add_option("--merge", o.simMerge,
+                   "Join the shards' folders into --out: the files of one whole run")
+        ->type_name("DIR...")
+        ->expected(1, -1);
+    cli.add_option("--game-wall-limit", o.simGameWallLimit,
+                   "Wall-clock seconds a simulated game may take before it is stopped")
+        ->type_name("S")
+        ->check(CLI::Range(1.0, 86400.0));
+    // Games a worker process plays before the simulator replaces it (1: a process per game).
+    cli.add_option("--games-per-process", o.simGamesPerProcess)
+        ->group("")
+        ->check(WholeNumber(0, 1000000));
+    // One game of the simulator ("kind:level:seed"), or a worker that plays the jobs it reads.
     cli.add_option("--simulate-game", o.simulateGame)->group("");
+    cli.add_option("--simulate-worker", o.simulateWorker)->group("");
     cli.set_version_flag("--version", std::string("bloblands ") + BLOBLANDS_VERSION);
 
     try {
@@ -135,7 +154,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         std::cerr << "bloblands: --data-dir is empty; give a directory\n";
         return {std::nullopt, 2};
     }
-    if (o.dataDir.empty() && !o.replay.empty()) {
+    if (!o.replay.empty()) {
+        // A replay always plays in a throwaway folder; with --data-dir it starts from a copy
+        // of that folder's stores (the upgrades it was played with), which stay untouched.
+        o.replayStoresFrom = std::exchange(o.dataDir, "");
         char pattern[] = "/tmp/bloblands-replay-XXXXXX";
         if (!mkdtemp(pattern)) {
             std::cerr << "bloblands: cannot make a folder to play the replay in\n";

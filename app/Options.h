@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/services/Log.h"
 
@@ -18,9 +19,10 @@ struct Options {
     std::optional<int> autoplay;  // stages for the built-in player bot
     std::string script;           // scenario file
     std::string replay;           // a stage's replay file to play back
-    // The replay plays in a throwaway data directory (no --data-dir was given): watching a
-    // replay never touches the player's progress.
+    // The replay plays in a throwaway data directory: watching a replay never touches the
+    // player's progress. With --data-dir the throwaway folder starts with a copy of its stores.
     bool replayScratchDir = false;
+    std::string replayStoresFrom;
     std::string trace;             // JSON-lines trace output
     std::string screenshot;        // PNG of the last frame
     bool developer = false;        // developer mode (console)
@@ -37,7 +39,13 @@ struct Options {
     std::string simPlayers = "idle,slow,medium,fast,strong,career,career:strong";
     int simJobs = 0;  // 0: one per core
     std::string simOut = "simulation";
-    std::string simulateGame;  // one simulated game "kind:level:seed" (the simulator's children)
+    int simSeedBase = 0;                // the first seed
+    std::string simShard;               // "K/N": only the K-th of N shares of the games
+    std::vector<std::string> simMerge;  // shard folders to join into --out
+    double simGameWallLimit = 120;      // wall seconds a game may take
+    int simGamesPerProcess = 0;         // games a worker plays before it is replaced; 0: no limit
+    std::string simulateGame;           // one simulated game "kind:level:seed"
+    std::string simulateWorker;         // a simulator's worker: its scratch folder
 };
 
 // What parsing decided: run with the options, or exit at once with a code (help, version, or

@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "platform/store/AtomicFile.h"
 
 namespace app {
 
@@ -92,14 +93,14 @@ std::optional<Scenario> Scenario::Parse(const std::string& text, const std::stri
 }
 
 std::optional<Scenario> Scenario::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
+    // A regular file of bounded size, as every other input: a pipe or /dev/zero in its place
+    // must neither block the run nor grow it without end.
+    const bl::FileRead read = bl::ReadFile(path);
+    if (!read.Contents) {
+        error = path + ": cannot be read (" + (read.Missing ? "no such file" : read.Error) + ")";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    return Parse(*read.Contents, path, error);
 }
 
 void ScenarioRunner::Register(const std::string& verb, int minArgs, int maxArgs, Handler handler) {

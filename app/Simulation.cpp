@@ -1,6 +1,8 @@
 #include "app/Simulation.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,16 +12,17 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
-#include <sstream>
+#include <set>
 
-#include "app/BalanceReport.h"
+#include "app/SimulationFiles.h"
 
 extern char** environ;
 
@@ -225,121 +228,360 @@ bool ParseLevels(std::string_view text, std::vector<int>& levels, std::string& e
     return true;
 }
 
+bool ParseShard(std::string_view text, int& shard, int& shards, std::string& error) {
+    auto parts = Split(text, '/');
+    if (parts.size() != 2 || !ParseNumber(parts[0], shard) || !ParseNumber(parts[1], shards) ||
+        shards < 1 || shards > 100000 || shard < 1 || shard > shards) {
+        error = "'" + std::string(text) + "' is not K/N, the K-th of N shares (1 <= K <= N)";
+        return false;
+    }
+    return true;
+}
+
+std::vector<SimJob> PlanJobs(const SimulationPlan& plan) {
+    std::vector<SimJob> all;
+    if (plan.Levels.empty()) {
+        return all;
+    }
+    const int lastLevel = plan.Levels.back();
+    for (PlayerKind kind : plan.Kinds) {
+        if (IsCareer(kind)) {
+            for (int s = 0; s < plan.Seeds; ++s) {
+                all.push_back({kind, lastLevel, plan.SeedBase + s});
+            }
+        }
+    }
+    for (int level : plan.Levels) {
+        for (PlayerKind kind : plan.Kinds) {
+            if (IsCareer(kind)) {
+                continue;
+            }
+            for (int s = 0; s < plan.Seeds; ++s) {
+                all.push_back({kind, level, plan.SeedBase + s});
+            }
+        }
+    }
+    if (plan.Shards <= 1) {
+        return all;
+    }
+    // Every N-th job from the K-th: each shard gets its share of the long careers.
+    std::vector<SimJob> share;
+    for (std::size_t i = static_cast<std::size_t>(plan.Shard - 1); i < all.size();
+         i += static_cast<std::size_t>(plan.Shards)) {
+        share.push_back(all[i]);
+    }
+    return share;
+}
+
+std::string ContentDirectory() {
+    const char* content = std::getenv("BLOBLANDS_CONTENT");
+    return content && *content ? content : BLOBLANDS_SOURCE_DATA;
+}
+
+std::string ScratchBase() {
+    // TMPDIR when one is set (a batch system's node-local folder), else memory.
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) {
+        return tmp;
+    }
+    if (access("/dev/shm", W_OK | X_OK) == 0) {
+        return "/dev/shm";
+    }
+    return "/tmp";
+}
+
 namespace {
 
-// One running child: its job, its pid and the read end of its output.
-struct Child {
-    SimJob Job;
-    pid_t Pid = -1;
-    int Fd = -1;
-    std::string Pending;  // output not yet ended by a newline
-};
-
-class ProgressBar {
+// How far the run is: a bar on a terminal, otherwise a line every few percent (a batch job's
+// log, a pipe).
+class Progress {
 public:
-    ProgressBar(long total) : _total(std::max(1L, total)), _shown(isatty(STDERR_FILENO)) {
-        _start = std::chrono::steady_clock::now();
+    Progress(long total, long done)
+        : _total(std::max(1L, total)),
+          _done(std::min(done, _total)),
+          _terminal(isatty(STDERR_FILENO)),
+          _start(std::chrono::steady_clock::now()),
+          _first(_done) {
+        _lastStep = Step();
     }
-    void Advance(long by = 1) {
-        _done = std::min(_total, _done + by);
-        Draw();
+    void Advance(long by) {
+        _done = std::min(_total, _done + std::max(0L, by));
+        Show(false);
     }
     void Done() {
-        if (_shown) {
-            Draw(true);
+        if (_terminal) {
+            Show(true);
             std::fputc('\n', stderr);
         }
     }
 
 private:
-    void Draw(bool force = false) {
-        if (!_shown) {
-            return;
-        }
+    static constexpr int c_step_percent = 5;
+
+    long Step() const { return _done * 100 / _total / c_step_percent; }
+
+    void Show(bool force) {
         auto now = std::chrono::steady_clock::now();
-        if (!force && now - _drawn < std::chrono::milliseconds(100)) {
+        if (_terminal ? !force && now - _drawn < std::chrono::milliseconds(100)
+                      : Step() == _lastStep) {
             return;
         }
         _drawn = now;
+        _lastStep = Step();
         double elapsed = std::chrono::duration<double>(now - _start).count();
         double share = static_cast<double>(_done) / static_cast<double>(_total);
-        constexpr int width = 40;
-        int filled = static_cast<int>(share * width);
-        std::string bar(static_cast<std::size_t>(filled), '#');
-        bar.resize(width, '.');
-        double left = _done > 0 ? elapsed * (1 - share) / share : 0;
-        std::fprintf(stderr, "\r[%s] %3.0f %%  %ld/%ld  %4.0f s, about %4.0f s left ", bar.c_str(),
-                     share * 100, _done, _total, elapsed, left);
+        // The time left from the pace of this session only (a resumed run starts part done).
+        double played = static_cast<double>(_done - _first);
+        double left = played > 0 ? elapsed * static_cast<double>(_total - _done) / played : 0;
+        if (_terminal) {
+            constexpr int width = 40;
+            std::string bar(static_cast<std::size_t>(share * width), '#');
+            bar.resize(width, '.');
+            std::fprintf(stderr, "\r[%s] %3.0f %%  %ld/%ld  %4.0f s, about %4.0f s left ",
+                         bar.c_str(), share * 100, _done, _total, elapsed, left);
+        } else {
+            std::fprintf(stderr,
+                         "bloblands: %3.0f %% (%ld of %ld stages), %.0f s, about %.0f s left\n",
+                         share * 100, _done, _total, elapsed, left);
+        }
         std::fflush(stderr);
     }
 
     long _total;
-    long _done = 0;
-    bool _shown;
+    long _done;
+    bool _terminal;
     std::chrono::steady_clock::time_point _start, _drawn;
+    long _first;
+    long _lastStep = 0;
 };
 
-bool Spawn(const std::string& program, const SimJob& job, Child& child, std::string& error) {
-    int fds[2];
-    if (pipe(fds) != 0) {
+// The stages a job plays, for the progress: a career one a level.
+long Weight(const SimJob& job) {
+    return IsCareer(job.Kind) ? job.Level : 1;
+}
+
+// A worker process: it reads jobs on its standard input, one a line, plays each from a clean
+// state in a throwaway folder under its scratch folder, prints each stage's record as it ends,
+// then "done JOB" (or "failed JOB").
+struct Worker {
+    pid_t Pid = -1;
+    int In = -1;          // the worker's standard input: jobs
+    int Out = -1;         // its standard output: records
+    std::string Pending;  // output not yet ended by a newline
+    std::string Scratch;  // made for it, removed when it ends
+    std::optional<SimJob> Job;
+    long JobStagesSeen = 0;                       // the job's stages reported so far (careers)
+    int Given = 0;                                // jobs sent
+    std::chrono::steady_clock::time_point Since;  // the job's start or its last record
+};
+
+bool StartWorker(const std::string& program, Worker& worker, std::string& error) {
+    std::string pattern = ScratchBase() + "/bloblands-sim-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        error = "cannot make a scratch folder in " + ScratchBase() + ": " + std::strerror(errno);
+        return false;
+    }
+    worker.Scratch = pattern;
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        close(in[0]);
+        close(in[1]);
         return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::string arg = JobArgument(job);
-    std::vector<std::string> args = {program, "--simulate-game", arg};
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::vector<std::string> args = {program, "--simulate-worker", worker.Scratch};
     std::vector<char*> argv;
     for (auto& a : args) {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&worker.Pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
+    close(in[0]);
+    close(out[1]);
     if (rc != 0) {
-        close(fds[0]);
+        close(in[1]);
+        close(out[0]);
+        worker.Pid = -1;
         error = "cannot start " + program + ": " + std::strerror(rc);
         return false;
     }
-    child.Job = job;
-    child.Pid = pid;
-    child.Fd = fds[0];
+    worker.In = in[1];
+    worker.Out = out[0];
     return true;
 }
 
-// Records in a stable order: level, kind, seed; a career's replays of a level stay in the order
-// they were played.
-void SortRecords(std::vector<GameRecord>& records) {
-    std::stable_sort(records.begin(), records.end(), [](const GameRecord& a, const GameRecord& b) {
-        if (a.Level != b.Level) {
-            return a.Level < b.Level;
-        }
-        if (a.Kind != b.Kind) {
-            return a.Kind < b.Kind;
-        }
-        return a.Seed < b.Seed;
-    });
+void CloseInput(Worker& worker) {
+    if (worker.In >= 0) {
+        close(worker.In);
+        worker.In = -1;
+    }
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
-        error = "cannot write " + path.string();
+// Ends a worker (killed when `kill`), waits for it and removes its scratch folder; its exit
+// status.
+int EndWorker(Worker& worker, bool kill) {
+    CloseInput(worker);
+    if (worker.Out >= 0) {
+        close(worker.Out);
+        worker.Out = -1;
+    }
+    int status = 0;
+    if (worker.Pid > 0) {
+        if (kill) {
+            ::kill(worker.Pid, SIGKILL);
+        }
+        while (waitpid(worker.Pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        worker.Pid = -1;
+    }
+    if (!worker.Scratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(worker.Scratch, ignored);
+        worker.Scratch.clear();
+    }
+    return status;
+}
+
+// Ctrl-C (SIGINT, sent to the workers too) or SIGTERM: the simulation stops its workers, whose
+// folders are removed, and writes no results; the journal keeps the finished games for the
+// same command to resume.
+volatile std::sig_atomic_t g_simulationStop = 0;
+
+void OnSimulationStop(int signal) {
+    g_simulationStop = signal;
+}
+
+void CatchSimulationStop() {
+    g_simulationStop = 0;
+    struct sigaction action {};
+    action.sa_handler = OnSimulationStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Asks every worker to stop (each game then removes its folder), waits for them and removes
+// their scratch folders.
+void StopWorkers(std::vector<Worker>& workers) {
+    for (const Worker& w : workers) {
+        if (w.Pid > 0) {
+            kill(w.Pid, SIGTERM);
+        }
+    }
+    for (Worker& w : workers) {
+        EndWorker(w, false);
+    }
+    workers.clear();
+}
+
+bool SendJob(Worker& worker, const SimJob& job) {
+    std::string line = JobArgument(job) + "\n";
+    // A pipe takes a short line whole.
+    ssize_t n;
+    do {
+        n = write(worker.In, line.data(), line.size());
+    } while (n < 0 && errno == EINTR);
+    if (n != static_cast<ssize_t>(line.size())) {
         return false;
     }
+    worker.Job = job;
+    worker.JobStagesSeen = 0;
+    ++worker.Given;
+    worker.Since = std::chrono::steady_clock::now();
     return true;
+}
+
+// The unfinished run's journal: records and finished jobs are added as they come, each line
+// flushed, so that a run killed at any point loses at most the jobs it was playing.
+class Journal {
+public:
+    ~Journal() {
+        if (_file) {
+            std::fclose(_file);
+        }
+    }
+    bool Open(const std::string& path, std::string& error) {
+        _path = path;
+        _file = std::fopen(path.c_str(), "ab");
+        if (!_file) {
+            error = "cannot write " + path + ": " + std::strerror(errno);
+        }
+        return _file != nullptr;
+    }
+    bool Add(const std::string& line, std::string& error) {
+        if (std::fputs(line.c_str(), _file) < 0 || std::fputc('\n', _file) == EOF ||
+            std::fflush(_file) != 0) {
+            error = "cannot write " + _path + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    bool Remove(std::string& error) {
+        std::fclose(_file);
+        _file = nullptr;
+        std::error_code ec;
+        std::filesystem::remove(_path, ec);
+        if (ec) {
+            error = "cannot remove " + _path + ": " + ec.message();
+        }
+        return !ec;
+    }
+
+private:
+    std::string _path;
+    std::FILE* _file = nullptr;
+};
+
+// Starts the journal of `heading`'s run in `dir`, or takes up the one there: `resumed` gets the
+// finished jobs' records. Refuses the journal of another run.
+bool PrepareJournal(const std::filesystem::path& dir, const RunHeading& heading,
+                    SimulationFile& resumed, std::string& error) {
+    const std::filesystem::path path = dir / c_journal_name;
+    std::error_code ec;
+    resumed = {};
+    if (std::filesystem::exists(path, ec)) {
+        if (!ReadSimulationFile(path.string(), true, resumed, error)) {
+            error += "; remove it to start the run afresh";
+            return false;
+        }
+        if (!(resumed.Heading == heading)) {
+            error = path.string() + " is an unfinished run of other games or of another build (" +
+                    HeadingText(resumed.Heading).substr(2, 70) +
+                    "…): run that command again to finish it, or remove the file";
+            return false;
+        }
+        // Rewritten with only what counts: the records of finished jobs, then their marks.
+        std::string text = HeadingText(heading);
+        for (const GameRecord& r : resumed.Records) {
+            text += ToCsv(r) + "\n";
+        }
+        for (const std::string& job : resumed.Done) {
+            text += "# done " + job + "\n";
+        }
+        return WriteWhole(path.string(), text, error);
+    }
+    // Files of an earlier run would look like this run's results while it plays.
+    for (const char* name : {c_csv_name, c_chart_name, c_summary_name}) {
+        std::filesystem::remove(dir / name, ec);
+    }
+    return WriteWhole(path.string(), HeadingText(heading), error);
 }
 
 }  // namespace
 
-int RunSimulation(const SimulationPlan& plan) {
+int RunSimulation(const SimulationPlan& given) {
+    SimulationPlan plan = given;
+    if (plan.ContentDir.empty()) {
+        plan.ContentDir = ContentDirectory();
+    }
     if (plan.Levels.empty() || plan.Kinds.empty() || plan.Seeds < 1) {
         std::cerr << "bloblands: nothing to simulate\n";
         return 2;
@@ -350,137 +592,320 @@ int RunSimulation(const SimulationPlan& plan) {
         std::cerr << "bloblands: cannot create " << plan.OutDir << ": " << ec.message() << "\n";
         return 1;
     }
-    // Careers are the longest jobs: they go first.
-    std::deque<SimJob> queue;
-    long total = 0;
-    const int lastLevel = plan.Levels.back();
-    for (PlayerKind kind : plan.Kinds) {
-        if (IsCareer(kind)) {
-            for (int s = 0; s < plan.Seeds; ++s) {
-                queue.push_back({kind, lastLevel, s});
-                total += lastLevel;
-            }
-        }
-    }
-    for (int level : plan.Levels) {
-        for (PlayerKind kind : plan.Kinds) {
-            if (IsCareer(kind)) {
-                continue;
-            }
-            for (int s = 0; s < plan.Seeds; ++s) {
-                queue.push_back({kind, level, s});
-                ++total;
-            }
-        }
+    // A worker that died leaves its input closed: the write reports it rather than killing us.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::filesystem::path dir = plan.OutDir;
+    std::string error;
+    RunHeading heading;
+    SimulationFile resumed;
+    Journal journal;
+    if (!MakeHeading(plan, heading, error) || !PrepareJournal(dir, heading, resumed, error) ||
+        !journal.Open((dir / c_journal_name).string(), error)) {
+        std::cerr << "bloblands: " << error << "\n";
+        return 1;
     }
 
     const std::vector<int>& wanted = plan.Levels;
-    std::vector<GameRecord> records;
-    std::vector<Child> running;
-    std::map<int, int> careerLevel;  // seed -> highest level reported, for the progress bar
-    ProgressBar progress(total);
+    std::deque<SimJob> queue;
+    long total = 0, done = 0;
+    for (const SimJob& job : PlanJobs(plan)) {
+        total += Weight(job);
+        if (resumed.Done.count(JobArgument(job))) {
+            done += Weight(job);
+        } else {
+            queue.push_back(job);
+        }
+    }
+    if (!resumed.Done.empty()) {
+        std::cerr << "bloblands: resuming " << (dir / c_journal_name).string() << ": "
+                  << resumed.Done.size() << " jobs already played, " << queue.size()
+                  << " to play\n";
+    }
+    std::vector<GameRecord> records = std::move(resumed.Records);
+    Progress progress(total, done);
+    std::vector<Worker> workers;
     int failures = 0;
-    auto start = std::chrono::steady_clock::now();
+    bool fatal = false;
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::duration<double>(plan.GameWallLimit);
 
-    auto take = [&](Child& child, std::string_view line) {
-        auto r = ParseCsv(line);
-        if (!r) {
+    auto fail = [&](Worker& w, const std::string& why) {
+        ++failures;
+        std::cerr << "\nbloblands: the game " << JobArgument(*w.Job) << " " << why << "\n";
+        progress.Advance(Weight(*w.Job) - w.JobStagesSeen);
+        w.Job.reset();
+    };
+    auto take = [&](Worker& w, const std::string& line) {
+        if (!w.Job) {
             return;
         }
-        if (IsCareer(child.Job.Kind)) {
-            int& seen = careerLevel[child.Job.Seed];
-            if (r->Level > seen) {
-                progress.Advance(r->Level - seen);
-                seen = r->Level;
+        if (line.rfind("done ", 0) == 0 || line.rfind("failed ", 0) == 0) {
+            if (line[0] == 'f') {
+                fail(w, "could not be played");
+                return;
+            }
+            fatal = fatal || !journal.Add("# done " + JobArgument(*w.Job), error);
+            progress.Advance(Weight(*w.Job) - w.JobStagesSeen);
+            w.Job.reset();
+            return;
+        }
+        auto r = ParseCsv(line);
+        if (!r) {
+            std::cerr << "\nbloblands: a worker said '" << line << "'\n";
+            return;
+        }
+        w.Since = std::chrono::steady_clock::now();
+        if (IsCareer(w.Job->Kind)) {
+            if (r->Level > w.JobStagesSeen) {
+                progress.Advance(r->Level - w.JobStagesSeen);
+                w.JobStagesSeen = r->Level;
             }
             if (!std::binary_search(wanted.begin(), wanted.end(), r->Level)) {
                 return;
             }
+        } else {
+            progress.Advance(1 - w.JobStagesSeen);
+            w.JobStagesSeen = 1;
         }
+        fatal = fatal || !journal.Add(line, error);
         records.push_back(*r);
     };
 
-    while (!queue.empty() || !running.empty()) {
-        while (!queue.empty() && static_cast<int>(running.size()) < std::max(1, plan.Jobs)) {
-            Child child;
-            std::string error;
-            if (!Spawn(plan.Program, queue.front(), child, error)) {
-                std::cerr << "\nbloblands: " << error << "\n";
-                return 1;
+    CatchSimulationStop();
+    while (!fatal && (!queue.empty() || !workers.empty())) {
+        if (g_simulationStop != 0) {
+            StopWorkers(workers);
+            progress.Done();
+            std::cerr << "\nbloblands: stopped by signal " << g_simulationStop
+                      << "; the games were stopped and no results were written; "
+                      << (dir / c_journal_name).string()
+                      << " keeps the finished ones: the same command resumes the run\n";
+            return 128 + g_simulationStop;
+        }
+        // Hand out jobs; a worker past its share of games, or with nothing left to play, is
+        // told so by the end of its input.
+        for (Worker& w : workers) {
+            if (w.Job || w.In < 0) {
+                continue;
             }
-            queue.pop_front();
-            running.push_back(std::move(child));
+            if (queue.empty() || (plan.GamesPerProcess > 0 && w.Given >= plan.GamesPerProcess)) {
+                CloseInput(w);
+            } else if (SendJob(w, queue.front())) {
+                queue.pop_front();
+            } else {
+                CloseInput(w);
+            }
+        }
+        long serving = std::count_if(workers.begin(), workers.end(),
+                                     [](const Worker& w) { return w.Job || w.In >= 0; });
+        while (!queue.empty() && serving < std::max(1, plan.Jobs)) {
+            Worker w;
+            if (!StartWorker(plan.Program, w, error)) {
+                EndWorker(w, true);
+                fatal = true;
+                break;
+            }
+            if (SendJob(w, queue.front())) {
+                queue.pop_front();
+            }
+            workers.push_back(std::move(w));
+            ++serving;
+        }
+        if (fatal) {
+            break;
+        }
+
+        // Wait for output, no longer than the first game's wall-clock limit, and briefly, so
+        // that a stop signal between two polls is seen soon.
+        auto now = std::chrono::steady_clock::now();
+        double wait = 0.25;
+        for (const Worker& w : workers) {
+            if (w.Job) {
+                wait = std::min(wait, (limit - (now - w.Since)).count());
+            }
         }
         std::vector<pollfd> fds;
-        for (const Child& c : running) {
-            fds.push_back({c.Fd, POLLIN, 0});
+        for (const Worker& w : workers) {
+            fds.push_back({w.Out, POLLIN, 0});
         }
-        if (poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            std::cerr << "\nbloblands: poll failed: " << std::strerror(errno) << "\n";
-            return 1;
+        int timeout = static_cast<int>(std::ceil(std::max(0.0, wait) * 1000));
+        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+            error = std::string("poll failed: ") + std::strerror(errno);
+            fatal = true;
+            break;
         }
-        for (std::size_t i = running.size(); i-- > 0;) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
-                continue;
-            }
-            Child& child = running[i];
-            char buffer[4096];
-            ssize_t n = read(child.Fd, buffer, sizeof buffer);
-            if (n > 0) {
-                child.Pending.append(buffer, static_cast<std::size_t>(n));
-                std::size_t at;
-                while ((at = child.Pending.find('\n')) != std::string::npos) {
-                    take(child, std::string_view(child.Pending).substr(0, at));
-                    child.Pending.erase(0, at + 1);
+        now = std::chrono::steady_clock::now();
+        for (std::size_t i = workers.size(); i-- > 0;) {
+            Worker& w = workers[i];
+            bool ended = false;
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                char buffer[4096];
+                ssize_t n = read(w.Out, buffer, sizeof buffer);
+                if (n > 0) {
+                    w.Pending.append(buffer, static_cast<std::size_t>(n));
+                    std::size_t at;
+                    while ((at = w.Pending.find('\n')) != std::string::npos) {
+                        std::string line = w.Pending.substr(0, at);
+                        w.Pending.erase(0, at + 1);
+                        take(w, line);
+                    }
+                } else if (n == 0 || errno != EINTR) {
+                    ended = true;
                 }
-                continue;
             }
-            if (n < 0 && errno == EINTR) {
-                continue;
+            if (ended) {
+                int status = EndWorker(w, false);
+                if (w.Job) {
+                    fail(w, "ended its worker with status " + std::to_string(status));
+                }
+            } else if (w.Job && now - w.Since > limit) {
+                EndWorker(w, true);
+                char seconds[32];
+                std::snprintf(seconds, sizeof seconds, "%g", plan.GameWallLimit);
+                fail(w, std::string("took more than ") + seconds +
+                            " s of wall-clock time and was stopped");
+                ended = true;
             }
-            close(child.Fd);
-            int status = 0;
-            waitpid(child.Pid, &status, 0);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                ++failures;
-                std::cerr << "\nbloblands: the game " << JobArgument(child.Job)
-                          << " ended with status " << status << "\n";
+            if (ended) {
+                workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(i));
             }
-            if (IsCareer(child.Job.Kind)) {
-                // A career that ended early still fills its share of the bar.
-                progress.Advance(lastLevel - careerLevel[child.Job.Seed]);
-            } else {
-                progress.Advance();
-            }
-            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
         }
+    }
+    for (Worker& w : workers) {
+        EndWorker(w, true);
     }
     progress.Done();
+    if (fatal) {
+        std::cerr << "\nbloblands: " << error << "\n";
+        return 1;
+    }
+    if (failures) {
+        std::cerr << "bloblands: " << failures << " games could not be played; "
+                  << (dir / c_journal_name).string()
+                  << " keeps the others: run the same command again to play the rest\n";
+        return 1;
+    }
     double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    SortRecords(records);
-    std::string csv = CsvHeader() + "\n";
-    for (const GameRecord& r : records) {
-        csv += ToCsv(r) + "\n";
-    }
-    CurveByKind curve = Aggregate(records);
-    std::vector<Criterion> checks = CheckCurve(curve);
-    std::filesystem::path dir = plan.OutDir;
-    std::string error;
-    if (!WriteFile(dir / "simulation.csv", csv, error) ||
-        !WriteFile(dir / "simulation.svg", ChartSvg(curve), error)) {
+    std::string summary;
+    if (!WriteRunFiles(plan.OutDir, heading, records, summary, error) || !journal.Remove(error)) {
         std::cerr << "bloblands: " << error << "\n";
         return 1;
     }
     std::cout << records.size() << " stages played in " << std::lround(elapsed) << " s with "
-              << plan.Jobs << " processes; " << (dir / "simulation.csv").string() << ", "
-              << (dir / "simulation.svg").string() << "\n"
-              << Summary(curve, checks);
-    return failures ? 1 : 0;
+              << plan.Jobs << " processes; ";
+    if (plan.Shards > 1) {
+        std::cout << "shard " << plan.Shard << "/" << plan.Shards << " in "
+                  << (dir / c_csv_name).string() << "; join the shards with --merge\n";
+    } else {
+        std::cout << (dir / c_csv_name).string() << ", " << (dir / c_chart_name).string() << ", "
+                  << (dir / c_summary_name).string() << "\n"
+                  << summary;
+    }
+    return 0;
+}
+
+int MergeSimulation(const std::vector<std::string>& shardDirs, const std::string& outDir) {
+    std::string error;
+    std::vector<SimulationFile> shards;
+    for (const std::string& d : shardDirs) {
+        const std::filesystem::path folder = d;
+        SimulationFile file;
+        std::error_code ec;
+        if (!std::filesystem::exists(folder / c_csv_name, ec) &&
+            std::filesystem::exists(folder / c_journal_name, ec)) {
+            std::cerr << "bloblands: --merge: " << d
+                      << " holds an unfinished shard: run its command again to finish it\n";
+            return 1;
+        }
+        if (!ReadSimulationFile((folder / c_csv_name).string(), false, file, error)) {
+            std::cerr << "bloblands: --merge: " << error << "\n";
+            return 1;
+        }
+        shards.push_back(std::move(file));
+    }
+    if (shards.empty()) {
+        std::cerr << "bloblands: --merge: no folders given\n";
+        return 2;
+    }
+    RunHeading whole = shards.front().Heading;
+    const int count = whole.Shards;
+    whole.Shard = whole.Shards = 1;
+    if (count < 1 || count > 100000) {
+        std::cerr << "bloblands: --merge: " << shardDirs[0] << " names no shard count\n";
+        return 1;
+    }
+    std::vector<const SimulationFile*> byShard(static_cast<std::size_t>(count), nullptr);
+    for (std::size_t i = 0; i < shards.size(); ++i) {
+        RunHeading h = shards[i].Heading;
+        const int k = h.Shard;
+        h.Shard = h.Shards = 1;
+        if (!(h == whole) || shards[i].Heading.Shards != count || k < 1 || k > count) {
+            std::cerr << "bloblands: --merge: " << shardDirs[i]
+                      << " holds a share of another run (another build, content or plan) than "
+                      << shardDirs[0] << "\n";
+            return 1;
+        }
+        if (byShard[static_cast<std::size_t>(k - 1)]) {
+            std::cerr << "bloblands: --merge: shard " << k << "/" << count << " is given twice\n";
+            return 1;
+        }
+        byShard[static_cast<std::size_t>(k - 1)] = &shards[i];
+    }
+    std::string missing;
+    for (int k = 1; k <= count; ++k) {
+        if (!byShard[static_cast<std::size_t>(k - 1)]) {
+            missing +=
+                (missing.empty() ? "" : ", ") + std::to_string(k) + "/" + std::to_string(count);
+        }
+    }
+    if (!missing.empty()) {
+        std::cerr << "bloblands: --merge: shards " << missing << " are missing\n";
+        return 1;
+    }
+    // Each shard holds exactly its own jobs' games, each of them.
+    std::vector<GameRecord> records;
+    for (int k = 1; k <= count; ++k) {
+        const SimulationFile& file = *byShard[static_cast<std::size_t>(k - 1)];
+        SimulationPlan plan;
+        if (!PlanOf(file.Heading, plan, error)) {
+            std::cerr << "bloblands: --merge: " << error << "\n";
+            return 1;
+        }
+        std::set<std::string> expected, seen;
+        for (const SimJob& job : PlanJobs(plan)) {
+            expected.insert(JobArgument(job));
+        }
+        for (const GameRecord& r : file.Records) {
+            std::string job = JobArgument(JobOf(r, plan.Levels.back()));
+            if (!expected.count(job)) {
+                std::cerr << "bloblands: --merge: shard " << k << "/" << count
+                          << " holds a game that is not its own: " << ToCsv(r) << "\n";
+                return 1;
+            }
+            seen.insert(job);
+            records.push_back(r);
+        }
+        if (seen.size() != expected.size()) {
+            std::cerr << "bloblands: --merge: shard " << k << "/" << count << " lacks "
+                      << expected.size() - seen.size() << " of its games\n";
+            return 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    std::string summary;
+    if (ec || !WriteRunFiles(outDir, whole, records, summary, error)) {
+        std::cerr << "bloblands: --merge: "
+                  << (ec ? "cannot create " + outDir + ": " + ec.message() : error) << "\n";
+        return 1;
+    }
+    const std::filesystem::path out = outDir;
+    std::cout << records.size() << " stages from " << count << " shards; "
+              << (out / c_csv_name).string() << ", " << (out / c_chart_name).string() << ", "
+              << (out / c_summary_name).string() << "\n"
+              << summary;
+    return 0;
 }
 
 }  // namespace app

@@ -1,8 +1,9 @@
 #pragma once
 // The balance simulator ("--simulate"): plays chosen levels headless with several kinds of
-// player over several seeds, one child process of this program per game (the battle keeps
-// class-wide state, so a process is the unit that starts clean), and writes what happened as a
-// CSV, a chart and a short summary. The same plan gives the same CSV.
+// player over several seeds in worker processes of this program (each game from a clean state,
+// as in a process of its own), and writes what happened as a CSV, a chart and a short summary.
+// The same plan gives the same files, however its games are spread over processes, shards and
+// machines, and a run stopped halfway is resumed by running it again.
 
 #include <optional>
 #include <string>
@@ -85,18 +86,42 @@ unsigned long long EngineSeed(const SimJob& job);
 // "1-200", "7" or a comma list of both ("1-10,50,190-200"): sorted, without repeats.
 bool ParseLevels(std::string_view text, std::vector<int>& levels, std::string& error);
 
+// "2/3": the second of three shares of a run.
+bool ParseShard(std::string_view text, int& shard, int& shards, std::string& error);
+
 struct SimulationPlan {
     std::vector<int> Levels;  // from 1
     int Seeds = 8;
+    int SeedBase = 0;  // seeds SeedBase … SeedBase + Seeds - 1
     std::vector<PlayerKind> Kinds;
-    int Jobs = 1;
+    int Jobs = 1;                // worker processes at once
+    int Shard = 1, Shards = 1;   // play only the Shard-th of Shards shares of the games
+    double GameWallLimit = 120;  // wall seconds a game may take before its worker is stopped
+    int GamesPerProcess = 0;     // games a worker plays before it is replaced; 0: no limit
     std::string OutDir = "simulation";
-    std::string Program;  // this program, started once per job
+    std::string Program;     // this program, started as the workers
+    std::string ContentDir;  // the content the games read (named by the CSV's hash); empty:
+                             // ContentDirectory()
 };
 
-// Runs the plan and writes OutDir/simulation.csv and OutDir/simulation.svg; prints the
-// summary. Returns the process exit code (1 when a game could not be played or a file not
-// written).
+// The content the game reads: BLOBLANDS_CONTENT, else the source tree's data folder.
+std::string ContentDirectory();
+
+// The plan's jobs, careers (the longest) first; with shards, only this shard's share.
+std::vector<SimJob> PlanJobs(const SimulationPlan& plan);
+
+// Runs the plan and writes OutDir/simulation.csv, simulation.svg and summary.txt (a shard only
+// its CSV); prints the summary. Resumes the run OutDir/simulation.partial.csv holds when it is
+// this plan's. Returns the process exit code (1 when a game could not be played or a file not
+// written, 2 for a bad plan).
 int RunSimulation(const SimulationPlan& plan);
+
+// Joins the CSVs of every shard of one run (each folder holds one) into OutDir's files, the
+// same bytes one run of the whole plan writes.
+int MergeSimulation(const std::vector<std::string>& shardDirs, const std::string& outDir);
+
+// Where the games' throwaway data folders go: TMPDIR when set, else memory (/dev/shm) when it
+// can be written, else /tmp. A game's saves are never read again.
+std::string ScratchBase();
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "battle/AiController.h"
 
+#include <algorithm>
+
 #include "battle/GameManager.h"
 #include "battle/Node.h"
 #include "model/Keys.h"
@@ -14,9 +16,23 @@ constexpr int c_target_draws = 1000;
 
 void AiController::StartAI() {
     _agents.clear();
-    for (auto& [fraction, count] : GameManager::FractionCount.Entries()) {
-        if (fraction > 0) {
+    auto enlist = [this](int fraction) {
+        bool known = std::any_of(_agents.begin(), _agents.end(),
+                                 [fraction](const Agent& a) { return a.Fraction == fraction; });
+        if (fraction > 0 && !known) {
             _agents.emplace_back(fraction, *this);
+        }
+    };
+    // The agents are this stage's enemies, in the order their nodes come. The run-long counts
+    // still carry the keys of enemies met on earlier stages: taking the agents from there
+    // would make the turns, and so the whole battle, depend on what was played before.
+    if (_manager) {
+        for (const Node* node : _manager->Nodes) {
+            enlist(node->Fraction());
+        }
+    } else {
+        for (auto& [fraction, count] : GameManager::FractionCount.Entries()) {
+            enlist(fraction);
         }
     }
     StartCoroutine(AiProcess());

@@ -28,6 +28,7 @@ class AiController : public bl::Component {
 public:
     GameManager* _manager = nullptr;
 
+    // One agent per enemy fraction holding a node of this stage, then the move routine.
     void StartAI();
     // Nodes the fraction holds, from the stage's counts; 0 for a fraction never counted.
     int GetFractionStatus(int fraction) const;

@@ -46,6 +46,11 @@ struct BattleRecord {
     int Stage = 0;
     int Row = 0;
     bool TutorFinished = false;
+    // The player's start-unit and production upgrades the battle was played with (a purchase
+    // made while it waited to be resumed, or since a replay was kept, must not change it);
+    // -1: not recorded, the stored ones are used.
+    int StartUnitCount = -1;
+    int ProductionCount = -1;
     std::array<std::uint64_t, 4> Random{};
     bl::ClockState Clock;
     std::vector<RecordedFrame> Frames;

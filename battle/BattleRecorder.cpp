@@ -21,7 +21,7 @@
 #include "platform/store/PlayerPrefs.h"
 
 namespace {
-// The suspended battle is rewritten at most this often (real seconds).
+// The suspended battle is rewritten at most this often (wall-clock seconds).
 constexpr double c_write_interval = 1.0;
 
 void SetAside(bl::Engine& engine, const std::filesystem::path& path, std::string_view tag,
@@ -44,6 +44,8 @@ std::filesystem::path BattleRecorder::ReplayDir(bl::Engine& engine) {
 
 std::optional<BattleRecord> BattleRecorder::LoadSuspended(bl::Engine& engine) {
     const std::filesystem::path path = SuspendPath(engine);
+    // A game killed while it wrote the battle leaves its temporary file, as the stores do.
+    bl::RemoveStaleTempFiles(path);
     bl::FileRead read = bl::ReadFile(path);
     if (read.Missing) {
         return std::nullopt;
@@ -70,6 +72,16 @@ std::optional<BattleRecord> BattleRecorder::LoadSuspended(bl::Engine& engine) {
     return record;
 }
 
+bool BattleRecorder::WatchAgain() {
+    BattleRecorder* recorder = _instance.Get();
+    if (!recorder || !recorder->_watched) {
+        return false;
+    }
+    PendingResume = *recorder->_watched;
+    PendingIsReplay = true;
+    return true;
+}
+
 void BattleRecorder::NoteTutorialDone(bl::Engine& engine) {
     BattleRecorder* recorder = _instance.Get();
     if (!recorder || recorder->_replaying || recorder->_frame < 0) {
@@ -92,6 +104,7 @@ void BattleRecorder::Awake() {
         _replayFrames = _record.FrameCount();
         if (WatchOnly) {
             LastPlayback = Playback::Playing;
+            _watched = _record;
         }
         // The stage starts as it started then: same clock, same generator, same stage.
         engine.RestoreClock(_record.Clock);
@@ -100,8 +113,10 @@ void BattleRecorder::Awake() {
         if (Manager) {
             Manager->ForcedChoice = StageChoice{_record.Stage, _record.Row};
         }
+        _feeding = true;
         engine.SetFrameFeed([this]() -> std::optional<bl::FedFrame> {
             if (_fed >= _replayFrames || _feedRun >= _record.Frames.size()) {
+                _feeding = false;  // the engine drops the feed
                 return std::nullopt;
             }
             const RecordedFrame& run = _record.Frames[_feedRun];
@@ -117,6 +132,8 @@ void BattleRecorder::Awake() {
     _record.Build = std::string(bl::Device::AppVersion());
     _record.Level = Level::Current(engine);
     _record.TutorFinished = Keys::TutorFinish.Read(engine);
+    _record.StartUnitCount = Keys::Upgrade("StartUnit").Read(engine);
+    _record.ProductionCount = Keys::Upgrade("Production").Read(engine);
     _record.Random = engine.Random().State();
     _record.Clock = engine.SaveClock();
 }
@@ -133,14 +150,22 @@ void BattleRecorder::Start() {
     } else if (!_replaying) {
         _record.Stage = Manager->StageIndex();
         _record.Row = Manager->BalanceIndex();
+        // The first write waits a wall second too: a battle left sooner has nothing to resume
+        // that a new one would not give, and a fast headless stage is then never written at all.
+        _lastWrite = engine.Services().WallSeconds();
         // A new battle of the level replaces whatever was left of an earlier one.
-        std::error_code ignored;
-        std::filesystem::remove(SuspendPath(engine), ignored);
+        if (engine.Services().MayWriteProgress()) {
+            std::error_code ignored;
+            std::filesystem::remove(SuspendPath(engine), ignored);
+        }
     } else if (Control) {
         Control->SetEnabled(false);
     }
     if (_replaying && Speed) {
         Speed->SetLocked(true);
+        if (WatchOnly && WatchAtRecordedPace) {
+            Speed->WatchReplay();
+        }
     }
     for (std::size_t i = 0; i < Manager->Nodes.size(); ++i) {
         Node* node = Manager->Nodes[i];
@@ -284,11 +309,17 @@ void BattleRecorder::Update() {
     if (!paused) {
         _wrotePaused = false;
     }
-    double now = time.RealtimeSinceStartup();
-    if (now - _lastWrite >= c_write_interval || (paused && !_wrotePaused) ||
-        GetEngine().QuitRequested()) {
+    // Paced by the wall clock, not the frame clock: a headless run plays far faster than real
+    // time, and a second of the player's time is what a kill may cost. A battle that stands
+    // still (paused, or the same frame again) is not rewritten.
+    const double now = GetEngine().Services().WallSeconds();
+    const WrittenState state{_record.TimeAfter, _record.Sends.size(), _record.Paused,
+                             _record.SpeedPercent};
+    const bool due = now - _lastWrite >= c_write_interval && state != _written;
+    if (due || (paused && !_wrotePaused) || GetEngine().QuitRequested()) {
         _lastWrite = now;
         _wrotePaused = paused;
+        _written = state;
         WriteSuspended();
     }
 }
@@ -305,6 +336,9 @@ void BattleRecorder::TakeSnapshot() {
 }
 
 void BattleRecorder::WriteSuspended() {
+    if (!GetEngine().Services().MayWriteProgress()) {
+        return;
+    }
     bl::FileWrite written = bl::WriteFileAtomically(SuspendPath(GetEngine()), _record.ToJson());
     if (!written && !_writeFailed) {
         _writeFailed = true;
@@ -316,6 +350,9 @@ void BattleRecorder::WriteSuspended() {
 
 void BattleRecorder::FinishReplay() {
     _replaying = false;
+    if (Speed) {
+        Speed->StopWatching();
+    }
     bl::Engine& engine = GetEngine();
     std::vector<NodeSnapshot> recorded = std::move(_record.Nodes);
     auto randomAfter = _record.RandomAfter;
@@ -374,8 +411,10 @@ void BattleRecorder::StageOver(bool won) {
     // The won level is on disk before the suspended battle goes: a kill in between leaves a
     // file that names a level already over, which is set aside, never played again.
     engine.Services().Prefs().Save();
-    std::error_code ignored;
-    std::filesystem::remove(SuspendPath(engine), ignored);
+    if (engine.Services().MayWriteProgress()) {
+        std::error_code ignored;
+        std::filesystem::remove(SuspendPath(engine), ignored);
+    }
     _replayPending = true;
 }
 
@@ -416,7 +455,11 @@ void BattleRecorder::OnDestroy() {
     if (_instance.Get() == this) {
         _instance.Reset();
     }
-    if (GetEngine().HasFrameFeed() && _replaying) {
+    // The feed calls into this recorder: it goes with it, whether the playback is still under
+    // way or has just ended (a resume that parted from its record restarts the stage while
+    // the last recorded frame is still being fed).
+    if (_feeding) {
+        _feeding = false;
         GetEngine().SetFrameFeed({});
     }
 }

@@ -2,9 +2,10 @@
 // BattleRecorder: records the running battle (see BattleRecord) and keeps it as the suspended
 // battle in the data folder, so that a stage left mid-battle (the window closed, the program
 // killed, the pause card's menu) can be resumed. The file is rewritten atomically at most once
-// a second, when the battle pauses and when the program is asked to quit, always at the same
-// point of a frame, and removed the moment the stage is won or lost (after the won level is
-// stored), so a resumed stage can neither lose the level nor pay it twice.
+// a second of wall-clock time while the battle moves on, when the battle pauses and when the
+// program is asked to quit, always at the same point of a frame, and removed the moment the stage
+// is won or lost (after the won level is stored), so a resumed stage can neither lose the level nor
+// pay it twice.
 //
 // Given a record to resume, it plays the recorded frames first, as fast as the machine goes:
 // the clock and the shared generator are put back as they stood at the stage's start, every
@@ -74,6 +75,9 @@ public:
     // level. A corrupt or out-of-date file is set aside (renamed beside itself) with a notice
     // for the player, and the menu offers PLAY.
     static std::optional<BattleRecord> LoadSuspended(bl::Engine& engine);
+    // A replay being watched is asked for again, from its start, by the next battle scene (the
+    // pause card's RETRY); false when no replay is being watched.
+    static bool WatchAgain();
     // The tutorial's first drag was made (PlayerBot and TutorialArrow call it), recorded so
     // that a resumed first level lets the enemy start at the same moment.
     static void NoteTutorialDone(bl::Engine& engine);
@@ -86,6 +90,9 @@ public:
     std::function<void()> RestartStage;
     std::optional<BattleRecord> Resume;
     bool WatchOnly = false;  // with Resume: a replay to watch
+    // With WatchOnly: the replay plays at its recorded pace, steered by the battle's pause and
+    // speed controls (the window); otherwise as fast as the machine goes.
+    bool WatchAtRecordedPace = false;
 
     // True while recorded frames are being played.
     bool Replaying() const { return _replaying; }
@@ -116,6 +123,7 @@ private:
     static inline bl::Handle<BattleRecorder> _instance;
 
     BattleRecord _record;
+    std::optional<BattleRecord> _watched;  // the replay as it was given, to watch again
     BattleRecap _recap;
     double _nextSample = 0;
     std::uint64_t _replayFrames = 0;  // frames still to be fed come from _record
@@ -125,9 +133,20 @@ private:
     std::size_t _nextInput = 0;
     std::int64_t _frame = -1;  // frames of the stage so far, 0 the first
     bool _replaying = false;
+    bool _feeding = false;  // the engine's frame feed is this recorder's
     bool _over = false;
     bool _replayPending = false;
     bool _wrotePaused = false;
     bool _writeFailed = false;
-    double _lastWrite = -1e9;
+    double _lastWrite = -1e9;  // wall-clock seconds
+    // What the last written file would resume to: a battle that has not moved on since is not
+    // written again.
+    struct WrittenState {
+        double Time = -1;
+        std::size_t Sends = 0;
+        bool Paused = false;
+        int SpeedPercent = 0;
+        bool operator==(const WrittenState&) const = default;
+    };
+    WrittenState _written;
 };

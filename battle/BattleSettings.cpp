@@ -1,9 +1,13 @@
 #include "battle/BattleSettings.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <optional>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/render/Sprite.h"
+#include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
 #include "platform/store/DataFile.h"
 
@@ -11,14 +15,18 @@ namespace {
 
 using nlohmann::json;
 
-bl::Vec2 ToPoint(const json& v) {
-    return {v[0].get<float>(), v[1].get<float>()};
-}
-
-// The schema has checked every value that is left: types, ranges, colours and points.
+// The schema has checked every value that is left: types, ranges, colours and points. A point's
+// numbers have no bound there, so one beyond a float (1e300) is refused here, never cast.
 void TakePoint(const bl::DataFile& f, std::string_view pointer, bl::Vec2& out) {
     if (const json* v = f.At(pointer)) {
-        out = ToPoint(*v);
+        const std::optional<float> x = bl::JsonFloat((*v)[0]), y = bl::JsonFloat((*v)[1]);
+        if (x && y) {
+            out = {*x, *y};
+        } else {
+            std::string path(pointer.substr(1));
+            std::replace(path.begin(), path.end(), '/', '.');
+            f.Bad(path, "must be a point [x, y] of numbers within the range of a float");
+        }
     }
 }
 
@@ -59,12 +67,15 @@ BattleSettings BattleSettings::Load(const std::filesystem::path& path, bl::Log& 
     f.Take("/Node/CountLabel/Size", s.CountSize);
     TakeColour(f, "/Node/CountLabel/Color", s.CountColor);
     TakeColour(f, "/Node/CountLabel/Outline", s.CountOutline);
+    f.Take("/Node/CountLabel/MinPixels", s.CountMinPixels);
+    f.Take("/Node/CountLabel/OutlinePixels", s.CountOutlinePixels);
     TakePlaced(f, "/Node/AddStatus", "Node.AddStatus", s.AddStatus, log);
     TakePlaced(f, "/Node/PauseStatus", "Node.PauseStatus", s.PauseStatus, log);
     TakePlaced(f, "/Node/Shadow", "Node.Shadow", s.Shadow, log);
     TakePlaced(f, "/TutorialHand", "TutorialHand", s.TutorialHand, log);
     f.Take("/Unit/ColliderRadius", s.UnitColliderRadius);
     f.Take("/Unit/SpriteScale", s.UnitSpriteScale);
+    f.Take("/Unit/MinPixels", s.UnitMinPixels);
     TakeColour(f, "/Region/Outline", s.RegionOutline);
     f.Take("/Region/OutlineWidth", s.RegionOutlineWidth);
     f.Take("/Region/PatternSpacing", s.PatternSpacing);

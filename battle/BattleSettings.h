@@ -34,10 +34,16 @@ struct BattleSettings {
     bl::Vec2 CountOffset{0, 0.22f};
     float CountSize = 0.12f;
     bl::Color CountColor = bl::Color::White();
-    bl::Color CountOutline{0.1f, 0.12f, 0.23f, 0.8f};
+    bl::Color CountOutline{0.1f, 0.12f, 0.23f, 1};
+    // Logical pixels: the count's font is never drawn smaller (its digits then stand about
+    // 13 px tall) and its dark rim never thinner, whatever the stage's zoom.
+    float CountMinPixels = 18;
+    float CountOutlinePixels = 2;
     PlacedSprite AddStatus, PauseStatus, Shadow, TutorialHand;
     float UnitColliderRadius = 0.045f;
     float UnitSpriteScale = 0.011f;
+    // Logical pixels a unit's ball (and its team shape with it) is drawn across at least.
+    float UnitMinPixels = 8;
     bl::Color RegionOutline{1, 1, 1, 0.7f};
     float RegionOutlineWidth = 0.025f;
     // The team pattern over a region: marks this far apart, each reaching this far (world

@@ -137,6 +137,8 @@ bl::Template NodeTemplate(const BattleSettings& s, const NodeSounds& sounds) {
         text.Size = s.CountSize * local;
         text.TextColor = s.CountColor;
         text.Outline = s.CountOutline;
+        text.MinPixelSize = s.CountMinPixels;
+        text.OutlinePixels = s.CountOutlinePixels;
         text.SortingOrder = c_label_order;
         auto& shower = root.AddComponent<UnitCountShower>();
         shower.CountText = &text;
@@ -197,11 +199,15 @@ bl::Template UnitTemplate(const BattleSettings& s) {
         skin.GetTransform().LocalScale = {s.UnitSpriteScale, s.UnitSpriteScale, 1};
         auto& picture = skin.AddComponent<bl::SpriteRenderer>();
         picture.SortingOrder = c_unit_order;
+        // The ball's sprite spans about its collider; ball and team shape share one floor, so
+        // the shape stays the same rim around the ball at any zoom.
+        picture.MinPixelsPerUnit = s.UnitMinPixels * s.UnitSpriteScale / (2 * s.UnitColliderRadius);
         unit._skinSprite = &picture;
         bl::GameObject& mark = root.GetEngine().CreateObject("Mark", &root);
         mark.GetTransform().LocalScale = skin.GetTransform().LocalScale;
         auto& shape = mark.AddComponent<bl::SpriteRenderer>();
         shape.SortingOrder = c_unit_order - 1;
+        shape.MinPixelsPerUnit = picture.MinPixelsPerUnit;
         unit._markSprite = &shape;
         unit._marks = marks;
     };

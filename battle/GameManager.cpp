@@ -62,18 +62,21 @@ void GameManager::StartStage() {
     bl::Engine& engine = GetEngine();
     AnalyticEventDispatcher::LevelStartEvent(engine);
     auto& trace = engine.Services().GetTrace();
-    if (!_levelController || _levelController->Stages.empty() || _balanceSave.Levels.empty() ||
-        !_generator) {
+    const StageList* stages = _levelController ? _levelController->Stages.get() : nullptr;
+    if (!stages || !stages->HasAtLeast(1) || _balanceSave.Levels.empty() || !_generator) {
         GetLog().Error("The stage cannot start: no stages, no difficulty rows or no map generator");
         return;
     }
-    const auto& stages = _levelController->Stages;
     int level = Level::Current(engine);
-    StageChoice choice = ChooseStage(level, static_cast<int>(stages.size()),
-                                     static_cast<int>(_balanceSave.Levels.size()), engine);
+    // Only a level past the stages needs to know how many there are; below that, the stages up
+    // to the level's own are all that is read.
+    const bool within = level >= 0 && stages->HasAtLeast(static_cast<std::size_t>(level) + 1);
+    const int stageCount = within ? level + 1 : static_cast<int>(stages->Count());
+    StageChoice choice =
+        ChooseStage(level, stageCount, static_cast<int>(_balanceSave.Levels.size()), engine);
     if (ForcedChoice) {
         if (ForcedChoice->StageIndex >= 0 &&
-            ForcedChoice->StageIndex < static_cast<int>(stages.size()) &&
+            stages->HasAtLeast(static_cast<std::size_t>(ForcedChoice->StageIndex) + 1) &&
             ForcedChoice->BalanceIndex >= 0 &&
             ForcedChoice->BalanceIndex < static_cast<int>(_balanceSave.Levels.size())) {
             choice = *ForcedChoice;
@@ -81,11 +84,17 @@ void GameManager::StartStage() {
             GetLog().Warning("the resumed stage or row does not exist; the level's own is played");
         }
     }
+    std::shared_ptr<const StageData> layoutHeld =
+        stages->At(static_cast<std::size_t>(choice.StageIndex));
+    if (!layoutHeld) {
+        GetLog().Error("The stage cannot start: its stage file no longer reads");
+        return;
+    }
     _stage = choice.StageIndex;
     _balanceIndex = choice.BalanceIndex;
     CurrentBalance = _balanceSave.Levels[static_cast<std::size_t>(choice.BalanceIndex)];
-    const StageData& layout = stages[static_cast<std::size_t>(_stage)];
-    CurrentStage = Stage::From(layout);
+    CurrentStage = Stage::From(layoutHeld);
+    const StageData& layout = *layoutHeld;
     if (BuildStates) {
         CurrentStage.States = BuildStates(layout);
     }

@@ -38,23 +38,48 @@ void GameSpeed::RestoreState(int percent, bool paused) {
     }
 }
 
+void GameSpeed::WatchReplay() {
+    _watching = true;
+    _step = static_cast<std::size_t>(std::find(c_steps.begin(), c_steps.end(), c_normal) -
+                                     c_steps.begin());
+    _paused = false;
+    ApplyPace();
+    OnSpeedChange.Invoke();
+}
+
 void GameSpeed::StepSpeed() {
-    if (_ended || _locked) {
+    if (_ended || (_locked && !_watching)) {
         return;
     }
     _step = (_step + 1) % c_steps.size();
-    Keys::BattleSpeed.Write(GetEngine(), Percent());
-    Apply();
+    if (_watching) {
+        ApplyPace();
+    } else {
+        Keys::BattleSpeed.Write(GetEngine(), Percent());
+        Apply();
+    }
     OnSpeedChange.Invoke();
 }
 
 void GameSpeed::SetPaused(bool paused) {
-    if (_ended || _locked || paused == _paused) {
+    if (_ended || (_locked && !_watching) || paused == _paused) {
         return;
     }
     _paused = paused;
-    Apply();
+    if (_watching) {
+        ApplyPace();
+    } else {
+        Apply();
+    }
     OnPauseChange.Invoke(_paused);
+}
+
+void GameSpeed::ApplyPace() {
+    bl::Engine& engine = GetEngine();
+    // Once the recording has played out there is nothing left to pace.
+    if (engine.HasFrameFeed()) {
+        engine.SetFeedPace(_paused ? 0.0 : Percent() / 100.0);
+    }
 }
 
 void GameSpeed::EndOfStage() {
@@ -65,6 +90,13 @@ void GameSpeed::EndOfStage() {
     _paused = false;
     _ended = true;
     GetTime().SetTimeScale(1);
+    if (_watching) {
+        // What is left of the recording (the end of the stage) plays at its own pace.
+        _step = static_cast<std::size_t>(std::find(c_steps.begin(), c_steps.end(), c_normal) -
+                                         c_steps.begin());
+        ApplyPace();
+        OnSpeedChange.Invoke();
+    }
     if (wasPaused) {
         OnPauseChange.Invoke(false);
     }

@@ -25,6 +25,13 @@ public:
     void TogglePause() { SetPaused(!_paused); }
     // While locked (recorded frames play) the player's changes are ignored.
     void SetLocked(bool locked) { _locked = locked; }
+    // A replay watched in the window: from now on the pause and the speed steps set how fast
+    // the recorded frames play (the engine's feed pace), never the game's own clock, which the
+    // recording sets; nothing is stored. It starts at normal speed, unpaused.
+    void WatchReplay();
+    // The recording has played out: the controls are the game's own again.
+    void StopWatching() { _watching = false; }
+    bool Watching() const { return _watching; }
     // Takes up a resumed battle's speed and pause, without storing anything.
     void RestoreState(int percent, bool paused);
     // The stage is over: normal speed, no pause, and no more changes.
@@ -48,12 +55,15 @@ protected:
     void Start() override { OnSpeedChange.Invoke(); }
     void Update() override;
     void OnDestroy() override;
+    bool RunsWhileHeld() const override { return true; }
 
 private:
     void Apply();
+    void ApplyPace();
 
     std::size_t _step = 1;
     bool _paused = false;
     bool _ended = false;
     bool _locked = false;
+    bool _watching = false;
 };

@@ -1,17 +1,18 @@
 #pragma once
 
 #include <filesystem>
-#include <vector>
+#include <memory>
 
-#include "battle/StageData.h"
+#include "battle/StageList.h"
 #include "platform/runtime/Component.h"
 
-// The stage list, in level order, read from the content folder's stages/ when created.
+// The stage list, in level order, of the content folder's stages/ when created. The list is the
+// one the content cache shares (the menu reads it too), read only as far as levels ask.
 class LevelController : public bl::Component {
 public:
-    std::vector<StageData> Stages;
+    std::shared_ptr<const StageList> Stages;
 
-    // Loads the shipped stages (a test may fill Stages itself instead).
+    // Takes the stages of `dir` instead (a test's own folder).
     void LoadFrom(const std::filesystem::path& dir);
 
 protected:

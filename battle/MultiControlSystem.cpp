@@ -16,18 +16,25 @@ void MultiControlSystem::Update() {
     bl::Input& input = GetInput();
     bl::Vec2 world = PointerWorld(engine);
     bool down = input.GetMouseButtonDown(0);
-    // A press that lands on a button belongs to the interface, not to the map.
-    bool overUi = down && bl::ui::EventSystem::IsPointerOverUI(engine);
-    if (down && !overUi) {
-        // Where the press landed: a fast flick is elsewhere by the frame's end.
-        Select(PickNode(engine, ScreenToWorld(engine, input.PressPosition()), Reach));
+    // A press that lands on a button belongs to the interface until it is let go: dragged over
+    // an own base it selects nothing, and its release sends nothing.
+    const bl::ui::EventSystem* events = bl::ui::EventSystem::Current(engine);
+    auto onUi = [events](bl::Vec2 at) { return events && events->RaycastAll(at) != nullptr; };
+    if (down) {
+        // Where the press landed: a quick drag is elsewhere by the frame's end.
+        _pressOnUi = onUi(input.PressPosition());
+        if (!_pressOnUi) {
+            Select(PickNode(engine, ScreenToWorld(engine, input.PressPosition()), Reach));
+        }
     }
-    if (input.GetMouseButton(0) && !overUi) {
+    if (input.GetMouseButton(0) && !_pressOnUi) {
         Select(PickNode(engine, world, Reach));
     }
     if (input.GetMouseButtonUp(0)) {
+        // A release over a button is the button's: the drag ends there without an order.
+        bool releaseOnUi = onUi(input.ReleasePosition());
         bl::Vec2 release = ScreenToWorld(engine, input.ReleasePosition());
-        Node* target = PickNode(engine, release, Reach);
+        Node* target = _pressOnUi || releaseOnUi ? nullptr : PickNode(engine, release, Reach);
         if (target) {
             for (auto& h : _fromNodes) {
                 Node* from = h.Get();
@@ -37,6 +44,7 @@ void MultiControlSystem::Update() {
             }
         }
         Drop(!target);
+        _pressOnUi = false;
     }
     for (std::size_t i = 0; i < _fromNodes.size();) {
         Node* node = _fromNodes[i].Get();

@@ -15,7 +15,9 @@ class LineRenderer;
 class Node;
 
 // Multi-select dragging: every own node the pointer passes over joins the selection, each
-// with an arrow of its own, and all of them send on release.
+// with an arrow of its own, and all of them send on release. A press that begins on the
+// interface stays the interface's until it is let go, and a release over the interface sends
+// nothing.
 class MultiControlSystem : public bl::Component {
 public:
     int _playerFraction = 0;
@@ -38,4 +40,5 @@ private:
 
     std::vector<bl::Handle<Node>> _fromNodes;
     std::vector<bl::LineRenderer*> _fromLines;
+    bool _pressOnUi = false;
 };

@@ -1,25 +1,29 @@
 #include "battle/Stage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 
-Stage Stage::From(const StageData& layout) {
+Stage Stage::From(std::shared_ptr<const StageData> layout) {
     Stage stage;
-    stage.ScreenSize = layout.ScreenSize;
-    stage.CamaraPos = layout.CamaraPos;
-    stage.CamaraAngle = layout.CamaraAngle;
-    stage.MapScale = layout.MapScale;
-    stage.FractionPosition = layout.FractionPosition;
-    stage.Layout = &layout;
+    stage.ScreenSize = layout->ScreenSize;
+    stage.CamaraPos = layout->CamaraPos;
+    stage.CamaraAngle = layout->CamaraAngle;
+    stage.MapScale = layout->MapScale;
+    stage.FractionPosition = layout->FractionPosition;
+    stage.Layout = std::move(layout);
     return stage;
 }
 
-std::shared_ptr<const std::vector<StageData>> ContentStages(bl::Engine& engine) {
-    const std::filesystem::path dir = engine.Services().ContentDir() / "stages";
-    return engine.Services().Cache().Get<std::vector<StageData>>(
-        dir, [&] { return LoadStages(dir, engine.Log()); });
+std::shared_ptr<const StageList> StagesOf(bl::Engine& engine, const std::filesystem::path& dir) {
+    return engine.Services().Cache().Get<StageList>(
+        dir, [&] { return std::make_shared<const StageList>(dir, engine.Log()); });
+}
+
+std::shared_ptr<const StageList> ContentStages(bl::Engine& engine) {
+    return StagesOf(engine, engine.Services().ContentDir() / "stages");
 }
 
 StageChoice ChooseStage(int level, int stageCount, int balanceCount, bl::Engine& engine) {

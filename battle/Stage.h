@@ -3,11 +3,13 @@
 // regions once the stage manager has built them, and which stage a level plays. The stage list
 // component is battle/LevelController.h.
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "battle/BalanceData.h"
 #include "battle/StageData.h"
+#include "battle/StageList.h"
 #include "platform/runtime/Vector.h"
 
 namespace bl {
@@ -22,17 +24,19 @@ struct Stage {
     bl::Vec3 MapScale{3, 3, 3};
     std::vector<bl::GameObject*> States;  // built for the running stage; empty otherwise
     std::vector<int> FractionPosition;
-    const StageData* Layout = nullptr;  // the layout it came from
+    std::shared_ptr<const StageData> Layout;  // the layout it came from
 
     Stage() = default;
     // A stage from code: a camera position and a screen size, the rest default.
-    Stage(bl::Vec3 camaraPos, float screenSize) : ScreenSize(screenSize), CamaraPos(camaraPos) {}
-    static Stage From(const StageData& layout);
+    Stage(bl::Vec3 cameraPos, float screenSize) : ScreenSize(screenSize), CamaraPos(cameraPos) {}
+    static Stage From(std::shared_ptr<const StageData> layout);
 };
 
-// The playable stages of the content folder's stages/, in level order; parsed once per run (and
-// again once the files change), so the menu and the stage scene share one reading.
-std::shared_ptr<const std::vector<StageData>> ContentStages(bl::Engine& engine);
+// The playable stages of the content folder's stages/, in level order; one list per run (a new
+// one once the files change), so the menu and the stage scene share one reading.
+std::shared_ptr<const StageList> ContentStages(bl::Engine& engine);
+// The same for another stage folder.
+std::shared_ptr<const StageList> StagesOf(bl::Engine& engine, const std::filesystem::path& dir);
 
 // Which stage and which difficulty row a level plays.
 struct StageChoice {

@@ -1,4 +1,5 @@
 #include "battle/StageData.h"
+#include "battle/StageList.h"
 #include "platform/services/JsonText.h"
 #include "platform/services/Resources.h"
 #include "platform/store/DataFile.h"
@@ -153,7 +154,7 @@ void CheckNoOverlap(const std::vector<StateData>& states) {
     }
 }
 
-StageData ParseStageOrThrow(const nlohmann::json& j) {
+StageData ParseStageOrThrow(nlohmann::json& j) {
     if (!j.is_object()) {
         throw FieldError{"(root)", "expected an object"};
     }
@@ -169,13 +170,10 @@ StageData ParseStageOrThrow(const nlohmann::json& j) {
     if (j.contains("MapScale")) {
         stage.MapScale = ReadVec3(j["MapScale"], "MapScale");
     }
-    if (j.contains("Backdrop")) {
-        const auto& backdrop = j["Backdrop"];
-        if (!backdrop.is_object() || !backdrop.contains("shapes") ||
-            !backdrop["shapes"].is_array()) {
-            throw FieldError{"Backdrop", "expected a sprite with a shapes array"};
-        }
-        stage.Backdrop = backdrop.dump();
+    auto backdrop = j.find("Backdrop");
+    if (backdrop != j.end() && (!backdrop->is_object() || !backdrop->contains("shapes") ||
+                                !(*backdrop)["shapes"].is_array())) {
+        throw FieldError{"Backdrop", "expected a sprite with a shapes array"};
     }
 
     if (j.contains("Land")) {
@@ -272,6 +270,9 @@ StageData ParseStageOrThrow(const nlohmann::json& j) {
         }
         stage.FractionPosition.push_back(static_cast<int>(index));
     }
+    if (backdrop != j.end()) {
+        stage.Backdrop = std::move(*backdrop);
+    }
     return stage;
 }
 
@@ -329,8 +330,7 @@ bool ContainsPoint(const std::vector<bl::Vec2>& polygon, bl::Vec2 point) {
     return inside;
 }
 
-std::optional<StageData> ParseStage(const nlohmann::json& json, const std::string& name,
-                                    bl::Log& log) {
+std::optional<StageData> ParseStage(nlohmann::json json, const std::string& name, bl::Log& log) {
     // The backdrop's shapes are checked by the sprite parser when the stage is built, and the
     // "$schema" member is for editors: neither keeps the stage out.
     bool refused = false;
@@ -358,25 +358,10 @@ std::optional<StageData> ParseStage(const nlohmann::json& json, const std::strin
 }
 
 std::vector<StageData> LoadStages(const std::filesystem::path& dir, bl::Log& log) {
+    const StageList list(dir, log);
     std::vector<StageData> stages;
-    std::error_code ec;
-    std::vector<std::filesystem::path> files = bl::ListJsonFiles(dir, ec);
-    if (ec) {
-        log.Error(dir.string() + ": cannot read the stage folder: " + ec.message());
-        return stages;
-    }
-    const std::string folder =
-        dir.filename().empty() ? dir.parent_path().filename().string() : dir.filename().string();
-    for (const auto& file : files) {
-        const std::string name = folder + "/" + file.filename().string();
-        const bl::JsonParse json = bl::ReadJsonFile(file.string());
-        if (!json) {
-            bl::DataFile::Report(log, bl::LogLevel::Error, name, "(root)", json.Error, c_skipped);
-            continue;
-        }
-        if (auto stage = ParseStage(json.Value, name, log)) {
-            stages.push_back(std::move(*stage));
-        }
+    for (std::size_t i = 0; std::shared_ptr<const StageData> stage = list.At(i); ++i) {
+        stages.push_back(*stage);
     }
     return stages;
 }

@@ -28,9 +28,10 @@ struct StageData {
     bl::Vec3 MapScale{3, 3, 3};         // scale of the backdrop object
     std::vector<StateData> States;      // the regions in their fixed order
     std::vector<int> FractionPosition;  // [0] player's start state, [i] enemy i's start state
-    // The vector sprite under the regions, as its JSON text; empty when absent. Kept as text: every
-    // stage is held for the whole run, and a parsed tree takes several times the file's size.
-    std::string Backdrop;
+    // The vector sprite under the regions, as read from the file (its shapes are checked by the
+    // sprite parser when the stage is built); null when absent. Only the stage being played is
+    // held parsed (StageList), so the tree is not kept for every stage.
+    nlohmann::json Backdrop;
     // The colour of the land: the regions nobody owns wear it. Absent, they wear the neutral
     // outfit's flag colour. Always opaque, so the sea never shows through a region.
     std::optional<bl::Color> Land;
@@ -53,10 +54,10 @@ inline constexpr float c_overlap_tolerance = 0.01f;
 // state (geometry, start indices, the limits above). `name` is how messages name the file. On
 // failure returns nothing; every problem the schema finds, or the first rule broken, is an error
 // "<name>: <field>: <problem>; stage skipped".
-std::optional<StageData> ParseStage(const nlohmann::json& json, const std::string& name,
-                                    bl::Log& log);
+std::optional<StageData> ParseStage(nlohmann::json json, const std::string& name, bl::Log& log);
 
-// Every *.json file of `dir` in file-name order. A file that does not parse or breaks a rule is
+// Every *.json file of `dir` in file-name order, all read at once (content checks and tools; the
+// game reads them as it needs them, StageList). A file that does not parse or breaks a rule is
 // reported as an error naming its file and field, and skipped.
 std::vector<StageData> LoadStages(const std::filesystem::path& dir, bl::Log& log);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "economy/FormatNumber.h"
 #include "platform/render/TextMesh.h"
 #include "platform/runtime/Transform.h"
 
@@ -17,6 +18,8 @@ void UnitCountShower::Start() {
 
 void UnitCountShower::UpdateCount(int count) {
     if (CountText) {
-        CountText->Text = std::to_string(count);
+        // A base grown far past its capacity (start units bought thousands of times) reads
+        // short, "1.2K", "2.1B", so its count stays over its own ball.
+        CountText->Text = count < 1000 ? std::to_string(count) : ShortNumber(count);
     }
 }

@@ -6,7 +6,7 @@ namespace bl {
 class TextMesh;
 }  // namespace bl
 
-// The unit count label of a node.
+// The unit count label of a node: the count itself below 1000, then short ("1.2K").
 class UnitCountShower : public bl::Component {
 public:
     bl::TextMesh* CountText = nullptr;

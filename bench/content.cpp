@@ -1,5 +1,6 @@
 // Reading and checking the shipped content, as the game does at start:
 //   BM_LoadStages        every stage map of data/stages (read, schema, geometry)
+//   BM_StageOfLevel/L    what starting level L reads: the stages up to its own (StageList)
 //   BM_LoadSkinCatalog   every flag, hat, face and pack, and the neutral outfit
 //   BM_LoadBalance       the difficulty rows of data/balance.json
 //   BM_CheckStages       only the schema check of every stage map, already parsed
@@ -8,6 +9,7 @@
 
 #include "battle/BalanceData.h"
 #include "battle/StageData.h"
+#include "battle/StageList.h"
 #include "platform/services/JsonText.h"
 #include "platform/services/Resources.h"
 #include "platform/store/DataFile.h"
@@ -25,6 +27,16 @@ void BM_LoadStages(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadStages)->Unit(benchmark::kMillisecond);
+
+void BM_StageOfLevel(benchmark::State& state) {
+    bl::Log log;
+    log.SetEcho(false);
+    for (auto _ : state) {
+        const StageList stages(c_data + "/stages", log);
+        benchmark::DoNotOptimize(stages.At(static_cast<std::size_t>(state.range(0))));
+    }
+}
+BENCHMARK(BM_StageOfLevel)->Arg(0)->Arg(14)->Arg(199)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSkinCatalog(benchmark::State& state) {
     bl::Log log;

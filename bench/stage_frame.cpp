@@ -1,21 +1,22 @@
 // The window's frame on the largest stage, beside bare SDL drawing as many circles over one
 // full-screen texture, interleaved in one process so that the ratios are fair on a noisy machine.
 //
-// The game: the Gameplay scene of a level (the AI plays, the player holds still) in a window of
-// the game's own backend; after every frame the units in flight are topped up to N (each of a
-// random owned node's team and dressed by it, spawned at a random spot of the view, flying to a
-// random node). Timed per frame: the whole
-// Engine::Frame ("frame") and, after it, one more build and present of the same scene ("draw").
+// The game: the Gameplay scene of a level after the camera's zoom-in (the AI plays, the player
+// holds still) in a window of the game's own backend; after every frame the units in flight are
+// topped up to N (each of a random owned node's team and dressed by it, spawned at a random spot
+// of the view, flying to a random node). Timed per frame: the whole Engine::Frame ("frame") and,
+// after it, one more build and present of the same scene ("draw").
 // The yardstick: a bare SDL window of the same size and renderer that copies one full-screen
 // texture and draws N circles of 16 triangles (the units' size) in one SDL_RenderGeometry call.
 //
 // usage: bench_stage_frame [N=3000] [level=15] [frames=120] [reps=5] [sims=gb] [renderer=gl]
 //   sims: g the game, b bare SDL
 //   renderer: gl (SDL's accelerated renderer: llvmpipe under Xvfb), software, or auto (the
-//             game's own choice, timed at the start)
+//             game's own choice)
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1080x1920x24" build/release/bench/bench_stage_frame
-// Prints each simulation's min and median per rep (ms a frame), and the game's ratios to bare
-// SDL per repetition. BENCH_SCREENSHOT=file.png saves the game's last frame.
+// Prints each simulation's min and median per rep (ms a frame), how often the window drew its
+// still layer again (two presents a frame), and the game's ratios to bare SDL per repetition.
+// BENCH_SCREENSHOT=file.png saves the game's last frame.
 
 #include <SDL.h>
 
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/CamIn.h"
 #include "battle/Node.h"
 #include "battle/PoolUnits.h"
 #include "battle/Unit.h"
@@ -87,7 +89,11 @@ public:
         RegisterGameplayScene(*_engine);
         Level::SetCurrent(*_engine, level - 1);
         _engine->Scenes().LoadScene(c_gameplay_scene);
-        for (int i = 0; i < 30; ++i)
+        // The camera's zoom at the stage's start moves every display on screen, so nothing can
+        // be kept from one frame to the next: it is over before anything is timed.
+        const auto start = Clock::now();
+        for (int i = 0;
+             i < 30 || (IntroRunning() && Clock::now() - start < std::chrono::seconds(20)); ++i)
             _engine->Frame();
         // The units' own speed would empty the sky in seconds; a slower clock keeps the same
         // battle going through every repetition.
@@ -102,7 +108,12 @@ public:
         if (!_dir.empty())
             std::filesystem::remove_all(_dir, ignored);
     }
+    bool IntroRunning() const {
+        CamIn* intro = _engine->FindObjectOfType<CamIn>();
+        return intro && intro->Enabled();
+    }
     std::string RendererName() const { return _backend->RendererName(); }
+    std::uint64_t StillRedraws() const { return _backend->StillRedraws(); }
     bool Screenshot(const std::string& path, std::string& error) {
         return _backend->SaveScreenshot(path, error);
     }
@@ -305,6 +316,7 @@ int main(int argc, char** argv) {
     std::vector<double> frameMin, drawMin, bareMin, frameMed, drawMed, bareMed;
     for (int r = 0; r < reps; ++r) {
         std::vector<double> f, d, b;
+        const std::uint64_t redrawn = game ? window.StillRedraws() : 0;
         if (game)
             window.Rep(units, frames, f, d);
         if (bare)
@@ -312,8 +324,9 @@ int main(int argc, char** argv) {
         Stats sf = Summary(f), sd = Summary(d), sb = Summary(b);
         std::printf(
             "rep %d: frame %.2f / %.2f ms, draw %.2f / %.2f ms, bare %.2f / %.2f ms "
-            "(min / median), in flight %d",
-            r, sf.min, sf.median, sd.min, sd.median, sb.min, sb.median, window.InFlight());
+            "(min / median), in flight %d, still layer drawn %llu times",
+            r, sf.min, sf.median, sd.min, sd.median, sb.min, sb.median, window.InFlight(),
+            static_cast<unsigned long long>(game ? window.StillRedraws() - redrawn : 0));
         if (game && bare)
             std::printf(", frame/bare %.2f / %.2f, draw/bare %.2f / %.2f", sf.min / sb.min,
                         sf.median / sb.median, sd.min / sb.min, sd.median / sb.median);

@@ -4,11 +4,13 @@
 // income, of the stored level), the lines of data/tuning.json (model/Tuning.h). The menu's
 // upgrade buttons buy them: Count + 1, then OnUpgrade. As shipped:
 //
-//   kind               code          Cost        Value                 text
-//   StartUnitUpgrade   "StartUnit"   100 + 240n  10 + n                "{Value} Units"
-//   ProductionUpgrade  "Production"  100 + 90n   1 + 0.05n             "{Value} Unit/sec"
-//   IncomeUpgrade      "Income"      100 + 90n   300 + 100L + 30n      "{400 + 100L + 30n}
-//   Coins/lvl" SkinUpgrade        "SkinUnlock"  100 + 90n   1                     "1 New Skin"
+// clang-format off
+//   kind               code          Cost        Value              text
+//   StartUnitUpgrade   "StartUnit"   100 + 240n  10 + n             "{Value} Units"
+//   ProductionUpgrade  "Production"  100 + 90n   1 + 0.05n          "{Value} Unit/sec"
+//   IncomeUpgrade      "Income"      100 + 90n   300 + 100L + 30n   "{400 + 100L + 30n} Coins/lvl"
+//   SkinUpgrade        "SkinUnlock"  100 + 90n   1                  "1 New Skin"
+// clang-format on
 //
 // Prices and values (Tuning::Whole) are computed in 64 bits and saturated to the 32-bit range, so a corrupt or
 // huge stored count gives a huge price, never an overflow.
@@ -43,6 +45,9 @@ public:
     int Count() override;
     // Stores the value (unlimited) and caches it.
     void SetCount(int value) override;
+    // Plays with `value` purchases without storing them: a resumed or replayed battle plays
+    // with the upgrades it was recorded with.
+    void UseCount(int value) { _count = value; }
     bool Condition() override { return true; }
     void OnUpgrade() override {}
     // The code in the store key and the upgrade's ad placement name.

@@ -3,7 +3,10 @@
 #include "economy/GameTimer.h"
 #include "economy/Money.h"
 #include "model/Keys.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/services/Services.h"
+#include "platform/services/Trace.h"
 
 namespace {
 
@@ -28,6 +31,8 @@ bool BonusSubSystem::CheckMoneyBonus() {
 
 void BonusSubSystem::GiveMoneyBonus() {
     Money::Add(GetEngine(), c_daily_bonus);
+    GetEngine().Services().GetTrace().Write(
+        "daily_bonus", {{"paid", c_daily_bonus}, {"notice", _notice.Get() != nullptr}});
     if (bl::GameObject* notice = _notice.Get()) {
         notice->SetActive(true);
         bl::Handle<bl::GameObject> shown(notice);

@@ -9,8 +9,8 @@
 class BonusSubSystem : public bl::Component {
 public:
     static constexpr int c_daily_bonus = 4000;
-    // Seconds the notice stays on screen.
-    static constexpr double c_notice_seconds = 2.5;
+    // Seconds the notice stays on screen: long enough to be read while the menu fades in.
+    static constexpr double c_notice_seconds = 4;
 
     // Shown for a moment when the bonus is paid (optional).
     bl::Handle<bl::GameObject> _notice;
@@ -19,7 +19,7 @@ public:
     void GiveBonus();
     // Whether more than 23 whole hours have passed since the last question; restarts the timer.
     bool CheckMoneyBonus();
-    // Adds the bonus to the balance and shows the notice.
+    // Adds the bonus to the balance, shows the notice and traces what was paid.
     void GiveMoneyBonus();
 
 protected:

@@ -19,4 +19,9 @@ class GameTimer {
 public:
     // Hours since the last call with the same name, truncated toward zero; restarts the timer.
     static int GetHoursScinceLastTime(bl::Engine& engine, std::string_view bonusName);
+    // The same count without restarting the timer, for an offer that restarts it only once it
+    // is taken (Restart), so that closing the game before then loses nothing.
+    static int PeekHoursSinceLastTime(bl::Engine& engine, std::string_view bonusName);
+    // Restarts the timer at the current time.
+    static void Restart(bl::Engine& engine, std::string_view bonusName);
 };

@@ -6,8 +6,19 @@
 #include "platform/ui/Text.h"
 
 void IncomeMoneyShower::Start() {
+    Refresh();
+}
+
+void IncomeMoneyShower::Update() {
+    Refresh();
+}
+
+void IncomeMoneyShower::Refresh() {
     if (_incomeUpgrade && _incomeMoneyText) {
-        _incomeMoneyText->String = ShortReward(_incomeUpgrade->Value());
+        std::string text = ShortReward(_incomeUpgrade->NextWinValue());
+        if (_incomeMoneyText->String != text) {
+            _incomeMoneyText->String = std::move(text);
+        }
     }
 }
 

@@ -15,7 +15,8 @@ namespace bl::ui {
 class Text;
 }  // namespace bl::ui
 
-// Shows the income upgrade's value as "+330" or "+1.2K" once, when the scene starts.
+// Shows what the next won stage pays as "+430" or "+1.2K", kept up to date every frame, so an
+// income upgrade bought with coins or a video shows at once.
 class IncomeMoneyShower : public bl::Component {
 public:
     bl::Handle<IncomeUpgrade> _incomeUpgrade;
@@ -23,6 +24,10 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
+
+private:
+    void Refresh();
 };
 
 IncomeMoneyShower& CreateIncomeDisplay(bl::GameObject& parent, std::string name,

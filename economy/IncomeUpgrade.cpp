@@ -1,5 +1,6 @@
 #include "economy/IncomeUpgrade.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "economy/FormatNumber.h"
@@ -21,11 +22,16 @@ std::string IncomeUpgrade::UpgradeText() {
     return FormatNumber(static_cast<float>(GetValue(next))) + " Coins/lvl";
 }
 
+float IncomeUpgrade::NextWinValue() {
+    return static_cast<float>(NextWinReward(GetEngine()));
+}
+
 float IncomeUpgrade::GetValue(int level) {
     return static_cast<float>(GetTuning(GetEngine()).WinReward(level, Count()));
 }
 
 int IncomeUpgrade::NextWinReward(bl::Engine& engine) {
-    return GetTuning(engine).WinReward(Keys::Level.Read(engine),
+    const int level = Keys::Level.Read(engine);
+    return GetTuning(engine).WinReward(level < std::numeric_limits<int>::max() ? level + 1 : level,
                                        Keys::Upgrade("Income").Read(engine));
 }

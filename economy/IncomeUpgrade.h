@@ -19,8 +19,10 @@ public:
     std::string UpgradeCode() const override { return "Income"; }
     // The income of a given level index.
     float GetValue(int level);
+    // What the next won stage pays: a win raises the stored level before it pays, so this is
+    // the income of the level after the stored one.
+    float NextWinValue();
 
-    // The coins the next won stage pays, from the stored level and income purchases: what the
-    // menu's income badge shows, without an IncomeUpgrade component.
+    // The same without an IncomeUpgrade component, from the stored level and income purchases.
     static int NextWinReward(bl::Engine& engine);
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "ads/AdsWork.h"
 #include "ads/TimeSinceLastAds.h"
@@ -9,7 +11,9 @@
 #include "economy/FormatNumber.h"
 #include "economy/Money.h"
 #include "model/Keys.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -58,29 +62,14 @@ void OnWinBonusReward::ShowRewards() {
     if (_moneyBonusText) {
         _moneyBonusText->String = "x" + std::to_string(_mult);
     }
-    ShowVideoReadiness();
+    if (VideoButtonState* state = _videoState.Get()) {
+        state->Refresh();
+    }
 }
 
-bool OnWinBonusReward::VideoReady() {
-    AdsWork* ads = AdsWork::Manager();
-    if (!ads) {
-        return false;
-    }
-    return !ads->UseRewarded || ads->AllowRewadedLongLoad || ads->IsRewardLoaded();
-}
-
-void OnWinBonusReward::LateUpdate() {
-    ShowVideoReadiness();
-}
-
-void OnWinBonusReward::ShowVideoReadiness() {
-    bool ready = VideoReady();
-    if (bl::ui::Button* button = _bonusButton.Get()) {
-        button->NormalColor = ready ? bl::palette::c_white : bl::palette::c_video_waiting;
-    }
-    if (bl::GameObject* note = _noVideoNote.Get()) {
-        note->SetActive(!ready);
-    }
+bool OnWinBonusReward::VideoPressAllowed() {
+    VideoButtonState* state = _videoState.Get();
+    return !state || state->TryPress();
 }
 
 void OnWinBonusReward::ActivateNext() {
@@ -90,7 +79,7 @@ void OnWinBonusReward::ActivateNext() {
 }
 
 void OnWinBonusReward::UseBonus() {
-    if (_clicked || _hasPaid || _done || _pending) {
+    if (_clicked || _hasPaid || _done || _pending || !VideoPressAllowed()) {
         return;
     }
     AskVideo(IncomeValue());
@@ -99,7 +88,7 @@ void OnWinBonusReward::UseBonus() {
 }
 
 void OnWinBonusReward::HandleReward(int reward) {
-    if (_clicked || _hasPaid || _done || _pending) {
+    if (_clicked || _hasPaid || _done || _pending || !VideoPressAllowed()) {
         return;
     }
     if (_moneyBonusText) {
@@ -150,12 +139,42 @@ void OnWinBonusReward::SkipBonus() {
     Done();
 }
 
+void OnWinBonusReward::Owe(bl::Engine& engine, std::int64_t plain) {
+    PayUnsettled(engine);
+    Keys::UnsettledWinReward.Write(engine,
+                                   static_cast<int>(std::clamp<std::int64_t>(plain, 0, INT32_MAX)));
+}
+
+std::int64_t OnWinBonusReward::PayUnsettled(bl::Engine& engine) {
+    if (!Keys::UnsettledWinReward.Has(engine)) {
+        return 0;
+    }
+    const std::int64_t owed = Keys::UnsettledWinReward.Read(engine);
+    // Gone before the coins, so the two changes are saved together.
+    Keys::UnsettledWinReward.Delete(engine);
+    if (owed <= 0) {
+        return 0;
+    }
+    Money::Add(engine, owed);
+    engine.Log().Info("the reward of the last win was not taken: " + std::to_string(owed) +
+                      " coins paid now");
+    engine.Services().Notices().Post("Your last victory's reward was still waiting: +" +
+                                     std::to_string(owed) + " coins.");
+    return owed;
+}
+
+void OnWinBonusReward::Settle() {
+    Keys::UnsettledWinReward.Delete(GetEngine());
+}
+
 void OnWinBonusReward::Pay(std::int64_t amount) {
     if (_hasPaid) {
         return;
     }
     _hasPaid = true;
     _paid = std::max<std::int64_t>(amount, 0);
+    // What the window pays replaces what the win owed, in the same save.
+    Settle();
     if (_paid > 0) {
         Money::Add(GetEngine(), _paid);
     }
@@ -166,6 +185,8 @@ void OnWinBonusReward::Done() {
         return;
     }
     _done = true;
+    // A window done without paying (a video closed early) forfeits the reward.
+    Settle();
     EventOnGetMoney.Invoke();
 }
 
@@ -193,6 +214,7 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     Text& reward = CreateText(c, {.Name = name + "Reward", .FontSize = 48, .Color = c_white});
     reward.Bold = true;
     reward.Outline = c_reward_outline;
+    reward.BestFit = true;
     EnsureRect(reward.GetGameObject()).Place({0.5f, 0.56f}, {400, 60});
 
     Button& bonus = CreateButton(c, {.Name = name + "BonusButton",
@@ -213,6 +235,8 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
         bonus.GetGameObject(), {.Name = name + "BonusReward", .FontSize = 36, .Color = c_white});
     bonusReward.Bold = true;
     bonusReward.Outline = c_reward_outline;
+    // Between the play icon and the multiplier badge, however many digits.
+    bonusReward.BestFit = true;
     EnsureRect(bonusReward.GetGameObject()).Place({0.44f, 0.5f}, {170, 60});
     Image& badge = CreateImage(bonus.GetGameObject(), {.Name = name + "MultiplierBadge",
                                                        .Color = bl::palette::c_multiplier_badge,
@@ -224,7 +248,7 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     EnsureRect(multiplier.GetGameObject()).Stretch();
 
     Text& noVideo = CreateText(c, {.Name = name + "NoVideo",
-                                   .Text = "No video yet: this pays nothing",
+                                   .Text = VideoButtonState::c_no_video,
                                    .FontSize = 22,
                                    .Color = bl::palette::c_no_video_text});
     EnsureRect(noVideo.GetGameObject()).Place({0.5f, 0.215f}, {460, 30});
@@ -245,6 +269,10 @@ OnWinBonusReward& CreateWinRewardWindow(bl::GameObject& parent, std::string name
     window._moneyBonusText = &multiplier;
     window._bonusButton = &bonus;
     window._noVideoNote = &noVideo.GetGameObject();
+    auto& videoState = bonus.GetGameObject().AddComponent<VideoButtonState>();
+    videoState.Button = &bonus;
+    videoState.Note = &noVideo.GetGameObject();
+    window._videoState = &videoState;
     window.ShowRewards();
     bl::Handle<OnWinBonusReward> self(window);
     bonus.PersistentOnClick.AddListener(window, [self] {

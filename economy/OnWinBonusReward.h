@@ -16,14 +16,16 @@
 //
 // It makes the panel `name` (filling its parent, a dimmed backdrop and a rounded card) with
 // the texts "{name}Reward" (+400), "{name}BonusReward" (+1200), "{name}Multiplier" (x3), the
-// video button "{name}BonusButton" (UseBonus) with the note "{name}NoVideo" under it (shown
-// while no video is ready) and the plain-take button "{name}NextButton" (SkipBonus), which
-// shows 2.5 s of game time after the window starts.
+// video button "{name}BonusButton" (UseBonus) with the note "{name}NoVideo" under it (while no
+// video is loaded the button dims, the note reads "No video right now" and a press only makes
+// it flash: see ads/VideoButtonState.h) and the plain-take button "{name}NextButton" (SkipBonus),
+// which shows 2.5 s of game time after the window starts.
 
 #include <cstdint>
 #include <vector>
 
 #include "ads/AdRequest.h"
+#include "ads/VideoButtonState.h"
 #include "economy/IncomeUpgrade.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
@@ -44,10 +46,12 @@ public:
     bl::Handle<bl::ui::Text> _moneyRewardBonusText;
     bl::Handle<bl::ui::Text> _moneyBonusText;
     bool _clicked = false;
-    // The video button and the note under it that says no video is ready: the button dims
-    // and the note shows while a press would find nothing to show (and so pay nothing).
+    // The video button and the note under it that says no video is loaded, kept by
+    // _videoState: the button dims and the note shows while a press would find nothing to
+    // show, and such a press asks for nothing.
     bl::Handle<bl::ui::Button> _bonusButton;
     bl::Handle<bl::GameObject> _noVideoNote;
+    bl::Handle<VideoButtonState> _videoState;
     // The window is done: fired once.
     bl::Event<> EventOnGetMoney;
 
@@ -57,6 +61,7 @@ public:
     void SetIndex(int value);
 
     // Asks for a rewarded video paying the income times the multiplier; resets Index to 0.
+    // While no video is loaded it only says so (the window stays as it is).
     void UseBonus();
     // Pays the plain income, moves Index one step up the line, ends the window.
     void SkipBonus();
@@ -65,30 +70,34 @@ public:
     // Shows NextButton.
     void ActivateNext();
 
+    // A won stage owes its plain reward `plain` until a window settles it: called as the win
+    // stores the next level, so that both reach the disk in one save. A reward still owed from
+    // an earlier win is paid first.
+    static void Owe(bl::Engine& engine, std::int64_t plain);
+    // Pays the plain reward no window settled (the game closed or was killed on the victory
+    // screen) and tells the player; answers the coins paid. Called as the menu starts.
+    static std::int64_t PayUnsettled(bl::Engine& engine);
+
     // The coins paid by this window (0 until it pays).
     std::int64_t Paid() const { return _paid; }
-    // Whether a press of the video button now gets a video (or the reward at once with
-    // rewarded videos switched off, or a wait behind the loading screen).
-    static bool VideoReady();
-
-    // Writes the multiplier and both rewards into the texts and shows whether a video is ready.
+    // Writes the multiplier and both rewards into the texts and shows whether a video is loaded.
     // The builder calls it once the parts are linked, so the window's first frame is complete;
     // Start writes them again.
     void ShowRewards();
 
 protected:
     void Start() override;
-    // Keeps the video button's look and note up to date.
-    void LateUpdate() override;
 
 private:
-    // Dims the video button and shows the note while no video is ready.
-    void ShowVideoReadiness();
+    // Whether a press of the video button may ask for its video; one that may not says so.
+    bool VideoPressAllowed();
     // The income value of the stored level, as a whole number.
     std::int64_t IncomeValue();
     void AskVideo(std::int64_t base);
     void Pay(std::int64_t amount);
     void Done();
+    // The win's reward is no longer owed.
+    void Settle();
 
     AdRequestPtr _pending;
     std::int64_t _paid = 0;

@@ -36,14 +36,18 @@ int PassiveIncome::RewardFor(int hours, int level) {
 void PassiveIncome::Start() {
     try {
         bl::Engine& engine = GetEngine();
-        const int hours = GameTimer::GetHoursScinceLastTime(engine, Keys::c_passive_income_timer);
+        // The timer restarts when the offer is taken: a game closed with the window open
+        // offers the same hours (and more) at the next start.
+        const int hours = GameTimer::PeekHoursSinceLastTime(engine, Keys::c_passive_income_timer);
         if (hours <= 0) {
+            GameTimer::Restart(engine, Keys::c_passive_income_timer);
             return;
         }
         _reward = RewardFor(hours, Keys::Level.Read(engine));
         // Only a corrupt (negative) level gives no coins; an offer of nothing is not shown.
         if (_reward <= 0) {
             _reward = 0;
+            GameTimer::Restart(engine, Keys::c_passive_income_timer);
             return;
         }
         if (bl::ui::Text* sum = _rewardSum.Get()) {
@@ -65,6 +69,7 @@ void PassiveIncome::GetSimpeReward() {
         return;
     }
     _taken = true;
+    GameTimer::Restart(GetEngine(), Keys::c_passive_income_timer);
     Money::Add(GetEngine(), _reward);
     Hide();
 }
@@ -75,6 +80,7 @@ void PassiveIncome::GetBonusReward() {
     }
     _taken = true;
     bl::Engine& engine = GetEngine();
+    GameTimer::Restart(engine, Keys::c_passive_income_timer);
     const int reward = _reward;
     AdsWork* ads = AdsWork::Manager();
     if (!ads) {

@@ -1,7 +1,8 @@
 #pragma once
-// PassiveIncome: the welcome-back window of the menu. When the menu starts, the hours since the
-// previous menu start ("PassiveIncome" timer) pay 40 coins an hour, at most 960 (24 hours),
-// plus 100 per level index. With no hour away the window stays hidden.
+// PassiveIncome: the welcome-back window of the menu. When the menu starts, the hours on the
+// "PassiveIncome" timer pay 40 coins an hour, at most 960 (24 hours), plus 100 per level index.
+// With no hour away the window stays hidden and the timer restarts; an offer restarts it when
+// either button takes it, so a game closed with the window open offers it again.
 //
 // The window pays once: take (GetSimpeReward) pays the offer; the video (GetBonusReward,
 // placement "new_day_bonus_reward") pays it on the reward and again on the close, so a watched

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ads/AdRequest.h"
+#include "ads/VideoButtonState.h"
 #include "economy/AbstractUpgrade.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"
@@ -43,6 +44,9 @@ public:
     bl::Color _noColor = bl::palette::c_plain;
     bl::Event<> OnBuyEvent;
     bl::Event<> OnNoMoneyEvent;
+    // Says "No video right now" for a press that would ask for a video none is loaded for;
+    // unset, such a press asks anyway.
+    bl::Handle<VideoButtonState> _videoState;
 
     // The purchase, as UpgradeDisplayer's: coins, else a video when allowed, else nothing.
     void TryBuyUpgrade();

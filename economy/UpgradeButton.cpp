@@ -51,5 +51,19 @@ UpgradeButtonParts BuildUpgradeButton(bl::GameObject& parent, const std::string&
     price.Bold = true;
     price.BestFit = true;
     FitBox(price.GetGameObject(), {0.34f, 0}, {1, 1});
-    return {&button, &value, &price, root.GetComponent<Image>(), &icon};
+    bl::GameObject& noVideo = CreateUiObject(tag.GetGameObject(), name + "NoVideo");
+    FitBox(noVideo, {0, 0}, {1, 1});
+    const char* lines[] = {"No video", "right now"};
+    for (int i = 0; i < 2; ++i) {
+        Text& line = CreateText(noVideo, {.Name = name + "NoVideo" + std::to_string(i),
+                                          .Text = lines[i],
+                                          .FontSize = 14,
+                                          .Color = bl::palette::c_white});
+        line.Bold = true;
+        line.BestFit = true;
+        FitBox(line.GetGameObject(), {0.04f, i == 0 ? 0.5f : 0.04f},
+               {0.96f, i == 0 ? 0.96f : 0.5f});
+    }
+    noVideo.SetActive(false);
+    return {&button, &value, &price, root.GetComponent<Image>(), &icon, &noVideo};
 }

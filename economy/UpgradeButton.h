@@ -10,7 +10,9 @@
 //
 // A button is the object `name` (Image + Button + its displayer) filling its slot (about
 // 116 × 140 suits it), with children "{name}Value" (the label), "{name}PriceTag" holding
-// "{name}PriceIcon" (coin or video icon) and "{name}Price".
+// "{name}PriceIcon" (coin or video icon), "{name}Price" and "{name}NoVideo" (two lines, "No
+// video" / "right now", shown instead of the icon and price while the video look finds no video
+// loaded).
 //
 // This file holds what both kinds share: their parts, the video's placement name and the
 // purchase. The kinds: UpgradeDisplayer (economy/UpgradeDisplayer.h, CreateUpgradeButton) and
@@ -22,6 +24,7 @@
 
 #include "ads/AdRequest.h"
 #include "ads/AdsWork.h"
+#include "ads/VideoButtonState.h"
 #include "economy/AbstractUpgrade.h"
 #include "economy/EconomyUi.h"
 #include "economy/Money.h"
@@ -47,6 +50,7 @@ struct UpgradeButtonParts {
     bl::ui::Text* price;
     bl::ui::Image* background;
     bl::ui::Image* icon;
+    bl::GameObject* noVideo;
 };
 
 // Builds the button object `name` filling `parent`, with its label, price tag, icon and price.
@@ -106,6 +110,9 @@ void BuyWithCoinsOrVideo(Displayer& displayer) {
     AdsWork* ads = AdsWork::Manager();
     if (!displayer._useAd || !ads || displayer.VideoPending() || !upgrade->Condition() ||
         !engine.Services().Device().Reachable()) {
+        return;
+    }
+    if (VideoButtonState* state = displayer._videoState.Get(); state && !state->TryPress()) {
         return;
     }
     displayer._pending = MakeAdRequest(UpgradeAdPlacement(*upgrade));

@@ -1,5 +1,7 @@
 #include "economy/UpgradeDisplayer.h"
 
+#include <string>
+
 #include "economy/FormatNumber.h"
 #include "economy/Money.h"
 #include "economy/UpgradeButton.h"
@@ -23,7 +25,7 @@ void UpgradeDisplayer::UpdateInfo() {
     bl::Engine& engine = GetEngine();
     int cost = upgrade->Cost();
     bool affordable = cost > 0 && Money::MoneyCount(engine) >= cost;
-    bool video = !affordable && _useAd;
+    bool video = ShowsVideoLook();
     if (_valueText) {
         _valueText->String = ShortNumbersIn(upgrade->UpgradeText());
     }
@@ -45,6 +47,15 @@ void UpgradeDisplayer::UpdateInfo() {
     }
 }
 
+bool UpgradeDisplayer::ShowsVideoLook() {
+    AbstractUpgrade* upgrade = _currentUpgrade.Get();
+    if (!upgrade || !_useAd) {
+        return false;
+    }
+    int cost = upgrade->Cost();
+    return !(cost > 0 && Money::MoneyCount(GetEngine()) >= cost);
+}
+
 void UpgradeDisplayer::TryBuyUpgrade() {
     BuyWithCoinsOrVideo(*this);
 }
@@ -58,7 +69,16 @@ UpgradeDisplayer& CreateUpgradeButton(bl::GameObject& parent, std::string name,
     UpgradeButtonParts parts = BuildUpgradeButton(parent, name);
     auto& displayer = AddUpgradeDisplayer<UpgradeDisplayer>(parts, upgrade, useAd);
     displayer._valueText = parts.value;
+    auto& state = parts.button->GetGameObject().AddComponent<VideoButtonState>();
+    state.Button = parts.button;
+    state.Note = parts.noVideo;
+    state.ShownWithVideo = {&parts.icon->GetGameObject(), &parts.price->GetGameObject()};
     bl::Handle<UpgradeDisplayer> self(displayer);
+    state.AsksForVideo = [self] {
+        UpgradeDisplayer* d = self.Get();
+        return d && d->ShowsVideoLook();
+    };
+    displayer._videoState = &state;
     parts.button->PersistentOnClick.AddListener(displayer, [self] {
         if (UpgradeDisplayer* d = self.Get()) {
             d->TryBuyUpgrade();

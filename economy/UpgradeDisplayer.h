@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ads/AdRequest.h"
+#include "ads/VideoButtonState.h"
 #include "economy/AbstractUpgrade.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"
@@ -36,11 +37,16 @@ public:
     std::shared_ptr<const bl::Sprite> _adsIcon;
     bl::Color _buyColor = bl::palette::c_buy;
     bl::Color _adsColor = bl::palette::c_orange;
+    // Shows the video look unavailable ("No video right now") while no video is loaded, and
+    // turns such a press into saying so.
+    bl::Handle<VideoButtonState> _videoState;
 
     // The purchase (the button's click): coins, else a video when allowed, else nothing.
     void TryBuyUpgrade();
     // Refreshes the label, the price and the look.
     void UpdateInfo();
+    // Whether the button shows its video look ("AD"): videos allowed, the balance short.
+    bool ShowsVideoLook();
     // A video asked by this button has not closed yet.
     bool VideoPending() const { return _pending != nullptr; }
 

@@ -15,6 +15,8 @@
 #include "platform/runtime/Engine.h"
 #include "platform/services/DateTime.h"
 #include "platform/services/Services.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
 
 namespace Keys {
 
@@ -60,6 +62,9 @@ inline const KeyWithoutDefault<int, Store::save> RandomSeed{"RANDOM_SEED"};
 // "SkinUnlock_Upgrade".
 PrefsKey<int> Upgrade(std::string_view upgradeCode);
 inline const PrefsKey<int> WinIndex{"WinIndex", 0};
+// The plain reward of a won stage whose reward window has not settled it yet: stored with the
+// won level, cleared by the window's choice; one left over is paid at the next start.
+inline const PrefsKey<int> UnsettledWinReward{"UnsettledWinReward", 0};
 
 // Timed bonuses: when the timer `timerName` was last asked, as invariant date-time text;
 // absent reads as now (the owner passes the current time).
@@ -112,7 +117,7 @@ inline const KeyWithoutDefault<bl::DateTime, Store::save> LastStartupDate{"LAST_
 inline const SaveKey<int> DayRow{"DAY_ROW", 0};
 inline const SaveKey<int> DaysSpendCount{"DAYS_SPEND_COUNT", 1};
 inline const SaveKey<float> AllTimeSpend{"ALL_TIME_SPEND", 1.0f};
-inline const SaveKey<std::vector<int>> SpendedTimeList{"SPENDED_TIME_LIST", {}};
+inline const SaveKey<std::vector<int>> TimeSpentList{"SPENDED_TIME_LIST", {}};
 inline const SaveKey<int> InterstitialEventCount{"INTERSTITIAL_EVENT_COUNT", 0};
 inline const SaveKey<int> RewardedEventCount{"REWARDED_EVENT_COUNT", 0};
 

@@ -1,5 +1,6 @@
 #include "scenes/GameplayScene.h"
 
+#include <cmath>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,7 @@
 #include "model/Keys.h"
 #include "model/Level.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MusicLoader.h"
 #include "platform/audio/Synth.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -50,10 +52,14 @@
 #include "scenes/PauseCard.h"
 #include "scenes/RateUsWindow.h"
 #include "scenes/RecapView.h"
+#include "scenes/Soundtrack.h"
 #include "skins/SkinArray.h"
 #include "skins/SkinSystem.h"
 
 namespace {
+
+// The rate-us window's canvas: above the HUD (10) and the recap (30), below the ads' overlay.
+constexpr int c_rate_us_canvas_order = 40;
 
 // The state objects of a stage, each with its region display, under `parent`.
 std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& parent,
@@ -69,10 +75,9 @@ std::vector<bl::GameObject*> BuildStates(bl::Engine& engine, bl::GameObject& par
         AddRegionPattern(state, data.Polygon, settings.PatternSpacing, settings.PatternMarkRadius);
         states.push_back(&state);
     }
-    if (!layout.Backdrop.empty()) {
-        // The text was a JSON object when the stage loaded, so it parses again.
-        backdrop.Sprite = std::make_shared<bl::Sprite>(bl::Sprite::Parse(
-            nlohmann::json::parse(layout.Backdrop), layout.File + ": Backdrop", engine.Log()));
+    if (!layout.Backdrop.is_null()) {
+        backdrop.Sprite = std::make_shared<bl::Sprite>(
+            bl::Sprite::Parse(layout.Backdrop, layout.File + ": Backdrop", engine.Log()));
     }
     return states;
 }
@@ -139,12 +144,21 @@ GameSpeed& BuildHud(bl::Engine& engine, GameManager& manager) {
     BuildPauseCard(root, speed, endControl);
     manager.OnLoseEvent.AddListener(endScreen, [&endScreen] { endScreen.ShowLose(); });
     auto& income = root.AddComponent<IncomeUpgrade>();
+    // The win owes its plain reward from the moment it stores the next level (this listener
+    // comes before the recorder's, which saves both at once) until the window settles it.
+    manager.OnStageOver.AddListener(income, [&income](bool won) {
+        if (won) {
+            OnWinBonusReward::Owe(income.GetEngine(), std::llround(income.Value()));
+        }
+    });
     bl::GameObject* canvasObject = &root;
     manager.OnWinEvent.AddListener(endControl, [canvasObject, &income, &endControl] {
         auto& reward = CreateWinRewardWindow(*canvasObject, "WinReward", income);
         reward.EventOnGetMoney.AddListener(endControl, [&endControl] { endControl.LoadMenu(); });
     });
-    BuildRateUsWindow(root);
+    // Over everything, the recap's button included: while it shows, its shade takes every press.
+    BuildRateUsWindow(
+        ui::CreateCanvas(root.GetEngine(), "RateUsCanvas", c_rate_us_canvas_order).GetGameObject());
     bl::Engine* e = &engine;
     manager.BeforeWinEvent = [e] { RateUsWindow::AfterWin(*e); };
     return speed;
@@ -168,10 +182,15 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
     // in the order they were added).
     cameraObject.AddComponent<InGameSettings>();
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
-    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
-                                 services.Cache());
-    music.Loop = true;
-    music.Volume = 0.35f;
+    music.Music = true;
+    // The stage's set has its own piece: asked for once the stage is chosen.
+    cameraObject.AddComponent<bl::MusicLoader>().Piece =
+        [e = &engine,
+         soundtrack = Soundtrack::Load(services.ContentDir() / "music", engine.Log())] {
+            const GameManager* manager = e->FindObjectOfType<GameManager>();
+            return soundtrack.ForStage(manager ? manager->StageIndex() : 0);
+        };
+    music.Volume = 0.5f;
     music.PlayOnAwake = true;
 
     bl::GameObject& map = engine.CreateObject("Map");
@@ -198,7 +217,15 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     bl::GameObject& upgrades = engine.CreateObject("Upgrades");
     auto& startUnits = upgrades.AddComponent<StartUnitUpgrade>();
-    upgrades.AddComponent<ProductionUpgrade>();
+    auto& production = upgrades.AddComponent<ProductionUpgrade>();
+    if (const auto& resume = BattleRecorder::PendingResume) {
+        if (resume->StartUnitCount >= 0) {
+            startUnits.UseCount(resume->StartUnitCount);
+        }
+        if (resume->ProductionCount >= 0) {
+            production.UseCount(resume->ProductionCount);
+        }
+    }
 
     auto& generator = engine.CreateObject("MapGenerator").AddComponent<MapGenerator>();
     generator.NodeTemplate = NodeTemplate(settings, NodeSounds::Load(engine));
@@ -232,6 +259,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         recorder->Manager = &manager;
         recorder->Resume = std::exchange(BattleRecorder::PendingResume, std::nullopt);
         recorder->WatchOnly = std::exchange(BattleRecorder::PendingIsReplay, false);
+        recorder->WatchAtRecordedPace = options.WatchAtRecordedPace;
         recorder->RestartStage = [e] { e->Scenes().LoadScene(c_gameplay_scene); };
         if (options.PlayerBot) {
             auto& bot = root.AddComponent<PlayerBot>();
@@ -275,9 +303,11 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
 
     // A paused battle takes no orders: the drag under way is let go and the map ignores the
     // pointer until the battle resumes (the tutorial hand waits too).
-    speed->OnPauseChange.AddListener(control, [&control](bool paused) {
+    // Recorded frames take no orders either: a watched replay resumed from its pause stays a
+    // replay.
+    speed->OnPauseChange.AddListener(control, [&control, recorder](bool paused) {
         control.Cancel();
-        control.SetEnabled(!paused);
+        control.SetEnabled(!paused && !recorder->Replaying());
     });
     if (GameManager* manager = engine.FindObjectOfType<GameManager>(); manager && manager->_tutor) {
         TutorialArrow* tutor = manager->_tutor;

@@ -17,6 +17,9 @@ struct GameplayOptions {
     bool PlayerBot = false;
     // Seconds between two of the bot's moves.
     double PlayerBotInterval = 1.5;
+    // A replay to watch plays at its recorded pace, with pause and the speed steps (the
+    // window); otherwise as fast as it can (headless).
+    bool WatchAtRecordedPace = false;
     // The bot answers every enemy send at once (PlayerBot::Strong).
     bool PlayerBotStrong = false;
 };

@@ -8,14 +8,14 @@
 #include "platform/ui/Text.h"
 #include "scenes/FancyLoad.h"
 
-std::string LoadSceenDisplayer::FormatProcent(float value) {
+std::string LoadSceenDisplayer::FormatPercent(float value) {
     return std::to_string(static_cast<long>(std::lround(value * 100))) + "%";
 }
 
 void LoadSceenDisplayer::LateUpdate() {
     float value = FancyLoad::LoadProcent();
     if (auto* text = _procentText.Get()) {
-        text->String = FormatProcent(value);
+        text->String = FormatPercent(value);
     }
     if (auto* slider = _loadSlider.Get()) {
         slider->SetValueWithoutNotify(value);

@@ -20,7 +20,7 @@ public:
     bl::Handle<bl::ui::Slider> _loadSlider;
 
     // 0.5 gives "50%".
-    static std::string FormatProcent(float value);
+    static std::string FormatPercent(float value);
 
 protected:
     void LateUpdate() override;

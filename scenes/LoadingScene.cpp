@@ -7,6 +7,7 @@
 #include "ads/direct/AppLovinStarter.h"
 #include "ads/publisher/AdsManager.h"
 #include "analytics/AnalyticsStartup.h"
+#include "platform/audio/MusicLoader.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
@@ -24,8 +25,10 @@
 #include "scenes/MenuSettings.h"
 #include "scenes/MoveToMenu.h"
 #include "scenes/NoticeBanner.h"
+#include "scenes/Soundtrack.h"
 #include "scenes/TermsAndATT.h"
 #include "scenes/UITermsPanel.h"
+#include "scenes/VersionToText.h"
 
 namespace {
 
@@ -89,6 +92,9 @@ void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
     NoticeBanner::Ensure(engine);
     auto& services = engine.Services();
     MenuSettings settings = MenuSettings::Load(services.ContentDir() / "menu.json", engine.Log());
+    // The menu's music renders on a worker while the game loads, so it is there when the menu is.
+    bl::MusicLoader::Prefetch(engine,
+                              Soundtrack::Load(services.ContentDir() / "music", engine.Log()).Menu);
 
     bl::GameObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.Tag = "MainCamera";
@@ -120,11 +126,10 @@ void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
         root, {.Name = "LoadingPercent", .Text = "0%", .FontSize = 30, .Color = c_white});
     percent.Bold = true;
     ui::EnsureRect(percent.GetGameObject()).Place({0.5f, 0}, {200, 50}, {0, 130});
-    auto& version = ui::CreateText(root, {.Name = "Version",
-                                          .Text = "v" + std::string(bl::Device::AppVersion()),
-                                          .FontSize = 22,
-                                          .Color = c_faint_text});
+    auto& version =
+        ui::CreateText(root, {.Name = "Version", .FontSize = 22, .Color = c_faint_text});
     ui::EnsureRect(version.GetGameObject()).Place({1, 0}, {120, 40}, {-20, 16});
+    version.GetGameObject().AddComponent<VersionToText>();
     auto& shower = root.AddComponent<LoadSceenDisplayer>();
     shower._procentText = bl::Handle<ui::Text>(&percent);
     shower._loadSlider = bl::Handle<ui::Slider>(&bar);

@@ -124,7 +124,11 @@ ExtraMoney& BuildExtraMoney(bl::GameObject& windows, IncomeUpgrade& income) {
     ui::EnsureRect(coin.GetGameObject()).Place({0.5f, 0.51f}, {52, 52}, {-100, 0});
     ui::Text& amount = Label(card, {.Name = "ExtraMoneyText", .FontSize = 56, .Color = c_white},
                              {0.5f, 0.51f}, {240, 70});
-    ui::EnsureRect(amount.GetGameObject()).Place({0.5f, 0.51f}, {240, 70}, {30, 0});
+    // The amount starts right of the coin and shrinks to fit before the card's edge, so the
+    // coin never covers its "+" however many digits it has.
+    ui::EnsureRect(amount.GetGameObject()).Place({0.5f, 0.51f}, {272, 70}, {74, 0});
+    amount.Alignment = bl::TextAlign::Left;
+    amount.BestFit = true;
 
     ui::Button& video =
         VideoButton(card, "ExtraMoneyVideoButton", "GET", {0.5f, 0.26f}, {340, 110});
@@ -176,6 +180,7 @@ void BuildPassiveIncome(bl::GameObject& windows) {
     ui::Text& sum =
         Label(card, {.Name = "PassiveIncomeSum", .Text = "+0", .FontSize = 60, .Color = c_white},
               {0.5f, 0.545f}, {360, 76});
+    sum.BestFit = true;
 
     ui::Button& video =
         VideoButton(card, "PassiveIncomeVideoButton", "x2", {0.5f, 0.33f}, {340, 100});

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/VideoButtonState.h"
 #include "analytics/AppMetricSkinTrack.h"
 #include "economy/EconomyUi.h"
 #include "economy/UpgradeButton.h"
@@ -288,7 +289,24 @@ SkinPackShop& BuildPackWindow(bl::GameObject& windows, SkinUnlocker& unlocker,
     play.PreserveAspect = true;
     play.RaycastTarget = false;
     ui::EnsureRect(play.GetGameObject()).Place({0.5f, 0.5f}, {34, 34}, {-60, 0});
-    get.PersistentOnClick.AddListener(shop, [&shop] {
+    // While no video is loaded GET reads "No video right now" and a press only says so.
+    auto& noVideo = ui::CreateText(get.GetGameObject(), {.Name = "SkinPackNoVideo",
+                                                         .Text = VideoButtonState::c_no_video,
+                                                         .FontSize = 24,
+                                                         .Color = c_white});
+    noVideo.Bold = true;
+    noVideo.BestFit = true;
+    noVideo.RaycastTarget = false;
+    ui::EnsureRect(noVideo.GetGameObject()).Place({0.5f, 0.5f}, {236, 60});
+    noVideo.GetGameObject().SetActive(false);
+    auto& videoState = get.GetGameObject().AddComponent<VideoButtonState>();
+    videoState.Button = &get;
+    videoState.Note = &noVideo.GetGameObject();
+    videoState.ShownWithVideo = {&label.GetGameObject(), &play.GetGameObject()};
+    get.PersistentOnClick.AddListener(shop, [&shop, &videoState] {
+        if (!videoState.TryPress()) {
+            return;
+        }
         shop.BuyPack();
         shop.DoneInteractWithPopUp();
     });

@@ -94,16 +94,19 @@ void BuildConsentPanel(bl::GameObject& root, MenuUI& menu, const MenuSettings& s
     Words(body, {.Name = "Title", .Text = settings.Text("gdrp_title", "Your data"), .FontSize = 36},
           {440, 60}, {0, 130})
         .Bold = true;
+    // One size for both lines; each shrinks to fit the card, whatever the words in menu.json.
     Words(body,
           {.Name = "Body",
            .Text = settings.Text("gdrp_text", "We use your data to show ads"),
-           .FontSize = 24},
-          {440, 34}, {0, 62});
+           .FontSize = 22},
+          {420, 34}, {0, 62})
+        .BestFit = true;
     Words(body,
           {.Name = "Body2",
            .Text = settings.Text("gdrp_text2", "that suit you and to improve the game."),
-           .FontSize = 24},
-          {440, 34}, {0, 28});
+           .FontSize = 22},
+          {420, 34}, {0, 28})
+        .BestFit = true;
     auto& privacy = ui::CreateButton(body, {.Name = "GDRPPrivacyButton",
                                             .Label = settings.Text("privacy", "Privacy policy"),
                                             .Color = c_link_button,
@@ -185,7 +188,10 @@ void AddAffordBadge(bl::GameObject& button, AbstractUpgrade& upgrade) {
     auto& check = button.AddComponent<MoneyCountCheck>();
     check._linkedUpgrade = bl::Handle<AbstractUpgrade>(&upgrade);
     bl::GameObject* mark = &badge.GetGameObject();
-    check._onFullMoney.AddListener(check, [mark] { mark->SetActive(true); });
+    // "1 New Skin" runs out once every hat or face is unlocked: no mark for what cannot be bought.
+    check._onFullMoney.AddListener(check, [mark, linked = check._linkedUpgrade] {
+        mark->SetActive(linked && linked->Condition());
+    });
     check._onNotFullMoney.AddListener(check, [mark] { mark->SetActive(false); });
 }
 
@@ -193,7 +199,8 @@ void BuildIncomeShower(bl::GameObject& button, IncomeUpgrade& income) {
     ui::Image& tag =
         ui::CreateImage(button, {.Name = "IncomeTag", .Color = c_income_tag, .CornerRadius = 16});
     tag.RaycastTarget = false;
-    ui::EnsureRect(tag.GetGameObject()).Place({1, 1}, {104, 36}, {-40, 2});
+    // Raised clear of the button's label.
+    ui::EnsureRect(tag.GetGameObject()).Place({1, 1}, {104, 36}, {-40, 8});
     ui::Text& amount = Words(tag.GetGameObject(),
                              {.Name = "IncomeText", .FontSize = 24, .Color = c_gold}, {96, 34}, {});
     amount.Bold = true;
@@ -208,7 +215,8 @@ void BuildAdIndicators(bl::GameObject& root) {
         return;
     }
     bl::GameObject& row = ui::CreateUiObject(root, "AdIndicators");
-    ui::EnsureRect(row).Place({0, 0}, {80, 28}, {50, 14});
+    // Below the settings card, in the strip along the screen's foot.
+    ui::EnsureRect(row).Place({0, 0}, {80, 28}, {50, 0});
     const std::tuple<const char*, const char*, AdsLoadedObserver::ADTYPE> formats[] = {
         {"InterReady", "I", AdsLoadedObserver::ADTYPE::Inter},
         {"RewardedReady", "R", AdsLoadedObserver::ADTYPE::Rewarded}};

@@ -27,10 +27,10 @@ void BuildMaintenance(bl::GameObject& root, bl::GameObject& card, MenuUI& menu,
 // before the button, so that it lies behind.
 void BuildPlayHint(bl::GameObject& root, bl::Vec2 anchor, bl::Vec2 size, bl::Vec2 offset);
 // A gold mark in the top right corner of an upgrade `button`, shown while the balance pays
-// `upgrade` (a MoneyCountCheck switches it).
+// `upgrade` and it can still be bought (a MoneyCountCheck switches it).
 void AddAffordBadge(bl::GameObject& button, AbstractUpgrade& upgrade);
-// The coins a won level pays, as "+330" on a tag at the top right corner of the play `button`,
-// as they stood when the menu started.
+// What the next won level pays, as "+430" on a tag at the top right corner of the play
+// `button`, refreshed as upgrades are bought.
 void BuildIncomeShower(bl::GameObject& button, IncomeUpgrade& income);
 // Developer mode: a dot per ad format in the top left corner, green while one is ready.
 void BuildAdIndicators(bl::GameObject& root);

@@ -8,6 +8,7 @@
 #include "economy/AbstractUpgrade.h"
 #include "economy/IncomeUpgrade.h"
 #include "economy/MoneyShower.h"
+#include "economy/OnWinBonusReward.h"
 #include "economy/ProductionUpgrade.h"
 #include "economy/SkinBuyDisplayer.h"
 #include "economy/StartUnitUpgrade.h"
@@ -15,6 +16,7 @@
 #include "economy/UpgradeDisplayer.h"
 #include "model/Keys.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MusicLoader.h"
 #include "platform/audio/Synth.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
@@ -41,6 +43,7 @@
 #include "scenes/MenuSettings.h"
 #include "scenes/MenuUI.h"
 #include "scenes/NoticeBanner.h"
+#include "scenes/Soundtrack.h"
 #include "scenes/VersionDisplayer.h"
 #include "skins/FlagComplectPanel.h"
 #include "skins/MenuSkinChoose.h"
@@ -68,6 +71,9 @@ bl::GameObject& Slot(bl::GameObject& parent, const char* name, bl::Vec2 anchor, 
 void BuildMenuScene(bl::Engine& engine) {
     // Problems with the stores are told on screen in every scene.
     NoticeBanner::Ensure(engine);
+    // A win whose reward window never settled (the game closed on the victory screen) is paid
+    // its plain reward before the balance shows.
+    OnWinBonusReward::PayUnsettled(engine);
     auto& services = engine.Services();
     MenuSettings settings = MenuSettings::Load(services.ContentDir() / "menu.json", engine.Log());
 
@@ -78,10 +84,12 @@ void BuildMenuScene(bl::Engine& engine) {
     // order they were added).
     cameraObject.AddComponent<AudioChecker>();
     auto& music = cameraObject.AddComponent<bl::AudioSource>();
-    music.Clip = bl::Synth::Load(services.ContentDir() / "sounds" / "music.json", engine.Log(),
-                                 services.Cache());
-    music.Loop = true;
-    music.Volume = 0.35f;
+    music.Music = true;
+    const Soundtrack soundtrack = Soundtrack::Load(services.ContentDir() / "music", engine.Log());
+    cameraObject.AddComponent<bl::MusicLoader>().Piece = [piece = soundtrack.Menu] {
+        return piece;
+    };
+    music.Volume = 0.5f;
     music.PlayOnAwake = true;
 
     auto& canvas = ui::CreateCanvas(engine, "MenuCanvas", 10);
@@ -100,7 +108,10 @@ void BuildMenuScene(bl::Engine& engine) {
     level.Bold = true;
     // Outlined like the title: the island behind it is light.
     level.Outline = title.Outline;
-    ui::EnsureRect(level.GetGameObject()).Place({0.5f, 1}, {400, 60}, {0, -185});
+    // Between the screen's middle and the gift track on its right (and as wide on the left): a
+    // long level shrinks to fit instead of running under the track.
+    ui::EnsureRect(level.GetGameObject()).Place({0.5f, 1}, {228, 60}, {0, -185});
+    level.BestFit = true;
     root.AddComponent<LevelShower>()._levelText = bl::Handle<ui::Text>(&level);
 
     // The coin balance along the top.
@@ -140,6 +151,7 @@ void BuildMenuScene(bl::Engine& engine) {
     SkinBuyDisplayer& skinButton =
         CreateSkinBuyButton(Slot(upgrades, "SkinBuyDisplayer", {0, 0.5f}, {116, 128}, {380, 0}),
                             "SkinButton", skinUpgrade, true);
+    AddAffordBadge(skinButton.GetGameObject(), skinUpgrade);
     skinUpgrade.OnUpgradeBuy.AddListener(unlocker, [&unlocker] { unlocker.OpenRnadom(); });
 
     auto& menu = root.AddComponent<MenuUI>();
@@ -167,7 +179,7 @@ void BuildMenuScene(bl::Engine& engine) {
     });
     // Without a playable stage the play button would lead to an empty battle: the menu says so
     // in its place and stays usable (the stage loader has logged each bad file).
-    menu.HasStage = !ContentStages(engine)->empty();
+    menu.HasStage = ContentStages(engine)->HasAtLeast(1);
     if (!menu.HasStage) {
         engine.Log().Error((services.ContentDir() / "stages").string() +
                            ": no playable stage; the menu offers no play");

@@ -1,5 +1,9 @@
 #include "scenes/MenuUI.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "battle/BattleRecorder.h"
 #include "model/Keys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Animator.h"
@@ -109,6 +113,14 @@ void MenuUI::ResetProgress() {
     bl::Engine& engine = GetEngine();
     engine.Services().Save().DeleteAll();
     engine.Services().Prefs().DeleteAll();
+    // A battle left mid-way belongs to the progress too: a new player has none to resume.
+    if (engine.Services().MayWriteProgress()) {
+        std::error_code error;
+        std::filesystem::remove(BattleRecorder::SuspendPath(engine), error);
+        if (error) {
+            GetLog().Error("the battle left unfinished could not be removed: " + error.message());
+        }
+    }
     engine.Scenes().LoadScene(c_menu_scene);
 }
 

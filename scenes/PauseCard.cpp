@@ -1,5 +1,6 @@
 #include "scenes/PauseCard.h"
 
+#include "battle/BattleRecorder.h"
 #include "battle/GameSpeed.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
@@ -44,8 +45,10 @@ void BuildPauseCard(bl::GameObject& canvas, GameSpeed& speed, EndStageController
     resume.PersistentOnClick.AddListener(speed, [&speed] { speed.SetPaused(false); });
     // Leaving from the card leaves at normal speed: the fade and the next scene must not wait
     // on a stopped clock.
+    // A replay being watched starts again from its start, still a replay.
     retry.PersistentOnClick.AddListener(controller, [&speed, &controller] {
         speed.EndOfStage();
+        BattleRecorder::WatchAgain();
         controller.RestartGame();
     });
     menu.PersistentOnClick.AddListener(controller, [&speed, &controller] {

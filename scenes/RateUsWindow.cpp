@@ -1,5 +1,7 @@
 #include "scenes/RateUsWindow.h"
 
+#include <string>
+
 #include "model/Keys.h"
 #include "model/Level.h"
 #include "platform/runtime/Engine.h"
@@ -155,6 +157,7 @@ void RateUsWindow::SendRateUsData(int score) {
 RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas) {
     using namespace bl::ui;
     using namespace bl::palette;
+    constexpr int c_star_count = 5;
     auto& root = CreateUiObject(canvas, "RateUs");
     EnsureRect(root).Stretch();
     auto& window = root.AddComponent<RateUsWindow>();
@@ -169,27 +172,43 @@ RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas) {
                                  .FontSize = 38,
                                  .Color = c_rate_ink});
     title.Bold = true;
+    title.BestFit = true;
     EnsureRect(title.GetGameObject()).Place({0.5f, 0.9f}, {420, 56});
     Text& line = CreateText(c, {.Name = "RateUsLine",
                                 .Text = "A rating helps other players find us.",
                                 .Color = c_rate_ink});
+    line.BestFit = true;
     EnsureRect(line.GetGameObject()).Place({0.5f, 0.77f}, {420, 40});
+    // Two jobs, two kinds of button: the stars tell the game how much the player likes it, the
+    // store button leaves to rate in the store.
+    Text& ask = CreateText(c, {.Name = "RateUsStarsLine",
+                               .Text = "How many stars would you give it?",
+                               .FontSize = 22,
+                               .Color = c_rate_later});
+    ask.RaycastTarget = false;
+    EnsureRect(ask.GetGameObject()).Place({0.5f, 0.65f}, {420, 32});
+    for (int score = 1; score <= c_star_count; ++score) {
+        auto& star = CreateButton(c, {.Name = "RateUsStar" + std::to_string(score),
+                                      .Label = std::to_string(score) + "\u2605",
+                                      .Color = bl::palette::c_rate_stars,
+                                      .LabelSize = 26,
+                                      .LabelColor = c_white,
+                                      .CornerRadius = 30});
+        float x = (static_cast<float>(score) - (c_star_count + 1) / 2.0f) * 76;
+        EnsureRect(star.GetGameObject()).Place({0.5f, 0.51f}, {64, 64}, {x, 0});
+        star.PersistentOnClick.AddListener(window, [&window, score] {
+            window.SendRateUsData(score);
+            window.HideWindow();
+        });
+    }
     auto& store = CreateButton(c, {.Name = "RateUsStore",
-                                   .Label = "RATE US",
+                                   .Label = "RATE IN THE STORE",
                                    .Color = bl::palette::c_rate_store,
+                                   .LabelSize = 26,
                                    .LabelColor = c_white});
-    EnsureRect(store.GetGameObject()).Place({0.5f, 0.58f}, {300, 80});
+    EnsureRect(store.GetGameObject()).Place({0.5f, 0.29f}, {320, 72});
     store.PersistentOnClick.AddListener(window, [&window] {
         window.MoveToStore();
-        window.HideWindow();
-    });
-    auto& five = CreateButton(c, {.Name = "RateUsFive",
-                                  .Label = "5 STARS",
-                                  .Color = bl::palette::c_rate_stars,
-                                  .LabelColor = c_white});
-    EnsureRect(five.GetGameObject()).Place({0.5f, 0.31f}, {300, 80});
-    five.PersistentOnClick.AddListener(window, [&window] {
-        window.SendRateUsData(5);
         window.HideWindow();
     });
     auto& later = CreateButton(c, {.Name = "RateUsLater",

@@ -87,6 +87,8 @@ private:
 };
 
 // Builds the rate-us window under `canvas`, hidden until shown: the component on "RateUs",
-// the shade "RateUsPanel" with its card and three buttons: "RateUsStore" (MoveToStore),
-// "RateUsFive" (sends a score of 5) and "RateUsLater"; each closes the window.
+// the shade "RateUsPanel" with its card, five star buttons "RateUsStar1" … "RateUsStar5"
+// (each sends its score), "RateUsStore" (MoveToStore) and "RateUsLater"; each closes the
+// window. The shade takes every press while it shows: give the window a canvas above every
+// other of the scene.
 RateUsWindow& BuildRateUsWindow(bl::GameObject& canvas);

@@ -6,6 +6,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/services/Resources.h"
 #include "platform/services/Services.h"
 #include "skins/SkinData.h"
 #include "skins/SkinSaver.h"

@@ -72,20 +72,9 @@ void SkinBuyElement::Init() {
 }
 
 void SkinBuyElement::UpdateInfo() {
-    const SkinElement* skin = _skin.get();
-    SpriteRef flag, hat, eye, mouth;
-    if (const auto* body = dynamic_cast<const BodySkin*>(skin)) {
-        flag = body->Flag;
-    } else if (const auto* h = dynamic_cast<const HatSkin*>(skin)) {
-        hat = h->Hat;
-    } else if (const auto* face = dynamic_cast<const FaceSkin*>(skin)) {
-        eye = face->Eye;
-        mouth = face->Mouth;
+    if (_skin) {
+        _skin->ProcessUI(*this);
     }
-    ShowSkinPart(FlagImage, flag, PixelsPerUnit);
-    ShowSkinPart(MouthImage, mouth, PixelsPerUnit);
-    ShowSkinPart(EyeImage, eye, PixelsPerUnit);
-    ShowSkinPart(HatImage, hat, PixelsPerUnit);
     if (bl::ui::Text* cost = _costText.Get()) {
         cost->String = std::to_string(Cost);
     }
@@ -149,9 +138,12 @@ bl::Template SkinShopCellTemplate(bl::Vec2 size) {
             .Place({0.5f, 0}, {diameter, diameter}, {0, 52 + (size.y - 60 - diameter) * 0.1f});
         base.RaycastTarget = false;
         cell.PixelsPerUnit = diameter / 10;
+        // The template shows the plain ball: each part waits hidden until a skin of its kind
+        // fills it, so a hat's cell shows the hat alone on the ball.
         auto part = [&base](const char* name) {
             auto& image = ui::CreateImage(base.GetGameObject(), {.Name = name});
             image.RaycastTarget = false;
+            image.GetGameObject().SetActive(false);
             return bl::Handle<ui::Image>(&image);
         };
         cell.FlagImage = part("Flag");

@@ -59,11 +59,11 @@ bl::Color ReadColor(const nlohmann::json& obj, const char* key) {
             if (!v.is_number()) {
                 throw FieldError{key, "colour parts must be numbers"};
             }
-            float p = static_cast<float>(v.get<double>());
-            if (!std::isfinite(p) || p < 0 || p > 1) {
+            const std::optional<float> p = bl::JsonFloat(v);
+            if (!p || *p < 0 || *p > 1) {
                 throw FieldError{key, "colour parts must lie in 0 … 1"};
             }
-            parts[i] = p;
+            parts[i] = *p;
         }
         return {parts[0], parts[1], parts[2], parts[3]};
     }

@@ -9,10 +9,15 @@
 #include "model/SkinType.h"
 #include "platform/render/Color.h"
 
+class SkinBuyElement;
+
 class SkinElement {
 public:
     virtual ~SkinElement() = default;
     virtual SkinType Kind() const = 0;
+    // Shows this skin on a shop cell: fills the cell's pictures of its own kind; the others
+    // keep what the cell template shows.
+    virtual void ProcessUI(SkinBuyElement& element) const = 0;
 };
 
 class BodySkin : public SkinElement {
@@ -20,12 +25,16 @@ public:
     SpriteRef Flag;
     bl::Color FractionColor;
     SkinType Kind() const override { return SkinType::flag; }
+    // The cell's FlagImage.
+    void ProcessUI(SkinBuyElement& element) const override;
 };
 
 class HatSkin : public SkinElement {
 public:
     SpriteRef Hat;
     SkinType Kind() const override { return SkinType::hat; }
+    // The cell's HatImage.
+    void ProcessUI(SkinBuyElement& element) const override;
 };
 
 class FaceSkin : public SkinElement {
@@ -33,6 +42,8 @@ public:
     SpriteRef Eye;
     SpriteRef Mouth;
     SkinType Kind() const override { return SkinType::face; }
+    // The cell's EyeImage, then its MouthImage.
+    void ProcessUI(SkinBuyElement& element) const override;
 };
 
 using BodySkinRef = std::shared_ptr<const BodySkin>;

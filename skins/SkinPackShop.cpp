@@ -1,5 +1,7 @@
 #include "skins/SkinPackShop.h"
 
+#include <algorithm>
+
 #include "ads/AdRequest.h"
 #include "ads/AdsWork.h"
 #include "model/Keys.h"

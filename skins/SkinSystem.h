@@ -47,7 +47,7 @@ public:
     const std::vector<std::shared_ptr<FractionComplect>>& FractionsSkins() const {
         return _fractionsSkins;
     }
-    const std::shared_ptr<FractionComplect>& NuteralSkin() const { return _nuteralSkin; }
+    const std::shared_ptr<FractionComplect>& NeutralSkin() const { return _nuteralSkin; }
 
     // Once per stage, after every node is placed and owned: dresses the player from the chosen
     // ids, registers this system, and gives every node of the scene its fraction's outfit

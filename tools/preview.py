@@ -2,7 +2,7 @@
 """Renders stages and skin sheets to PNG for a look at the content (developer tool).
 
 Vector sprites (docs/sprites.md) become SVG, which ImageMagick's `convert` rasterises.
-  python3 tools/preview.py stage data/stages/stage_01.json out.png [--hud]
+  python3 tools/preview.py stage data/stages/stage_001.json out.png [--hud]
   python3 tools/preview.py stages out.png           (every stage, small, on one sheet)
   python3 tools/preview.py skins out.png            (flags, hats, faces and packs on one sheet)
   python3 tools/preview.py sprite FILE.json KEY out.png

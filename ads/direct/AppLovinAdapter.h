@@ -21,14 +21,17 @@
 #include "ads/direct/AppLovinRewardAd.h"
 #include "platform/runtime/Component.h"
 
-class AppLovinAdapter : public bl::Component, public IAdAdapter {
-public:
-    // Settings read from data/ads.json; the SDK key is used by AppLovinStarter, not here.
+// The direct adapter's key and ad units, from the "network_adapter" object of data/ads.json;
+// the SDK key is used by AppLovinStarter, not by the adapter.
+struct AppLovinAdapterSettings {
     std::string c_sdk_key;
     std::string c_ad_interstitial_id;
     std::string c_ad_reward_id;
     std::string c_ad_banner_id;
+};
 
+class AppLovinAdapter : public bl::Component, public IAdAdapter, public AppLovinAdapterSettings {
+public:
     void Init() override;
     void CallDebug() override;
     bool IsInterstitialLoaded() override;

@@ -35,18 +35,25 @@ class Engine;
 class WebResponse;
 }  // namespace bl
 
-class AdsManager : public bl::Component {
+// The manager's settings, from the "publisher" object of data/ads.json; what the file leaves
+// out keeps these values (a missing file still asks for consent).
+struct AdsManagerSettings {
+    bool bInitializeOnStart = true;
+    MAXCustomSettings CustomSettings;
+    int CooldownBetweenInterstitials = 30;
+    bool bUseTermsAndATT = true;
+    bool bCanShowBanner = false;
+    bool bIntersOn = true;
+    // The reachability check's address.
+    std::string ReachabilityUrl = "https://www.google.com";
+};
+
+class AdsManager : public bl::Component, public AdsManagerSettings {
 public:
     enum class EResultCode { OK = 0, NOT_LOADED = 1, ADS_FREE = 2, ON_COOLDOWN = 3, ERROR = 4 };
     using FinishCallback = std::function<void(bool)>;
     static constexpr const char* c_version = "1.2.5";
 
-    bool bInitializeOnStart = true;
-    MAXCustomSettings CustomSettings;
-    int CooldownBetweenInterstitials = 30;
-    bool bUseTermsAndATT = false;
-    bool bCanShowBanner = false;
-    bool bIntersOn = true;
     bool bHasInternet = true;
     ITermsAndATT* Terms = nullptr;
     AppLovinComp* AppLovin = nullptr;
@@ -88,8 +95,7 @@ public:
     void InitApplovin();
     // A reachability check is running.
     bool Checking() const { return _checking; }
-    // The reachability check's request: its address (data/ads.json) and time-out in seconds.
-    std::string ReachabilityUrl = "https://www.google.com";
+    // The reachability check's time-out in seconds (its address is a setting).
     static constexpr double c_reachability_timeout = 3;
     // Seconds of real time between two checks while the real network is unreachable.
     static constexpr double c_recheck_seconds = 10;

@@ -26,6 +26,17 @@ public:
     virtual void Stop(int voice) = 0;
     virtual bool IsPlaying(int voice) const = 0;
     virtual void SetVolume(int voice, float volume) = 0;
+
+    // Music: a piece streamed beside the voices and looping, that fades in while whatever music
+    // played fades out (a cross-fade), and fades out when stopped (platform/audio/MusicMixer.h).
+    // Stop, IsPlaying and SetVolume take the voice it returns. A device without a music stream
+    // plays it as a looping voice.
+    virtual int PlayMusic(std::shared_ptr<const AudioSamples> clip, float volume) {
+        return Play(std::move(clip), volume, true, 1);
+    }
+    // Whether what is played is heard (a sound card, or SDL's disk recording): music is only
+    // rendered for a device that is.
+    virtual bool Audible() const { return false; }
 };
 
 // The pitches a voice can take; a device keeps one resampled copy of a clip per pitch step.

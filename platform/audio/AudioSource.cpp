@@ -31,7 +31,9 @@ void AudioSource::Play() {
     if (!Clip) {
         return;
     }
-    _voice = GetEngine().Backend().Audio().Play(Clip, Level(Volume, Mute), Loop, Pitch);
+    AudioDevice& device = GetEngine().Backend().Audio();
+    _voice = Music ? device.PlayMusic(Clip, Level(Volume, Mute))
+                   : device.Play(Clip, Level(Volume, Mute), Loop, Pitch);
 }
 
 void AudioSource::Stop() {

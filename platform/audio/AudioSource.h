@@ -17,6 +17,9 @@ public:
     float Pitch = 1;   // 1 the clip's own; c_min_pitch … c_max_pitch
     bool Loop = false;
     bool Mute = false;
+    // Plays Clip as the music (AudioDevice::PlayMusic: looping, cross-fading with the music
+    // before, fading out when stopped) instead of as a voice.
+    bool Music = false;
     // Plays Clip when the source is first updated and again whenever it is enabled after that
     // (the fields are set after the component is added, so Awake would be too early).
     bool PlayOnAwake = false;

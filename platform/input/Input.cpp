@@ -42,6 +42,7 @@ void Input::BeginFrame() {
     _up = false;
     _keysDown.clear();
     _text.clear();
+    _scroll = {};
 }
 
 void Input::PointerDown(Vec2 position) {

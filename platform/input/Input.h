@@ -92,10 +92,22 @@ public:
     Vec2 PressPosition() const { return _pressPosition; }
     Vec2 ReleasePosition() const { return _releasePosition; }
 
-    bool GetKeyDown(Key key) const { return _keysDown.contains(key); }
-    bool GetKey(Key key) const { return _keysHeld.contains(key); }
+    // The game's keys: none while a text field holds the keyboard.
+    // Wheel or touchpad scrolling this frame, in wheel notches (fractions from a touchpad):
+    // positive y scrolls up, towards the top of a list.
+    Vec2 ScrollDelta() const { return _scroll; }
+
+    bool GetKeyDown(Key key) const { return !_typing && _keysDown.contains(key); }
+    bool GetKey(Key key) const { return !_typing && _keysHeld.contains(key); }
     // Text typed this frame (for the developer console).
     const std::string& TextEntered() const { return _text; }
+
+    // A text field that is open (the developer console) holds the keyboard: what is typed into
+    // it must not also pause the battle or step its speed. The field itself reads its keys with
+    // TypedKeyDown, which answers whoever holds the keyboard.
+    void SetTyping(bool typing) { _typing = typing; }
+    bool Typing() const { return _typing; }
+    bool TypedKeyDown(Key key) const { return _keysDown.contains(key); }
 
     // Feeding, by a backend or a script.
     void BeginFrame();
@@ -105,10 +117,12 @@ public:
     void KeyDown(Key key);
     void KeyUp(Key key);
     void Text(const std::string& utf8) { _text += utf8; }
+    void Scroll(Vec2 notches) { _scroll = _scroll + notches; }
 
 private:
     bool _down = false, _held = false, _up = false;
-    Vec2 _position, _pressPosition, _releasePosition;
+    bool _typing = false;
+    Vec2 _position, _pressPosition, _releasePosition, _scroll;
     std::set<Key> _keysDown, _keysHeld;
     std::string _text;
 };

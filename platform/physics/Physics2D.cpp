@@ -614,47 +614,62 @@ void Physics2D::FindGridContacts() {
     for (std::size_t c = 0; c < cells; ++c) {
         _cellStart[c + 1] += _cellStart[c];
     }
-    _cellOrder.resize(n);
+    _cellCircles.resize(n);
     _cellFill.assign(_cellStart.begin(), _cellStart.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
-        _cellOrder[static_cast<std::size_t>(_cellFill[static_cast<std::size_t>(_cellOf[i])]++)] =
-            static_cast<int>(i);
+        const GridCircle& c = _circles[i];
+        const auto at = static_cast<std::size_t>(_cellFill[static_cast<std::size_t>(_cellOf[i])]++);
+        _cellCircles[at] = {c.World.x,
+                            c.World.y,
+                            c.Radius,
+                            c.Collider->_category,
+                            c.Collider->_mask,
+                            c.Body,
+                            static_cast<std::uint32_t>(i)};
     }
-    // Pairs among neighbouring cells; Box2D's own overlap test decides, so that a pair touches
-    // here exactly when it would touch in Box2D.
+    // Pairs among neighbouring cells, each pair once (from the earlier of the two in cell order).
+    // Box2D's own overlap test decides where it could go either way, so that a pair touches here
+    // exactly when it would touch in Box2D; well inside each other's reach it certainly would.
     b2CircleShape shapeA, shapeB;
-    for (std::size_t i = 0; i < n; ++i) {
-        const GridCircle& a = _circles[i];
-        const int cx = _cellOf[i] % gw, cy = _cellOf[i] / gw;
-        for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, gh - 1); ++y) {
-            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, gw - 1); ++x) {
-                const auto c = static_cast<std::size_t>(y * gw + x);
-                for (int k = _cellStart[c]; k < _cellStart[c + 1]; ++k) {
-                    const auto j =
-                        static_cast<std::size_t>(_cellOrder[static_cast<std::size_t>(k)]);
-                    if (j <= i) {
-                        continue;
-                    }
-                    const GridCircle& b = _circles[j];
-                    const Collider2D& ca = *a.Collider;
-                    const Collider2D& cb = *b.Collider;
-                    if (a.Body == b.Body || !(ca._category & cb._mask) ||
-                        !(cb._category & ca._mask)) {
-                        continue;
-                    }
-                    float dx = a.World.x - b.World.x, dy = a.World.y - b.World.y;
-                    float reach = a.Radius + b.Radius + 1e-3f;
-                    if (!(dx * dx + dy * dy < reach * reach)) {
-                        continue;
-                    }
-                    shapeA.m_p.Set(a.Local.x, a.Local.y);
-                    shapeA.m_radius = a.Radius;
-                    shapeB.m_p.Set(b.Local.x, b.Local.y);
-                    shapeB.m_radius = b.Radius;
-                    if (b2TestOverlap(&shapeA, 0, &shapeB, 0, StepTransform(a), StepTransform(b))) {
-                        std::uint64_t ka = ca._attachNumber, kb = cb._attachNumber;
-                        _gridNow.push_back(ka < kb ? GridPair{ka, kb, a.Collider, b.Collider}
-                                                   : GridPair{kb, ka, b.Collider, a.Collider});
+    for (int cy = 0; cy < gh; ++cy) {
+        for (int cx = 0; cx < gw; ++cx) {
+            const auto cell = static_cast<std::size_t>(cy * gw + cx);
+            for (int p = _cellStart[cell]; p < _cellStart[cell + 1]; ++p) {
+                const CellCircle& a = _cellCircles[static_cast<std::size_t>(p)];
+                for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, gh - 1); ++y) {
+                    for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, gw - 1); ++x) {
+                        const auto c = static_cast<std::size_t>(y * gw + x);
+                        for (int q = std::max(_cellStart[c], p + 1); q < _cellStart[c + 1]; ++q) {
+                            const CellCircle& b = _cellCircles[static_cast<std::size_t>(q)];
+                            if (a.Body == b.Body || !(a.Category & b.Mask) ||
+                                !(b.Category & a.Mask)) {
+                                continue;
+                            }
+                            const float dx = a.X - b.X, dy = a.Y - b.Y;
+                            const float distance2 = dx * dx + dy * dy;
+                            const float reach = a.Radius + b.Radius;
+                            if (!(distance2 < (reach + 1e-3f) * (reach + 1e-3f))) {
+                                continue;
+                            }
+                            const GridCircle& ga = _circles[a.Circle];
+                            const GridCircle& gb = _circles[b.Circle];
+                            const float inside = reach - 1e-4f;
+                            if (!(inside > 0 && distance2 < inside * inside)) {
+                                shapeA.m_p.Set(ga.Local.x, ga.Local.y);
+                                shapeA.m_radius = ga.Radius;
+                                shapeB.m_p.Set(gb.Local.x, gb.Local.y);
+                                shapeB.m_radius = gb.Radius;
+                                if (!b2TestOverlap(&shapeA, 0, &shapeB, 0, StepTransform(ga),
+                                                   StepTransform(gb))) {
+                                    continue;
+                                }
+                            }
+                            const std::uint64_t ka = ga.Collider->_attachNumber,
+                                                kb = gb.Collider->_attachNumber;
+                            _gridNow.push_back(ka < kb
+                                                   ? GridPair{ka, kb, ga.Collider, gb.Collider}
+                                                   : GridPair{kb, ka, gb.Collider, ga.Collider});
+                        }
                     }
                 }
             }

@@ -165,7 +165,16 @@ private:
     std::vector<GridPair> _gridTouching;  // pairs touching after the last step, sorted
     std::vector<GridPair> _gridNow;
     std::vector<Collider2D*> _regrid;  // grid circles to take off and put back this step
-    std::vector<int> _cellStart, _cellOrder, _cellOf, _cellFill;  // the grid of this step
+    std::vector<int> _cellStart, _cellOf, _cellFill;  // the grid of this step
+    // What the pair search reads of a circle, side by side in cell order, so that a candidate
+    // pair costs no visit to either collider.
+    struct CellCircle {
+        float X, Y, Radius;
+        std::uint32_t Category, Mask;
+        const PhysicsBody* Body;
+        std::uint32_t Circle;  // index into _circles
+    };
+    std::vector<CellCircle> _cellCircles;
 };
 
 }  // namespace bl

@@ -65,6 +65,8 @@ struct TextItem {
     // smaller size, down to minSize, so that it fits.
     float fitWidth = 0;
     float minSize = 0;
+    // Above 0: the outline's width in logical pixels; otherwise it grows with the size.
+    float outlineWidth = 0;
 };
 
 // Restricts the commands after it to a screen rectangle (a scrolling list's viewport), until

@@ -93,10 +93,12 @@ void DrawOrder(std::span<Renderer* const> displays, const Affine2D& worldToScree
 
 std::size_t RenderWorld::StillOrders(const std::vector<std::span<Renderer* const>>& orders,
                                      const Affine2D& worldToScreen, float ppu, DrawList& list) {
-    // The lowest orders that look as in the frame before make the still layer. The looks are
-    // kept up to the first order whose displays cannot tell theirs, so that a change to any
-    // order is seen and the layer regrows in one frame once the map holds still again.
+    // The lowest orders that hold still make the still layer: each looks as in the frame before,
+    // for c_still_after_change frames if it ever changed. The looks are kept up to the first
+    // order whose displays cannot tell theirs, so that a change to any order is seen.
     std::vector<DisplayLook> looks;
+    std::vector<int> heldFor;
+    std::vector<bool> changed;
     std::vector<DrawCommand> unused;
     std::vector<TextItem> unusedTexts;
     RenderContext lookContext{unused, unusedTexts, worldToScreen, ppu};
@@ -109,12 +111,20 @@ std::size_t RenderWorld::StillOrders(const std::vector<std::span<Renderer* const
         if (!known) {
             break;
         }
-        if (still == looks.size() && still < _looks.size() && _looks[still] == look) {
+        const std::size_t o = looks.size();
+        const bool before = o < _looks.size();
+        const bool same = before && _looks[o] == look;
+        heldFor.push_back(same ? std::min(_heldFor[o], c_still_after_change) + 1 : 0);
+        changed.push_back((before && _changed[o]) || (before && !same));
+        const int need = changed.back() ? c_still_after_change : 1;
+        if (still == o && heldFor.back() >= need) {
             ++still;
         }
         looks.push_back(std::move(look));
     }
     _looks = std::move(looks);
+    _heldFor = std::move(heldFor);
+    _changed = std::move(changed);
 
     if (still > 0) {
         if (still != _stillLayerOrders || !(list.clear == _stillClear) || !_still.content) {
@@ -166,6 +176,8 @@ void RenderWorld::Build(DrawList& list) {
         _drawn = _sorted.size();
     } else if (_stillOn) {
         _looks.clear();
+        _heldFor.clear();
+        _changed.clear();
         _still = {};
         _stillLayerOrders = 0;
         _stillOrders = 0;

@@ -105,10 +105,15 @@ public:
     void SetStillLayer(bool on) { _stillOn = on; }
     // How many of the lowest sorting orders the last frame's still layer holds (0: none).
     std::size_t StillOrdersLastFrame() const { return _stillOrders; }
+    // Frames an order that has changed must then look the same before it joins the still layer
+    // again (one that never changed joins in the first frame it looks as before). Flying units
+    // hold still for a frame now and then (a frame without a physics step): joining the layer
+    // for that frame and leaving it in the next would draw the whole layer again twice.
+    static constexpr int c_still_after_change = 30;
 
 private:
-    // Puts the still layer of the lowest `orders` that look as in the frame before into `list`;
-    // returns how many orders it holds.
+    // Puts the still layer of the lowest `orders` that hold still (see c_still_after_change)
+    // into `list`; returns how many orders it holds.
     std::size_t StillOrders(const std::vector<std::span<Renderer* const>>& orders,
                             const Affine2D& worldToScreen, float ppu, DrawList& list);
 
@@ -119,8 +124,11 @@ private:
     std::vector<Renderer*> _sorted;  // reused each frame
     std::uint64_t _nextSerial = 1;
     std::size_t _drawn = 0;
-    // The looks of the lowest orders in the frame before, up to the first of unknown look.
+    // The looks of the lowest orders in the frame before, up to the first of unknown look,
+    // and per order how many frames it has looked the same and whether it ever changed.
     std::vector<DisplayLook> _looks;
+    std::vector<int> _heldFor;
+    std::vector<bool> _changed;
     std::size_t _stillOrders = 0;       // of the last frame
     std::size_t _stillLayerOrders = 0;  // that _still was built from
     StillLayer _still;

@@ -387,10 +387,10 @@ using nlohmann::json;
 float Number(const json& j, const std::string& field) {
     if (!j.is_number())
         throw ShapeError{field, "must be a number"};
-    float v = j.get<float>();
-    if (!std::isfinite(v))
+    const std::optional<float> v = JsonFloat(j);
+    if (!v)
         throw ShapeError{field, "must be a finite number"};
-    return v;
+    return *v;
 }
 
 float Positive(const json& j, const std::string& field) {

@@ -21,7 +21,15 @@ Affine2D SpriteRenderer::ToScreen(const RenderContext& context) const {
     if (FlipX) {
         world = world * Affine2D::TRS({}, 0, {-1, 1});
     }
-    return context.worldToScreen * world;
+    Affine2D toScreen = context.worldToScreen * world;
+    if (MinPixelsPerUnit > 0) {
+        float scale = std::sqrt(std::abs(toScreen.a * toScreen.d - toScreen.b * toScreen.c));
+        if (scale > 0 && scale < MinPixelsPerUnit) {
+            float k = MinPixelsPerUnit / scale;
+            toScreen = toScreen * Affine2D::TRS({}, 0, {k, k});
+        }
+    }
+    return toScreen;
 }
 
 void SpriteRenderer::Draw(RenderContext& context) const {

@@ -18,6 +18,11 @@ public:
     Color Outline = Color::Clear();
     bool Bold = true;
     TextAlign Align = TextAlign::Center;
+    // Logical pixels: however far the camera is zoomed out, the text is drawn at least this
+    // large (growing upwards from its lower edge, away from what it labels), with an outline
+    // at least OutlinePixels wide. 0: no floor.
+    float MinPixelSize = 0;
+    float OutlinePixels = 0;
 
     void Draw(RenderContext& context) const override;
     bool WriteLook(const RenderContext& context, DisplayLook& look) const override;

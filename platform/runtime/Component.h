@@ -69,6 +69,10 @@ public:
     bool IsInvoking(std::string_view method) const;
     bool IsInvoking() const;
 
+    // Whether Update and LateUpdate also run in the engine's held frames (a paced replay on
+    // hold): only the controls that steer the watching say yes, never what moves the game.
+    virtual bool RunsWhileHeld() const { return false; }
+
     // Shortcuts to the engine's services.
     bl::Time& GetTime() const;
     bl::Input& GetInput() const;

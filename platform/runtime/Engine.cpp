@@ -1,6 +1,7 @@
 #include "platform/runtime/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "platform/physics/Physics2D.h"
@@ -220,16 +221,35 @@ void Engine::RestoreClock(const ClockState& state) {
 
 void Engine::SetFrameFeed(std::function<std::optional<FedFrame>()> feed) {
     _feed = std::move(feed);
+    _pendingFed.reset();
     if (!_feed) {
+        _feedPace.reset();
         // The next frame is as long as the backend's clock moved since the last fed one.
         _realtimeOffset = _time.RealtimeSinceStartup() - _lastBackendRealtime;
         _time.Rebase(_time.RealtimeSinceStartup());
     }
 }
 
-void Engine::BeginClock() {
+void Engine::SetFeedPace(std::optional<double> rate) {
+    if (rate && !std::isfinite(*rate)) {
+        rate.reset();
+    }
+    if (rate && !_feedPace) {
+        _paceBudget = 0;
+        _lastPacedRealtime = _backend.RealTime();
+    }
+    _feedPace = rate ? std::optional<double>(std::max(*rate, 0.0)) : std::nullopt;
+}
+
+void Engine::BeginClock(const FedFrame* paced) {
     _fedFrame = false;
     const double backendNow = _backend.RealTime();
+    if (paced) {
+        _time.BeginFedFrame(paced->Micros, paced->TimeScale, _config.maxDeltaTime);
+        _fedFrame = true;
+        _lastBackendRealtime = backendNow;
+        return;
+    }
     if (_feed) {
         if (std::optional<FedFrame> fed = _feed()) {
             _time.BeginFedFrame(fed->Micros, fed->TimeScale, _config.maxDeltaTime);
@@ -243,13 +263,107 @@ void Engine::BeginClock() {
     _time.BeginFrame(backendNow + _realtimeOffset, _config.maxDeltaTime);
 }
 
-void Engine::Frame() {
-    _inFrame = true;
-    BeginClock();
+void Engine::PollInput() {
     _input.BeginFrame();
     _backend.PollInput(_input);
     if (_backend.QuitRequested()) {
         _quit = true;
+    }
+}
+
+void Engine::Present() {
+    DrawFrame();
+    _backend.Present(_drawList);
+}
+
+void Engine::Frame() {
+    if (_feed && _feedPace) {
+        PacedFrames();
+    } else {
+        RunFrame(nullptr, true, true);
+    }
+}
+
+void Engine::PacedFrames() {
+    // At most this many fed frames in one display frame; beyond, the watching falls behind
+    // rather than stalling the window.
+    constexpr int c_max_paced_frames = 8;
+    const double now = _backend.RealTime();
+    const double elapsed = std::clamp(now - _lastPacedRealtime, 0.0, _config.maxDeltaTime);
+    _lastPacedRealtime = now;
+    const double rate = *_feedPace;
+    // What a stall leaves owing is dropped, as a long frame of the game is.
+    _paceBudget =
+        std::min(_paceBudget + elapsed * rate, _config.maxDeltaTime * std::max(rate, 1.0));
+    int ran = 0;
+    while (ran < c_max_paced_frames && _feed && _feedPace) {
+        if (!_pendingFed) {
+            _pendingFed = _feed();
+        }
+        if (!_pendingFed) {
+            // The recording is over: what follows runs live.
+            SetFrameFeed({});
+            break;
+        }
+        const double length =
+            static_cast<double>(std::max<std::int64_t>(_pendingFed->Micros, 0)) / 1e6;
+        // A frame is run once half of it is owed, so that a display as fast as the recording
+        // runs one a frame however the two clocks jitter.
+        if (_paceBudget < length / 2) {
+            break;
+        }
+        _paceBudget -= length;
+        FedFrame fed = *_pendingFed;
+        _pendingFed.reset();
+        RunFrame(&fed, ran == 0, false);
+        ++ran;
+        if (_quit) {
+            break;
+        }
+    }
+    if (ran == 0 && _feed && _feedPace) {
+        HeldFrame();
+        return;
+    }
+    if (ran == 0) {
+        RunFrame(nullptr, true, true);
+        return;
+    }
+    if (_backend.WantsFrames()) {
+        Present();
+    }
+}
+
+void Engine::HeldFrame() {
+    _inFrame = true;
+    PollInput();
+    RunStarts();
+    ForEachLive(Component::c_update, [&](Component& c) {
+        if (c.RunsWhileHeld()) {
+            Guard("Update", c, &Component::Update);
+        }
+    });
+    ForEachLive(Component::c_late_update, [&](Component& c) {
+        if (c.RunsWhileHeld()) {
+            Guard("LateUpdate", c, &Component::LateUpdate);
+        }
+    });
+    if (_backend.WantsFrames()) {
+        Present();
+    }
+    EndOfFrame();
+    _scenes.EndOfFrame();
+    EndOfFrame();
+    _inFrame = false;
+}
+
+void Engine::RunFrame(const FedFrame* paced, bool pollInput, bool draw) {
+    _inFrame = true;
+    BeginClock(paced);
+    if (pollInput) {
+        PollInput();
+    } else {
+        _input.BeginFrame();
     }
 
     RunStarts();
@@ -260,8 +374,8 @@ void Engine::Frame() {
                 [&](Component& c) { Guard("LateUpdate", c, &Component::LateUpdate); });
 
     // Fed frames run as fast as they can: a few a second are drawn, to show the way.
-    bool draw = _backend.WantsFrames();
-    if (draw && _fedFrame) {
+    draw = draw && _backend.WantsFrames();
+    if (draw && _fedFrame && !paced) {
         double now = _backend.RealTime();
         draw = now - _lastFedDraw >= c_fed_draw_interval;
         if (draw) {
@@ -269,14 +383,16 @@ void Engine::Frame() {
         }
     }
     if (draw) {
-        DrawFrame();
-        _backend.Present(_drawList);
+        Present();
     }
 
     EndOfFrame();
     _scenes.EndOfFrame();
+    // A scene switch builds the new scene here, and its builder and Awake calls may destroy
+    // objects (a template's spare parts): they go within this frame too, so the new scene's first
+    // frame starts with no object marked for destruction.
     EndOfFrame();
-    _services->SaveChanged(_time.RealtimeSinceStartup());
+    _services->SaveChanged();
     _time.EndFrame();
     _inFrame = false;
 }

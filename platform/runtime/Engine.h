@@ -134,6 +134,14 @@ public:
     // where the fed frames left it. An empty function drops a feed at once.
     void SetFrameFeed(std::function<std::optional<FedFrame>()> feed);
     bool HasFrameFeed() const { return static_cast<bool>(_feed); }
+    // How fast fed frames play. Without a pace (the default) one fed frame runs per Frame, as
+    // fast as the machine goes (a resumed battle catching up, a headless replay). With one, a
+    // Frame runs as many fed frames as their recorded lengths fit in the real time since the
+    // last Frame times `rate` (a replay watched in the window: 1 the recorded pace, 2 twice as
+    // fast, 0 holds it); a Frame that runs none is held: it reads the input, runs Update and
+    // LateUpdate of the components that RunWhileHeld, and draws, without moving the clock.
+    void SetFeedPace(std::optional<double> rate);
+    std::optional<double> FeedPace() const { return _feedPace; }
 
     // Whether Quit was asked for.
     bool QuitRequested() const { return _quit; }
@@ -150,7 +158,14 @@ private:
     void FinishBuilds();
     void RunStarts();
     void RunFixedSteps();
-    void BeginClock();
+    void BeginClock(const FedFrame* paced);
+    // One frame of the game; `paced` is the fed frame it runs when fed frames are paced.
+    void RunFrame(const FedFrame* paced, bool pollInput, bool draw);
+    // The fed frames due at the pace, or a held frame when none is.
+    void PacedFrames();
+    void HeldFrame();
+    void PollInput();
+    void Present();
     template <class Call>
     void ForEachLive(unsigned kind, Call call);
     // The per-frame list of a call bit (Component::c_update …).
@@ -194,6 +209,10 @@ private:
     bool _fedFrame = false;
     double _lastBackendRealtime = 0;
     double _lastFedDraw = -1;
+    std::optional<double> _feedPace;
+    std::optional<FedFrame> _pendingFed;  // taken from the feed, waiting for its turn
+    double _paceBudget = 0;               // recorded seconds the pace allows to run now
+    double _lastPacedRealtime = 0;
     double _fixedAccumulator = 0;
     double _fixedTime = 0;
     int _buildDepth = 0;

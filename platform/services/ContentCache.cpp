@@ -14,7 +14,7 @@ void AddFile(std::string& out, const std::filesystem::directory_entry& entry) {
     out += std::to_string(entry.is_regular_file(ec) ? entry.file_size(ec) : 0);
     out += ':';
     auto time = entry.last_write_time(ec);
-    out += std::to_string(ec ? 0 : time.time_since_epoch().count());
+    out += std::to_string(ec ? 0 : static_cast<long long>(time.time_since_epoch().count()));
     out += '\n';
 }
 

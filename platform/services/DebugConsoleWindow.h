@@ -1,6 +1,7 @@
 #pragma once
 // DebugConsoleWindow: the debug console's window. In developer mode the backquote key opens and
-// closes it, typed text collects in its input line and Return runs it (DebugConsole).
+// closes it, typed text collects in its input line and Return runs it (DebugConsole). While it
+// is open it holds the keyboard (Input::SetTyping): the game's own keys do nothing.
 
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ public:
     static inline bool DeveloperMode = false;
     // Lines kept in the window's history.
     static constexpr std::size_t c_history_lines = 12;
+    // The last answer is shown wrapped into lines of about this many characters, at most this
+    // many lines.
+    static constexpr std::size_t c_answer_width = 46;
+    static constexpr std::size_t c_answer_lines = 4;
 
     bool IsOpen() const { return _open; }
     void SetOpen(bool open);
@@ -35,6 +40,7 @@ public:
 
 protected:
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void Refresh();

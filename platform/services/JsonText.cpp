@@ -1,5 +1,8 @@
 #include "platform/services/JsonText.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/store/AtomicFile.h"
 
 namespace bl {
@@ -12,33 +15,61 @@ constexpr std::size_t c_snippet_length = 40;
 template <typename Json>
 BasicJsonParse<Json> ParseBounded(std::string_view text) {
     BasicJsonParse<Json> result;
-    bool tooDeep = false;
-    // The callback's depth is the number of containers around the value being opened; a
-    // refused container is not built, nor anything inside it.
-    auto limit = [&](int depth, typename Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start ||
-             event == Json::parse_event_t::array_start) &&
-            depth >= c_max_json_depth) {
-            tooDeep = true;
-            return false;
-        }
-        return true;
-    };
+    if (!TooDeepSpans(text).empty()) {
+        result.Value = Json(Json::value_t::discarded);
+        result.Error = "nested deeper than " + std::to_string(c_max_json_depth) + " levels";
+        return result;
+    }
     try {
-        result.Value = Json::parse(text, limit);
+        result.Value = Json::parse(text);
     } catch (const typename Json::parse_error& e) {
         result.Value = Json(Json::value_t::discarded);
         result.Error = "not valid JSON (at byte " + std::to_string(e.byte) + ")";
-        return result;
-    }
-    if (tooDeep) {
+    } catch (const typename Json::exception&) {
+        // The parser raises other kinds as well: a number beyond the range of a double (1e400)
+        // is an out_of_range error, not a parse error.
         result.Value = Json(Json::value_t::discarded);
-        result.Error = "nested deeper than " + std::to_string(c_max_json_depth) + " levels";
+        result.Error = "not valid JSON (a number beyond the range of a double)";
     }
     return result;
 }
 
 }  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> TooDeepSpans(std::string_view text) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::size_t depth = 0;
+    std::size_t deepStart = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (depth == static_cast<std::size_t>(c_max_json_depth)) {
+                deepStart = i;
+            }
+            ++depth;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+            if (depth == static_cast<std::size_t>(c_max_json_depth)) {
+                spans.emplace_back(deepStart, i + 1);
+            }
+        }
+    }
+    if (depth > static_cast<std::size_t>(c_max_json_depth)) {
+        spans.emplace_back(deepStart, text.size());
+    }
+    return spans;
+}
 
 JsonParse ParseJson(std::string_view text) {
     return ParseBounded<nlohmann::json>(text);
@@ -58,6 +89,17 @@ JsonParse ReadJsonFile(const std::string& path) {
         return result;
     }
     return ParseJson(*read.Contents);
+}
+
+std::optional<float> JsonFloat(const nlohmann::json& value) {
+    if (!value.is_number()) {
+        return std::nullopt;
+    }
+    const double v = value.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<float>(v);
 }
 
 std::string JsonSnippet(const nlohmann::json& value) {

@@ -32,8 +32,10 @@ Resources::Resources(fs::path root, Log& log) : _root(std::move(root)), _log(log
 std::vector<fs::path> ListJsonFiles(const fs::path& dir, std::error_code& ec) {
     std::vector<fs::path> files;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->path().extension() == ".json" && it->is_regular_file(typeError)) {
+        // Whatever stands under a .json name is listed, a folder, pipe, device or dangling link
+        // too: its reader reports it, so an asset that is not there never shifts the ids of
+        // those after it unseen.
+        if (it->path().extension() == ".json") {
             files.push_back(it->path());
         }
     }

@@ -19,7 +19,8 @@ struct ResourceFile {
     nlohmann::json Json;         // its parsed contents
 };
 
-// The .json files directly in `dir`, sorted by file name in byte order (the same on every
+// The .json entries directly in `dir` (anything under such a name, for its reader to refuse
+// when it is not a regular file), sorted by file name in byte order (the same on every
 // machine). `error` tells why a folder could not be read (the files read so far are kept).
 std::vector<std::filesystem::path> ListJsonFiles(const std::filesystem::path& dir,
                                                  std::error_code& error);

@@ -1,7 +1,14 @@
 #include "platform/services/Services.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+
+#include "platform/services/Resources.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
 
 namespace bl {
 
@@ -12,6 +19,10 @@ namespace {
 }
 }  // namespace
 
+Services::Services(Log& log) : _log(log), _device(log), _web(_device) {}
+
+Services::~Services() = default;
+
 void Services::Open(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir) {
     _dataDir = dataDir;
     _contentDir = contentDir;
@@ -21,6 +32,7 @@ void Services::Open(const std::filesystem::path& dataDir, const std::filesystem:
     _prefs = std::make_unique<PlayerPrefs>(dataDir, _log);
     _save = std::make_unique<bl::SaveFile>(dataDir, _log);
     _resources = std::make_unique<bl::Resources>(contentDir / "Resources", _log);
+    SetWriteGuard(std::move(_mayWrite));
     CollectNotices();
 }
 
@@ -33,22 +45,45 @@ void Services::CollectNotices() {
     }
 }
 
-void Services::SaveChanged(double realtime) {
+double Services::WallSeconds() const {
+    if (_wallClock) {
+        return _wallClock();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void Services::SaveChanged() {
     if (!_prefs) {
         return;
     }
+    const double now = WallSeconds();
+    if (!_lastSave) {
+        _lastSave = now;
+    }
     const bool changed = _prefs->HasUnsavedChanges() || _save->HasUnsavedChanges();
-    if (changed && realtime - _lastSave >= c_save_interval) {
-        _lastSave = realtime;
+    if (changed && now - *_lastSave >= _saveInterval) {
+        _lastSave = now;
         if (_prefs->HasUnsavedChanges()) {
             _prefs->Save();
         }
         if (_save->HasUnsavedChanges()) {
             _save->Save();
         }
+        // Timed on the same clock as the pace (a test's own clock makes it 0).
+        const double spent = WallSeconds() - now;
+        _saveInterval = std::max(c_save_interval, c_save_cost_share * spent);
     }
     // Saves made elsewhere (a purchase saves at once) report their problems here too.
     CollectNotices();
+}
+
+void Services::SetWriteGuard(std::function<bool()> mayWrite) {
+    _mayWrite = std::move(mayWrite);
+    if (_prefs) {
+        _prefs->SetWriteGuard(_mayWrite);
+        _save->SetWriteGuard(_mayWrite);
+    }
 }
 
 PlayerPrefs& Services::Prefs() {

@@ -5,23 +5,27 @@
 // the test fixture do so before any scene is built).
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/services/ContentCache.h"
 #include "platform/services/Device.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/PlayerNotices.h"
-#include "platform/services/Resources.h"
 #include "platform/services/Trace.h"
 #include "platform/services/WebRequest.h"
-#include "platform/store/PlayerPrefs.h"
-#include "platform/store/SaveFile.h"
 
 namespace bl {
 
+class PlayerPrefs;
+class Resources;
+class SaveFile;
+
 class Services {
 public:
-    explicit Services(Log& log) : _log(log), _device(log), _web(_device) {}
+    explicit Services(Log& log);
+    ~Services();
 
     // Opens the stores in `dataDir` and the resource folders under `contentDir`/Resources.
     void Open(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir);
@@ -34,10 +38,29 @@ public:
     bl::SaveFile& Save();
     bl::Resources& Resources();
 
-    // Saves the stores that changed, at most once per c_save_interval of real time, so a
-    // crash loses at most that much progress. Called by the engine at the end of every frame.
+    // Seconds on the wall clock (a steady clock, from an arbitrary start). Periodic saves are
+    // paced by it rather than by the frame clock, which a headless run feeds far faster than
+    // real time: a crash loses at most that much of the player's real time, and a run at 1000x
+    // does not write a thousand times as often.
+    using WallClock = std::function<double()>;
+    double WallSeconds() const;
+    // Reads the wall clock from `clock`; an empty function restores the steady clock.
+    void SetWallClock(WallClock clock) { _wallClock = std::move(clock); }
+
+    // Saves the stores that changed, at most once per c_save_interval of wall-clock time (the
+    // first time one interval after the first frame), so a crash loses at most that much
+    // progress; a run shorter than that saves only where the game saves at once and on closing.
+    // Called by the engine at the end of every frame. A store so large that saving it takes long is
+    // saved less often, so that saves take at most 1 / c_save_cost_share of the time (a store of
+    // 50 000 keys takes 50 ms to save).
     static constexpr double c_save_interval = 1.0;
-    void SaveChanged(double realtime);
+    static constexpr double c_save_cost_share = 50;
+    void SaveChanged();
+
+    // Asked before the stores and the suspended battle are written: while it answers false the
+    // player's progress in the data folder is left as it is. Set after Open.
+    void SetWriteGuard(std::function<bool()> mayWrite);
+    bool MayWriteProgress() const { return !_mayWrite || _mayWrite(); }
 
     // What the player should be told about their progress; the game shows each once.
     PlayerNotices& Notices() { return _notices; }
@@ -47,7 +70,10 @@ public:
     bl::Trace& GetTrace() { return _trace; }
     bl::WebRequests& Web() { return _web; }
     // Content read once per run (stages, sounds).
-    ContentCache& Cache() { return _cache; }
+    ContentCache& Cache() { return *_cache; }
+    // Shares another engine's cache: a process that plays many games one after the other
+    // parses its content once. The cache holds only content, never a game's state.
+    void ShareCache(std::shared_ptr<ContentCache> cache) { _cache = std::move(cache); }
 
 private:
     void CollectNotices();
@@ -57,13 +83,16 @@ private:
     bl::Haptics _haptics;
     bl::Trace _trace;
     bl::WebRequests _web;
-    ContentCache _cache;
+    std::shared_ptr<ContentCache> _cache = std::make_shared<ContentCache>();
     std::filesystem::path _dataDir, _contentDir;
     std::unique_ptr<PlayerPrefs> _prefs;
     std::unique_ptr<bl::SaveFile> _save;
     std::unique_ptr<bl::Resources> _resources;
     PlayerNotices _notices;
-    double _lastSave = 0;
+    std::function<bool()> _mayWrite;
+    WallClock _wallClock;
+    double _saveInterval = c_save_interval;
+    std::optional<double> _lastSave;  // wall-clock seconds; none before the first frame
 };
 
 }  // namespace bl

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace bl {
 
 bool Trace::Open(const std::string& path) {
@@ -29,7 +31,7 @@ bool Trace::Close(std::string& error) {
     return true;
 }
 
-void Trace::Write(std::string_view event, const nlohmann::ordered_json& fields) {
+void Trace::Write(std::string_view event, std::initializer_list<TraceField> fields) {
     if (!IsOpen()) {
         return;
     }
@@ -41,10 +43,9 @@ void Trace::Write(std::string_view event, const nlohmann::ordered_json& fields) 
         line["t"] = std::round(time * 1000) / 1000;
     }
     line["event"] = event;
-    if (fields.is_object()) {
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            line[it.key()] = it.value();
-        }
+    for (const TraceField& field : fields) {
+        std::visit([&](const auto& value) { line[std::string(field.Name())] = value; },
+                   field.Get());
     }
     std::string text = line.dump();
     if (_sink) {

@@ -141,9 +141,52 @@ fs::path WriteTarget(const fs::path& path) {
     return target;
 }
 
+// Gives the file at `path` (when there is one) the name PreviousOf(path) as well. The older
+// generation goes only by a rename, so a kill at any point leaves one of the two; a hard link
+// copies nothing, and the file was flushed when it was written.
+void KeepAsPrevious(const fs::path& path) {
+    fs::path previous = path;
+    previous += ".prev";
+    std::string temp = previous.string();
+    temp += c_temp_infix;
+    temp += "XXXXXX";
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.Get() < 0) {
+        return;
+    }
+    fd.Close();
+    // The name is this process's (the data folder is locked): free it for the link.
+    ::unlink(temp.c_str());
+    if (::link(path.c_str(), temp.c_str()) != 0) {
+        return;
+    }
+    if (::rename(temp.c_str(), previous.c_str()) != 0) {
+        ::unlink(temp.c_str());
+    }
+}
+
 }  // namespace
 
-FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents) {
+fs::path PreviousOf(const fs::path& path) {
+    fs::path target = WriteTarget(path);
+    target += ".prev";
+    return target;
+}
+
+bool IsDanglingLink(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(fs::status(path, ec));
+}
+
+namespace {
+FileReplacedHook g_fileReplaced = nullptr;
+}  // namespace
+
+void SetFileReplacedHook(FileReplacedHook hook) {
+    g_fileReplaced = hook;
+}
+
+FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents, KeepPrevious keep) {
     FileWrite result;
     // Renaming over a link would replace the link by a plain file and leave the file it points
     // to stale: the file at the end of the links is the one replaced.
@@ -184,6 +227,9 @@ FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents) {
     if (!fd.Close()) {
         return fail("cannot close");
     }
+    if (keep == KeepPrevious::Yes) {
+        KeepAsPrevious(path);
+    }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         return fail("cannot rename into place");
     }
@@ -193,11 +239,23 @@ FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents) {
     if (dir.Get() >= 0) {
         ::fsync(dir.Get());
     }
+    if (g_fileReplaced) {
+        g_fileReplaced();
+    }
     result.Ok = true;
     return result;
 }
 
-FileWrite WriteFileInPlace(const fs::path& path, std::string_view contents) {
+FileWrite WriteOutputFile(const fs::path& path, std::string_view contents) {
+    // A missing folder is not made for an output: the open below fails and names the file.
+    struct stat info {};
+    struct stat folder {};
+    const bool replaceable = ::stat(path.c_str(), &info) != 0
+                                 ? errno == ENOENT && ::stat(FolderOf(path).c_str(), &folder) == 0
+                                 : S_ISREG(info.st_mode);
+    if (replaceable) {
+        return WriteFileAtomically(path, contents);
+    }
     FileWrite result;
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     auto fail = [&](const char* what) {

@@ -31,13 +31,30 @@ struct FileWrite {
 // pipe, a device such as /dev/zero) is refused with an error without being read, so a read
 // can neither block nor grow without end.
 FileRead ReadFile(const std::filesystem::path& path, std::size_t maxBytes = c_max_store_bytes);
+// Whether a replace keeps the file it replaces as the previous generation (PreviousOf).
+enum class KeepPrevious { No, Yes };
+
 // Replaces `path` with `contents` atomically (temp file, fsync, rename, fsync of the folder);
 // creates the folder if missing. On failure the old file is untouched. When `path` is a
-// symbolic link the file it points to is replaced (beside it), and the link stays a link.
-FileWrite WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
-// Writes `contents` over `path` itself (an output the user named, which may be a device or a
-// pipe: no temporary file, no rename), checking every write and the close.
-FileWrite WriteFileInPlace(const std::filesystem::path& path, std::string_view contents);
+// symbolic link the file it points to is replaced (beside it), and the link stays a link. With
+// KeepPrevious::Yes the file replaced becomes PreviousOf(path) (a second name of the same file,
+// so nothing is copied); a file system that cannot do that keeps the older one.
+FileWrite WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                              KeepPrevious keep = KeepPrevious::No);
+// Where a replace of `path` keeps the previous generation: "<file>.prev" beside the file that
+// is replaced (the end of `path`'s links).
+std::filesystem::path PreviousOf(const std::filesystem::path& path);
+// Whether `path` is a symbolic link (or a chain of them) that ends at nothing.
+bool IsDanglingLink(const std::filesystem::path& path);
+// Writes an output the user named (a screenshot): a regular file, or none yet, is replaced
+// atomically as a store is, so a failed write leaves no empty or cut file; anything else (a
+// device, a pipe) is written over itself, checking every write and the close.
+FileWrite WriteOutputFile(const std::filesystem::path& path, std::string_view contents);
+// Called after every whole-file replace that succeeded. The browser build copies the data
+// folder to the browser's persistent storage then, so a save is kept as soon as it is made;
+// none by default.
+using FileReplacedHook = void (*)();
+void SetFileReplacedHook(FileReplacedHook hook);
 // Removes temporary files left beside `path` by writes that died before their rename.
 void RemoveStaleTempFiles(const std::filesystem::path& path);
 // Renames `path` to "<path>.<tag>-N" with the least N that names no existing file; the

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace bl {
 
@@ -35,12 +37,33 @@ DataDirLock::Result DataDirLock::Acquire(const std::filesystem::path& dir,
         error = "cannot lock " + path.string() + ": " + std::strerror(why);
         return Result::Failed;
     }
-    lock.reset(new DataDirLock(fd));
+    lock.reset(new DataDirLock(fd, path));
     return Result::Locked;
 }
 
 DataDirLock::~DataDirLock() {
     ::close(_fd);
+}
+
+bool DataDirLock::StillHeld() {
+    if (_lost) {
+        return false;
+    }
+    struct stat held {};
+    struct stat found {};
+    if (::fstat(_fd, &held) != 0) {
+        _lostBecause = std::string("the lock cannot be checked: ") + std::strerror(errno);
+    } else if (::lstat(_path.c_str(), &found) != 0) {
+        _lostBecause = _path.string() + " was removed";
+    } else if (!S_ISREG(found.st_mode)) {
+        _lostBecause = _path.string() + " was replaced by something that is not a plain file";
+    } else if (found.st_dev != held.st_dev || found.st_ino != held.st_ino) {
+        _lostBecause = _path.string() + " was replaced by another file";
+    } else {
+        return true;
+    }
+    _lost = true;
+    return false;
 }
 
 }  // namespace bl

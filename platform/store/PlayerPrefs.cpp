@@ -35,7 +35,7 @@ PlayerPrefs::PlayerPrefs(const std::filesystem::path& dataDir, Log& log)
     _values = std::move(loaded);
     // The damaged original is kept aside: what could be read is written back at once, so the
     // next start finds it even if nothing changes before the game ends.
-    if (outcome == StoreLoad::Partial) {
+    if (outcome == StoreLoad::Partial || outcome == StoreLoad::Restored) {
         Save();
     }
 }
@@ -100,6 +100,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 
 void PlayerPrefs::DeleteAll() {
     _values.clear();
+    _file.DropPrevious();
     _dirty = true;
 }
 

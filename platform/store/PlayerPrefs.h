@@ -4,9 +4,11 @@
 // time; reading it as another type gives the caller's default. Not thread-safe: main thread.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -42,7 +44,7 @@ public:
     bool HasKey(std::string_view key) const;
     // Removes `key` (nothing happens when absent).
     void DeleteKey(std::string_view key);
-    // Removes every key.
+    // Removes every key, and the previous save on disk (wiped progress never comes back).
     void DeleteAll();
     // Writes every key to the file now; false (and an error in the log) when it failed.
     bool Save();
@@ -52,6 +54,8 @@ public:
     const std::filesystem::path& Path() const { return _file.Path(); }
     // Messages for the player about the file (could not be read, cannot be saved), each once.
     std::vector<std::string> TakeNotices() { return _file.TakeNotices(); }
+    // See StoreFile::SetWriteGuard.
+    void SetWriteGuard(std::function<bool()> mayWrite) { _file.SetWriteGuard(std::move(mayWrite)); }
 
 private:
     using Value = std::variant<int, float, std::string>;

@@ -81,7 +81,7 @@ SaveFile::SaveFile(const std::filesystem::path& dataDir, Log& log)
     _values = std::move(loaded);
     // The damaged original is kept aside: what could be read is written back at once, so the
     // next start finds it even if nothing changes before the game ends.
-    if (outcome == StoreLoad::Partial) {
+    if (outcome == StoreLoad::Partial || outcome == StoreLoad::Restored) {
         Save();
     }
 }

@@ -4,10 +4,12 @@
 // only; Save (or destruction after a change) writes the file. Not thread-safe: main thread.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -55,6 +57,8 @@ public:
     const std::filesystem::path& Path() const { return _file.Path(); }
     // Messages for the player about the file (could not be read, cannot be saved), each once.
     std::vector<std::string> TakeNotices() { return _file.TakeNotices(); }
+    // See StoreFile::SetWriteGuard.
+    void SetWriteGuard(std::function<bool()> mayWrite) { _file.SetWriteGuard(std::move(mayWrite)); }
 
 private:
     const SaveValue* Find(std::string_view key) const;

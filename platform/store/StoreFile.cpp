@@ -16,8 +16,6 @@ namespace bl {
 namespace {
 
 constexpr int c_format_version = 1;
-// The parser's depth of an entry's key: inside the root (0) and its "keys" object (1).
-constexpr int c_entry_depth = 2;
 // At most this many dropped entries are named in one log line.
 constexpr std::size_t c_named_entries = 5;
 
@@ -45,6 +43,32 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
     return 0;
 }
 
+// A non-character (U+FDD0 … U+FDEF) that `text` does not hold and that is not `other`, to mark
+// what was cut out of the text; nullopt when every candidate is taken.
+std::optional<std::string> FreeMark(std::string_view text, std::string_view other) {
+    for (unsigned c = 0x90; c <= 0xAF; ++c) {
+        const std::string candidate{'\xEF', '\xB7', static_cast<char>(c)};
+        if (candidate != other && text.find(candidate) == std::string_view::npos) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+// How many texts of `value` are `mark` (a container cut out for its depth); depth is bounded.
+std::size_t CountMarks(const nlohmann::json& value, const std::string& mark) {
+    if (value.is_string()) {
+        return value.get_ref<const std::string&>() == mark ? 1 : 0;
+    }
+    std::size_t count = 0;
+    if (value.is_structured()) {
+        for (const nlohmann::json& inner : value) {
+            count += CountMarks(inner, mark);
+        }
+    }
+    return count;
+}
+
 // Replaces each byte that is not part of a UTF-8 sequence with a mark, so that the JSON parser
 // accepts the document and the entries holding such bytes can be found and dropped alone. The
 // mark is a non-character (U+FDD0 … U+FDEF) that the text does not already hold; empty when
@@ -57,16 +81,11 @@ std::optional<std::string> MarkInvalidUtf8(std::string& text) {
     if (i == text.size()) {
         return std::string();
     }
-    std::string mark;
-    for (unsigned c = 0x90; c <= 0xAF && mark.empty(); ++c) {
-        const std::string candidate{'\xEF', '\xB7', static_cast<char>(c)};
-        if (text.find(candidate) == std::string::npos) {
-            mark = candidate;
-        }
-    }
-    if (mark.empty()) {
+    const std::optional<std::string> free = FreeMark(text, {});
+    if (!free) {
         return std::nullopt;
     }
+    const std::string& mark = *free;
     std::string marked = text.substr(0, i);
     while (i < text.size()) {
         if (const std::size_t length = Utf8Length(text, i); length > 0) {
@@ -98,7 +117,21 @@ StoreFile::StoreFile(std::filesystem::path path, Log& log) : _path(std::move(pat
 
 StoreLoad StoreFile::Load(const EntryDecoder& decode) {
     RemoveStaleTempFiles(_path);
+    RemoveStaleTempFiles(PreviousOf(_path));
     const FileRead read = ReadFile(_path);
+    if (read.Missing && IsDanglingLink(_path)) {
+        // Not a new player: the progress may lie on a drive that is not there now, and a save
+        // would create a file wherever the link leads, outside the data folder.
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(_path, ec).string();
+        _writeBlocked = true;
+        _blockReported = true;
+        _log.Error(_path.string() + " is a link to " + target +
+                   ", which does not exist; nothing is saved through it");
+        _notices.push_back("Your progress is at " + target +
+                           ", which is not there. Nothing is saved until it is back.");
+        return StoreLoad::Unreadable;
+    }
     if (read.Missing) {
         return StoreLoad::Missing;
     }
@@ -122,6 +155,9 @@ StoreLoad StoreFile::Load(const EntryDecoder& decode) {
     const std::string what = partial ? Join(dropped) : reason;
     std::string moveError;
     if (const auto aside = MoveAside(_path, "corrupt", &moveError)) {
+        if (!partial && Restore(decode, what, *aside)) {
+            return StoreLoad::Restored;
+        }
         _log.Warning(_path.string() + " could not be read (" + what + "); kept as " +
                      aside->string() +
                      (partial ? ", the other entries are kept" : ", starting from defaults"));
@@ -141,6 +177,27 @@ StoreLoad StoreFile::Load(const EntryDecoder& decode) {
     return partial ? StoreLoad::Partial : StoreLoad::SetAside;
 }
 
+bool StoreFile::Restore(const EntryDecoder& decode, const std::string& why,
+                        const std::filesystem::path& aside) {
+    const std::filesystem::path previous = PreviousOf(_path);
+    const FileRead read = ReadFile(previous);
+    if (!read.Contents) {
+        return false;
+    }
+    std::vector<std::string> dropped;
+    if (!Decode(*read.Contents, decode, dropped).empty()) {
+        return false;
+    }
+    _log.Warning(_path.string() + " could not be read (" + why + "); kept as " + aside.string() +
+                 ", the previous save " + previous.string() + " is restored" +
+                 (dropped.empty() ? "" : " without its bad entries (" + Join(dropped) + ")"));
+    // File names only: the notice window has room for a few lines, the log has the paths.
+    _notices.push_back("Your progress could not be read, so your previous save was restored (" +
+                       previous.filename().string() + "). The damaged file is kept as " +
+                       aside.filename().string() + ".");
+    return true;
+}
+
 std::string StoreFile::Decode(std::string text, const EntryDecoder& decode,
                               std::vector<std::string>& dropped) const {
     if (text.empty()) {
@@ -153,39 +210,44 @@ std::string StoreFile::Decode(std::string text, const EntryDecoder& decode,
     const auto marked = [&](const std::string& s) {
         return !mark->empty() && s.find(*mark) != std::string::npos;
     };
-    // A value nested too deep is not built: its entry is dropped, or the whole file refused
-    // when it lies outside the entries.
-    std::string rootKey, entryKey;
-    std::vector<std::string> tooDeep;
-    bool deepOutsideEntries = false;
-    auto limit = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if (event == Event::key && parsed.is_string()) {
-            if (depth == 1) {
-                rootKey = parsed.get<std::string>();
-            } else if (depth == c_entry_depth && rootKey == "keys") {
-                entryKey = parsed.get<std::string>();
-            }
+    // A value nested too deep is never built: each outermost too-deep container is cut out for
+    // a marked text before parsing. Its entry is dropped, or the whole file refused when it
+    // lies outside the entries.
+    const auto spans = TooDeepSpans(text);
+    std::string deepMark;
+    if (!spans.empty()) {
+        const std::optional<std::string> free = FreeMark(text, *mark);
+        if (!free) {
+            return "nested deeper than " + std::to_string(c_max_json_depth) + " levels";
         }
-        if ((event == Event::object_start || event == Event::array_start) &&
-            depth >= c_max_json_depth) {
-            if (depth > c_entry_depth && rootKey == "keys") {
-                tooDeep.push_back(entryKey);
-            } else {
-                deepOutsideEntries = true;
-            }
-            return false;
+        deepMark = *free;
+        for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+            text.replace(span->first, span->second - span->first, "\"" + deepMark + "\"");
         }
-        return true;
-    };
+    }
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text, limit);
+        doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error&) {
         return "not valid JSON";
+    } catch (const nlohmann::json::exception&) {
+        // A number beyond the range of a double (1e400) is the parser's out_of_range error.
+        return "a number beyond the range of a double";
     }
-    if (deepOutsideEntries) {
-        return "nested deeper than " + std::to_string(c_max_json_depth) + " levels";
+    std::vector<std::string> tooDeep;
+    if (!spans.empty()) {
+        std::size_t inEntries = 0;
+        if (doc.is_object() && doc.contains("keys") && doc["keys"].is_object()) {
+            for (const auto& [key, entry] : doc["keys"].items()) {
+                if (const std::size_t cut = CountMarks(entry, deepMark); cut > 0) {
+                    tooDeep.push_back(key);
+                    inEntries += cut;
+                }
+            }
+        }
+        if (inEntries < spans.size()) {
+            return "nested deeper than " + std::to_string(c_max_json_depth) + " levels";
+        }
     }
     if (!doc.is_object() || !doc.contains("version") || !doc.contains("keys")) {
         return "not a store document";
@@ -225,6 +287,9 @@ std::string StoreFile::Decode(std::string text, const EntryDecoder& decode,
 }
 
 bool StoreFile::Write(const nlohmann::json& keys) {
+    if (_mayWrite && !_mayWrite()) {
+        return false;
+    }
     if (_writeBlocked) {
         if (!_blockReported) {
             _log.Error(_path.string() + " not saved: an unreadable file is still in its place");
@@ -235,7 +300,8 @@ bool StoreFile::Write(const nlohmann::json& keys) {
     const nlohmann::json doc = {{"version", c_format_version}, {"keys", keys}};
     // Text that is not UTF-8 is written with replacement characters rather than failing.
     const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    const FileWrite written = WriteFileAtomically(_path, text + "\n");
+    const FileWrite written = WriteFileAtomically(
+        _path, text + "\n", _dropPrevious ? KeepPrevious::No : KeepPrevious::Yes);
     if (!written) {
         // Saving is retried at every change; a disk that stays full or read-only is reported
         // once, not once a second.
@@ -248,6 +314,7 @@ bool StoreFile::Write(const nlohmann::json& keys) {
         }
         return false;
     }
+    _dropPrevious = false;
     if (_writeFailing) {
         _log.Info(_path.string() + " saved again");
         _writeFailing = false;
@@ -260,9 +327,16 @@ std::vector<std::string> StoreFile::TakeNotices() {
 }
 
 bool StoreFile::Delete() {
+    if (_mayWrite && !_mayWrite()) {
+        return false;
+    }
     RemoveStaleTempFiles(_path);
     std::error_code ec;
-    std::filesystem::remove(_path, ec);
+    // The previous generation goes first: progress that was wiped is never restored.
+    std::filesystem::remove(PreviousOf(_path), ec);
+    if (!ec) {
+        std::filesystem::remove(_path, ec);
+    }
     if (ec) {
         _log.Error(_path.string() + " not deleted: " + ec.message());
         return false;
@@ -270,6 +344,16 @@ bool StoreFile::Delete() {
     // Whatever stood in the way is gone, so later writes are safe again.
     _writeBlocked = false;
     return true;
+}
+
+void StoreFile::DropPrevious() {
+    // The file in place still holds the wiped progress: the next save must not keep it either.
+    _dropPrevious = true;
+    std::error_code ec;
+    std::filesystem::remove(PreviousOf(_path), ec);
+    if (ec) {
+        _log.Error(PreviousOf(_path).string() + " not deleted: " + ec.message());
+    }
 }
 
 std::optional<int> DecodeInt(const nlohmann::json& value) {

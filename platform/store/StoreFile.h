@@ -10,9 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/services/Log.h"
 
@@ -24,8 +25,11 @@ enum class StoreLoad {
     Whole,       // every entry was read
     Partial,     // some entries were bad and dropped; the rest were read, the original kept aside
     SetAside,    // nothing could be read (not a store document); the original kept aside
+    Restored,    // nothing could be read, the original kept aside, and the previous generation
+                 // of the file (kept by each save) was read instead
     Unreadable,  // the file could not be opened or read (permissions, not a regular file): it is
-                 // left untouched and the store is not saved over it
+                 // left untouched and the store is not saved over it; so is a link that
+                 // leads nowhere, which is never written through
 };
 
 class StoreFile {
@@ -39,13 +43,21 @@ public:
     // Reads the file and passes each good entry to `decode`. Entries that are damaged (a value
     // out of range, text that is not UTF-8, a bad date, nesting too deep) are dropped one by
     // one; the file is then kept aside and the problem reported once in the log and as a
-    // notice. After Partial the caller writes the kept entries back at once.
+    // notice. A file of which nothing can be read is replaced by its previous generation when
+    // that one reads (Restored). After Partial and Restored the caller writes the kept entries
+    // back at once.
     StoreLoad Load(const EntryDecoder& decode);
-    // Writes `keys` (an object of {type: value} entries) atomically. A failure is logged and
+    // Writes `keys` (an object of {type: value} entries) atomically, keeping the file it
+    // replaces as the previous generation (PreviousOf in AtomicFile.h). A failure is logged and
     // noticed once until a write succeeds again, so a full or read-only disk is retried quietly.
     bool Write(const nlohmann::json& keys);
-    // Deletes the file; reports a failure.
+    // Deletes the file and its previous generation; reports a failure.
     bool Delete();
+    // Asked before every write and delete: while it answers false the file is left as it is
+    // (the game no longer owns its data folder; whoever set it tells the player).
+    void SetWriteGuard(std::function<bool()> mayWrite) { _mayWrite = std::move(mayWrite); }
+    // Deletes the previous generation only (the store was wiped: it must never come back).
+    void DropPrevious();
     const std::filesystem::path& Path() const { return _path; }
     // Whether saving is refused because an unreadable file is still in place.
     bool WriteBlocked() const { return _writeBlocked; }
@@ -58,12 +70,19 @@ private:
     std::string Decode(std::string text, const EntryDecoder& decode,
                        std::vector<std::string>& dropped) const;
 
+    // Reads the previous generation in place of a file of which nothing could be read (`why`,
+    // now kept as `aside`); reports and answers true when it could be read.
+    bool Restore(const EntryDecoder& decode, const std::string& why,
+                 const std::filesystem::path& aside);
+
     std::filesystem::path _path;
     Log& _log;
+    std::function<bool()> _mayWrite;
     // Set when an unreadable file could not be moved aside: writing would destroy it.
     bool _writeBlocked = false;
     bool _blockReported = false;
     bool _writeFailing = false;
+    bool _dropPrevious = false;
     std::vector<std::string> _notices;
 };
 

@@ -38,6 +38,7 @@ public:
 protected:
     void LateUpdate() override;
     void OnDisable() override;
+    bool RunsWhileHeld() const override { return true; }
 
 private:
     Graphic* Target() const;

@@ -72,6 +72,7 @@ public:
 protected:
     void Update() override;
     void OnDisable() override;
+    bool RunsWhileHeld() const override { return true; }
 
 private:
     void Press(Vec2 at);

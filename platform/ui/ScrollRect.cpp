@@ -1,5 +1,7 @@
 #include "platform/ui/ScrollRect.h"
 
+#include "platform/input/Input.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -121,6 +123,19 @@ void ScrollRect::OnEndDrag(const PointerEvent&) {
     _dragging = false;
 }
 
+void ScrollRect::Wheel(RectTransform& content) {
+    const Input& input = GetEngine().Input();
+    float notches = input.ScrollDelta().y;
+    if (notches == 0 || _dragging ||
+        !GetRectTransform().ScreenRect().Contains(input.MousePosition())) {
+        return;
+    }
+    // A notch up shows what lies above: the content moves down.
+    float move = -notches * ScrollSensitivity;
+    content.AnchoredPosition.y += move + Offset(move);
+    _velocity = 0;
+}
+
 void ScrollRect::LateUpdate() {
     RectTransform* content = Content.Get();
     auto dt = static_cast<float>(GetTime().UnscaledDeltaTime());
@@ -128,6 +143,7 @@ void ScrollRect::LateUpdate() {
         return;
     }
     RebuildLayout(content->GetGameObject());
+    Wheel(*content);
     float y = content->AnchoredPosition.y;
     float offset = Offset(0);
     if (!_dragging && (offset != 0 || _velocity != 0)) {

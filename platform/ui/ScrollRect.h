@@ -2,7 +2,8 @@
 // ScrollRect: a vertical scrolling list. Its own rectangle is the viewport, which clips what is
 // drawn and hit of its children; Content (a child, usually anchored to the top) moves up and
 // down under the finger, keeps gliding after a flick (Inertia) and springs back when pulled past
-// an end (Elastic). A drag that starts on a button inside scrolls and does not click it.
+// an end (Elastic). A drag that starts on a button inside scrolls and does not click it. The
+// mouse wheel or a touchpad scrolls it too, while the pointer is over it, within its ends.
 // Moves are measured on the unscaled clock, so a paused game still scrolls its menus.
 
 #include "platform/runtime/Handle.h"
@@ -26,6 +27,8 @@ public:
     bool Inertia = true;
     // Fraction of the glide speed kept after one second.
     float DecelerationRate = 0.135f;
+    // Pixels one wheel notch moves the content.
+    float ScrollSensitivity = 60;
 
     // Pixels a second the content glides at (positive: moving up).
     float Velocity() const { return _velocity; }
@@ -46,6 +49,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    // The wheel's move this frame, held within the content's ends.
+    void Wheel(RectTransform& content);
     // The move that would bring the content, shifted by `delta`, back inside its limits.
     float Offset(float delta) const;
 

@@ -42,14 +42,14 @@ private:
 inline AdsSettings TestSettings(AdAdapterKind kind) {
     AdsSettings s;
     s.Adapter = kind;
-    s.SdkKey = "test-sdk-key";
-    s.InterstitialId = "00000000000000a1";
-    s.RewardId = "00000000000000b2";
-    s.BannerId = "00000000000000c3";
-    s.Custom.SDKKey = "test-sdk-key";
-    s.Custom.InterstitialID = "00000000000000d4";
-    s.Custom.RewardedID = "00000000000000e5";
-    s.Custom.BannerID = "00000000000000f6";
+    s.Direct.c_sdk_key = "test-sdk-key";
+    s.Direct.c_ad_interstitial_id = "00000000000000a1";
+    s.Direct.c_ad_reward_id = "00000000000000b2";
+    s.Direct.c_ad_banner_id = "00000000000000c3";
+    s.Publisher.CustomSettings.SDKKey = "test-sdk-key";
+    s.Publisher.CustomSettings.InterstitialID = "00000000000000d4";
+    s.Publisher.CustomSettings.RewardedID = "00000000000000e5";
+    s.Publisher.CustomSettings.BannerID = "00000000000000f6";
     s.Network.VideoSeconds = 2;
     return s;
 }

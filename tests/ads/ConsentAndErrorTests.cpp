@@ -48,7 +48,7 @@ TEST(AdConsent, PluginStartsOnlyOnceTheTermsAreAccepted) {
 
 TEST(AdConsent, EmptySdkKeyNeverStartsThePlugin) {
     AdsSettings settings = adtest::TestSettings(AdAdapterKind::Publisher);
-    settings.Custom.SDKKey.clear();
+    settings.Publisher.CustomSettings.SDKKey.clear();
     AdsWorld ads(AdAdapterKind::Publisher, settings, true);
     EXPECT_EQ(ads.World.Logged().Count("[Tarnwell] Cant init SDK with a null SDK key!"), 1);
     EXPECT_FALSE(ads.Network().IsInitialized());

@@ -245,7 +245,7 @@ TEST(AdFacade, BannerStatusOnlyEverHidesAnOpenBanner) {
 
 TEST(AdFacadeStart, LateStartWaitsTwoThirdsOfASecondOfGameTime) {
     auto settings = adtest::TestSettings(AdAdapterKind::Direct);
-    settings.LateInit = true;
+    settings.Facade.LateInit = true;
     AdsWorld ads(AdAdapterKind::Direct, settings, true);
     EXPECT_EQ(AdsWork::Manager(), nullptr);
     // A stopped game clock holds the start back however long the player waits.

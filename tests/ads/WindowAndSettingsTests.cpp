@@ -111,8 +111,8 @@ TEST(AdSettingsFile, ShippedSettingsLoadCleanAndKeysNeverReachTheLog) {
     auto settings = AdsSettings::Load(std::filesystem::path(BLOBLANDS_DATA) / "ads.json",
                                       world.GetEngine().Log());
     EXPECT_EQ(world.Logged().Count(bl::LogLevel::Error), 0);
-    EXPECT_EQ(settings.SdkKey.size(), 86u);
-    EXPECT_EQ(settings.Custom.RewardedID.size(), 16u);
+    EXPECT_EQ(settings.Direct.c_sdk_key.size(), 86u);
+    EXPECT_EQ(settings.Publisher.CustomSettings.RewardedID.size(), 16u);
     // A whole show on the shipped settings: no line names a key or a unit.
     {
         AdsWorld ads(settings.Adapter, settings, true);
@@ -124,8 +124,10 @@ TEST(AdSettingsFile, ShippedSettingsLoadCleanAndKeysNeverReachTheLog) {
         ASSERT_EQ(ads.Steps, (Steps{"display", "reward", "close"}));
         for (const auto& line : ads.World.Logged().Lines()) {
             for (const std::string& secret :
-                 {settings.Custom.SDKKey, settings.Custom.RewardedID,
-                  settings.Custom.InterstitialID, settings.SdkKey, settings.RewardId}) {
+                 {settings.Publisher.CustomSettings.SDKKey,
+                  settings.Publisher.CustomSettings.RewardedID,
+                  settings.Publisher.CustomSettings.InterstitialID, settings.Direct.c_sdk_key,
+                  settings.Direct.c_ad_reward_id}) {
                 EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
             }
         }
@@ -133,9 +135,12 @@ TEST(AdSettingsFile, ShippedSettingsLoadCleanAndKeysNeverReachTheLog) {
         auto texts = ads.Engine().FindObjectsOfType<bl::ui::Text>();
         EXPECT_GT(texts.size(), 5u);
         for (auto* text : texts) {
-            EXPECT_EQ(text->String.find(settings.Custom.RewardedID), std::string::npos)
+            EXPECT_EQ(text->String.find(settings.Publisher.CustomSettings.RewardedID),
+                      std::string::npos)
                 << text->String;
-            EXPECT_EQ(text->String.find(settings.Custom.SDKKey), std::string::npos) << text->String;
+            EXPECT_EQ(text->String.find(settings.Publisher.CustomSettings.SDKKey),
+                      std::string::npos)
+                << text->String;
         }
     }
 }
@@ -155,8 +160,8 @@ TEST(AdSettingsFile, BadFieldsAreNamedAndKeepTheirDefaults) {
     EXPECT_EQ(log.Count("local_network.latency_max"), 1);
     EXPECT_EQ(log.Count("NOT-A-UNIT"), 0);
     EXPECT_EQ(s.Adapter, AdAdapterKind::Publisher);
-    EXPECT_FALSE(s.AllowCrossAd);
-    EXPECT_TRUE(s.RewardId.empty());
+    EXPECT_FALSE(s.Facade.AllowCrossAd);
+    EXPECT_TRUE(s.Direct.c_ad_reward_id.empty());
     EXPECT_EQ(s.Network.FillRate, 1);
     EXPECT_EQ(s.Network.LatencyMax, s.Network.LatencyMin);
     std::filesystem::remove(path);

@@ -22,14 +22,14 @@ TEST(PlayTime, MarksAreRecordedOnTheTallyAfterTheyArePassed) {
     auto& object = w.Engine().CreateObject("Time");
     object.AddComponent<TimeEventHelper>();
     w.World().Step(4);
-    EXPECT_TRUE(Keys::SpendedTimeList.Read(w.Engine()).empty()) << "the first tally is at start";
+    EXPECT_TRUE(Keys::TimeSpentList.Read(w.Engine()).empty()) << "the first tally is at start";
     w.World().StepSeconds(60);
-    EXPECT_EQ(Keys::SpendedTimeList.Read(w.Engine()), std::vector<int>{1});
+    EXPECT_EQ(Keys::TimeSpentList.Read(w.Engine()), std::vector<int>{1});
     w.World().StepSeconds(4 * 60 - 5);
-    EXPECT_EQ(Keys::SpendedTimeList.Read(w.Engine()), std::vector<int>{1})
+    EXPECT_EQ(Keys::TimeSpentList.Read(w.Engine()), std::vector<int>{1})
         << "5 minutes not yet passed at the last tally";
     w.World().StepSeconds(65);
-    EXPECT_EQ(Keys::SpendedTimeList.Read(w.Engine()), (std::vector<int>{1, 5}));
+    EXPECT_EQ(Keys::TimeSpentList.Read(w.Engine()), (std::vector<int>{1, 5}));
     EXPECT_TRUE(w.AppMetrica().empty());
     EXPECT_TRUE(w.Firebase().empty());
     // Kept across scene loads by itself.
@@ -50,7 +50,7 @@ TEST(PlayTime, ASecondStartAddsOnlyTheRealTimeOfItsOwnRun) {
     w.Engine().CreateObject("Time").AddComponent<TimeEventHelper>();
     w.World().StepSeconds(70);
     EXPECT_NEAR(TimeEventHelper::AllTimeSpend(w.Engine()), afterFirst + 61, 1.5);
-    EXPECT_EQ(Keys::SpendedTimeList.Read(w.Engine()), (std::vector<int>{1}))
+    EXPECT_EQ(Keys::TimeSpentList.Read(w.Engine()), (std::vector<int>{1}))
         << "a mark is recorded once";
 }
 

@@ -45,16 +45,23 @@ std::map<char, Criterion> Measure(const std::vector<int>& levels, int seeds,
     return byLetter;
 }
 
-// Levels 1 and 4, levels spread over the ramp, and three at its top (where the medium bot's win
-// rate is the mean of the last levels). Two seeds each keep the run within a minute on two cores.
-const std::vector<int> c_sample = {1, 4, 30, 60, 95, 100, 140, 180, 196, 198, 200};
+// Five levels of the first block, three of the second, five around level 45, three past level
+// 100 and five of the top block, four seeds each: enough games a block to tell the blocks apart,
+// within about half a minute on two cores.
+const std::vector<int> c_sample = {1,  3,  5,   7,   9,   12,  15,  18,  45,  46, 47,
+                                   48, 49, 101, 103, 105, 192, 194, 196, 198, 200};
 
-// Whether each criterion holds on the sample. A criterion the shipped content does not meet yet
-// is expected to fail, with the reason; the test then fails once it holds, so the table is kept
-// true.
+// The kinds the checks name: the idle player, the medium bot without upgrades, and the careers
+// of the medium and the strong bot.
+const std::vector<PlayerKind> c_sample_kinds = {PlayerKind::idle, PlayerKind::medium,
+                                                PlayerKind::career, PlayerKind::career_strong};
+
+// What each criterion does on the sample. A criterion the shipped content does not meet yet is
+// expected to fail, with the reason; the test fails once one changes, so the table is kept true.
+enum class Outcome { holds, broken, unchecked };
 struct Expectation {
     char Letter;
-    bool Holds;
+    Outcome Expected;
     const char* Reason;
 };
 
@@ -63,39 +70,32 @@ void ExpectCriteria(std::map<char, Criterion>& checks, const std::vector<Expecta
         SCOPED_TRACE(std::string(1, e.Letter));
         ASSERT_TRUE(checks.count(e.Letter));
         const Criterion& c = checks[e.Letter];
-        EXPECT_TRUE(c.Checked) << c.Name;
-        EXPECT_EQ(c.Holds, e.Holds)
-            << c.Name << ": " << c.Detail << (e.Holds ? "" : "\nexpected to fail: ") << e.Reason;
+        const Outcome got = !c.Checked ? Outcome::unchecked
+                            : c.Holds  ? Outcome::holds
+                                       : Outcome::broken;
+        EXPECT_EQ(got, e.Expected)
+            << c.Name << ": " << c.Detail << (e.Expected == Outcome::holds ? "" : "\nexpected: ")
+            << e.Reason;
     }
 }
 
-TEST(BalanceCurve, SampledLevelsKeepTheRampForIdleMediumAndFastPlayers) {
-    auto checks =
-        Measure(c_sample, 2, {PlayerKind::idle, PlayerKind::medium, PlayerKind::fast}, "bots");
+TEST(BalanceCurve, SampledBlocksKeepTheRampForIdlePlayersCareersAndPlayersWithoutUpgrades) {
+    auto checks = Measure(c_sample, 4, c_sample_kinds, "ramp");
     ExpectCriteria(
         checks,
         {
-            {'a', true, ""},
-            {'b', false,
-             "the rows are tuned against a player who buys upgrades: the fast bot on a fresh "
-             "save wins the first levels and few from level 60 on"},
-            {'c', false,
-             "without upgrades the medium bot falls to 0 % long before the top of the ramp"},
-            {'d', false,
-             "without upgrades the medium bot's stages on the middle levels drag on (240-400 s "
-             "on the sample)"},
+            {'a', Outcome::broken,
+             "an idle player outlives 180 s in about one game of six on the early levels: the AI "
+             "aims each move at a node drawn from the whole map and strikes only a node no "
+             "stronger than the one it sends from"},
+            {'b', Outcome::broken,
+             "the strong bot's career falls to about half of the top block: the rows tuned for "
+             "the medium bot's career climb past what the strong bot's upgrades keep up with"},
+            {'c', Outcome::broken,
+             "the medium bot's career wins a little under 40 % of levels 191-200 on the sample"},
+            {'d', Outcome::holds, ""},
+            {'e', Outcome::holds, ""},
         });
-}
-
-TEST(BalanceCurve, CareerPlayersWinLessAsTheyClimbDespiteTheirUpgrades) {
-    std::vector<int> levels;
-    for (int l = 1; l <= 30; ++l) {
-        levels.push_back(l);
-    }
-    auto checks = Measure(levels, 1, {PlayerKind::career}, "career");
-    ExpectCriteria(checks, {{'e', false,
-                             "over levels 1-30 the career player still wins every level: its "
-                             "curve falls from level 60 on (docs/balance.md)"}});
 }
 
 }  // namespace

@@ -22,8 +22,10 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Text.h"
 #include "scenes/GameplayScene.h"
 #include "tests/fixtures/HeadlessWorld.h"
+#include "tests/fixtures/UiDriver.h"
 
 namespace {
 
@@ -90,6 +92,67 @@ TEST(Control, ReleasingOverEmptyGroundOrPressingOnAForeignNodeSendsNothing) {
     w.Drag({3, 0});
     w.world.Step();
     EXPECT_EQ(w.Sent(), 0);
+}
+
+// A press belongs to where it began until it is let go: one begun on the speed button never
+// selects the bases it is dragged over, and a release over the button sends nothing.
+TEST(Control, APressBegunOnAButtonStaysTheButtonsAndAReleaseOnAButtonSendsNothing) {
+    enum class At { Button, OwnBase, OtherOwnBase, Target };
+    struct Case {
+        const char* name;
+        At press;
+        At release;
+        bool sends;
+        bool clicks;
+        bool quick = false;  // the pointer leaves the press point within the press's frame
+    };
+    const Case cases[] = {
+        {"button, quickly off it, to a foreign base", At::Button, At::Target, false, false, true},
+        {"button to a foreign base, over an own one", At::Button, At::Target, false, false},
+        {"button to an own base", At::Button, At::OtherOwnBase, false, false},
+        {"button to the button", At::Button, At::Button, false, true},
+        {"own base to the button", At::OwnBase, At::Button, false, false},
+        {"own base to a foreign base", At::OwnBase, At::Target, true, false},
+        {"own base to another own base", At::OwnBase, At::OtherOwnBase, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DragWorld w;
+        bl::GameObject* button = w.world.GetEngine().Find("SpeedButton");
+        ASSERT_NE(button, nullptr);
+        auto label = [&] {
+            return button->FindChild("Label")->GetComponent<bl::ui::Text>()->String;
+        };
+        std::string before = label();
+        // Off the button's centre, as a thumb lands.
+        bl::Vec2 onButton = bl::test::CentreOf(w.world, "SpeedButton") + bl::Vec2{14, -9};
+        auto where = [&](At at) {
+            switch (at) {
+                case At::Button:
+                    return onButton;
+                case At::OwnBase:
+                    return w.Screen(0);
+                case At::OtherOwnBase:
+                    return w.Screen(1);
+                case At::Target:
+                    return w.Screen(3);
+            }
+            return bl::Vec2{};
+        };
+        if (c.quick) {
+            w.world.GetBackend().QueuePointerDown(where(c.press));
+            w.world.GetBackend().QueuePointerMove(w.Screen(2));
+            w.world.Step();
+        } else {
+            w.world.PointerDown(where(c.press));
+        }
+        w.world.PointerMove(w.Screen(2));  // over an own base on the way
+        w.world.PointerMove(where(c.release));
+        w.world.PointerUp(where(c.release));
+        w.world.Step();
+        EXPECT_EQ(w.Sent() > 0, c.sends) << w.Sent();
+        EXPECT_EQ(label() != before, c.clicks) << label();
+    }
 }
 
 // The arrows shown by the arrow pool, with their first point's colour.
@@ -232,14 +295,16 @@ TEST(Control, AFlickTakesItsSourceWhereThePressLandedNotWhereThePointerIsAtTheFr
     w.world.Step();
     w.world.Step();
     EXPECT_EQ(w.Sent(), 1);
-    // The press frame ends over empty ground; the release comes frames later on the target.
+    // The press frame ends elsewhere (over the share bar at the top, even); the release comes
+    // frames later on the target: the node where the press landed sends.
+    EXPECT_EQ(w.At(1).Sending(), 0);
     backend.QueuePointerDown(w.Screen(1));
     backend.QueuePointerMove({270, 900});
     w.world.Step();
     w.world.PointerMove({300, 880});
     w.world.PointerUp(w.Screen(3));
     w.world.Step();
-    EXPECT_EQ(w.Sent(), 2);
+    EXPECT_EQ(w.At(1).Sending(), 1);
 }
 
 TEST(Control, TheReleaseTakesItsTargetWhereThePointerWasLetGo) {

@@ -9,7 +9,10 @@
 
 #include "battle/GameSpeed.h"
 #include "model/Keys.h"
+#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Button.h"
+#include "scenes/RateUsWindow.h"
 #include "tests/battle/StageRig.h"
 #include "tests/fixtures/UiDriver.h"
 
@@ -131,6 +134,63 @@ TEST(BattleSpeed, AStageEndingAtTripleSpeedShowsItsEndAtNormalSpeedAndKeepsTheCh
     EXPECT_FALSE(battle.speed->Paused()) << "an ended stage takes no pause";
     EXPECT_DOUBLE_EQ(battle.world.GetEngine().Time().TimeScale(), 1);
     EXPECT_EQ(Keys::BattleSpeed.Read(battle.world.GetEngine()), 300);
+}
+
+// What is typed into the developer console is the console's: "ff p" neither steps the speed
+// nor pauses the battle; once the console is closed the same keys work again.
+TEST(BattleSpeed, KeysTypedIntoTheOpenConsoleDoNotReachTheBattle) {
+    Battle battle(3);
+    ASSERT_NE(battle.speed, nullptr);
+    bl::DebugConsoleWindow::DeveloperMode = true;
+    auto& console = bl::CreateDebugConsoleWindow(battle.world.GetEngine());
+    int percent = battle.speed->Percent();
+    battle.Key(bl::Key::BackQuote);
+    ASSERT_TRUE(console.IsOpen());
+    for (bl::Key key : {bl::Key::F, bl::Key::F, bl::Key::Space, bl::Key::P}) {
+        battle.world.GetBackend().QueueText(key == bl::Key::F   ? "f"
+                                            : key == bl::Key::P ? "p"
+                                                                : " ");
+        battle.Key(key);
+    }
+    EXPECT_EQ(console.InputLine(), "ff p");
+    EXPECT_EQ(battle.speed->Percent(), percent);
+    EXPECT_FALSE(battle.speed->Paused());
+
+    battle.Key(bl::Key::BackQuote);
+    ASSERT_FALSE(console.IsOpen());
+    battle.Key(bl::Key::P);
+    EXPECT_TRUE(battle.speed->Paused());
+    bl::DebugConsoleWindow::DeveloperMode = false;
+}
+
+// The rate-us card comes over everything of the end of a stage: while it shows, a press on the
+// RECAP button under it opens nothing.
+TEST(EndOfStage, TheRateUsCardTakesEveryPressUnderItTheRecapButtonIncluded) {
+    Battle battle(3);
+    bl::Engine& engine = battle.world.GetEngine();
+    bl::GameObject* recap = nullptr;
+    for (auto* button : engine.FindObjectsOfType<bl::ui::Button>(true)) {
+        if (button->GetGameObject().Name == "RecapButton") {
+            recap = &button->GetGameObject();
+        }
+    }
+    ASSERT_NE(recap, nullptr);
+    recap->SetActive(true);  // as at the end of the stage
+    ASSERT_NE(RateUsWindow::Instance(), nullptr);
+    RateUsWindow::Instance()->ShowWindow();
+    battle.world.Step();
+    bl::Vec2 at = bl::test::CentreOf(battle.world, "RecapButton") + bl::Vec2{-20, 8};
+    auto press = [&] {
+        battle.world.PointerDown(at);
+        battle.world.PointerUp(at);
+        battle.world.Step();
+        bl::GameObject* panel = engine.Find("RecapPanel");
+        return panel && panel->ActiveInHierarchy();
+    };
+    EXPECT_FALSE(press()) << "the recap opened under the rate-us card";
+    EXPECT_TRUE(RateUsWindow::Instance()->WindowShown());
+    RateUsWindow::Instance()->HideWindow();
+    EXPECT_TRUE(press()) << "without the card the button works";
 }
 
 }  // namespace

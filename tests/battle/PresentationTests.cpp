@@ -24,6 +24,7 @@
 #include "battle/ProgressBar.h"
 #include "battle/TutorialArrow.h"
 #include "battle/UnitCountShower.h"
+#include "economy/FormatNumber.h"
 #include "model/Keys.h"
 #include "model/Level.h"
 #include "platform/audio/AudioSource.h"
@@ -36,6 +37,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Image.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/Soundtrack.h"
 #include "skins/FractionComplect.h"
 #include "skins/SkinElement.h"
 #include "skins/SkinSystem.h"
@@ -151,10 +153,17 @@ TEST_F(NodeCountTest, EveryNodeShowsItsCountAndAMirroredNodeReadsTheRightWayRoun
     for (Node* n : b.manager->Nodes) {
         auto* shower = n->GetGameObject().GetComponent<UnitCountShower>();
         ASSERT_NE(shower, nullptr);
-        EXPECT_EQ(shower->CountText->Text, std::to_string(n->UnitCount()));
+        // A level past the fixture's one stage plays a late row: its enemies may start past 999.
+        const int count = n->UnitCount();
+        EXPECT_EQ(shower->CountText->Text,
+                  count < 1000 ? std::to_string(count) : ShortNumber(count));
     }
-    b.At(0).SetUnitCount(1234);
-    EXPECT_EQ(b.At(0).GetGameObject().GetComponent<UnitCountShower>()->CountText->Text, "1234");
+    // Past 999 a count reads short, never more than it is, so it stays over its ball.
+    for (auto [count, shown] : std::vector<std::pair<int, std::string>>{
+             {999, "999"}, {1234, "1.2K"}, {999999952, "999M"}, {2147483647, "2.1B"}}) {
+        b.At(0).SetUnitCount(count);
+        EXPECT_EQ(b.At(0).GetGameObject().GetComponent<UnitCountShower>()->CountText->Text, shown);
+    }
 
     // A node placed mirrored (negative x scale) in the running scene: the copy's label must
     // undo the mirror.
@@ -308,6 +317,33 @@ TEST_F(StageMusicTest, TheMusicPlaysUnlessSwitchedOffInTheMenu) {
             std::any_of(b.Sounds().begin(), b.Sounds().end(), [](const auto& p) { return p.loop; });
         EXPECT_EQ(looped, music == 0);
     }
+}
+
+// Each themed set of stages has its own piece: a battle plays the soundtrack's piece for the
+// stage it plays, and stages of three sets play three pieces.
+TEST(StageMusic, ABattlePlaysThePieceOfItsSetOfStages) {
+    std::set<std::string> pieces;
+    for (int level : {0, 45, 199}) {
+        SCOPED_TRACE(level);
+        GameManager::ResetStatics();
+        bl::test::HeadlessWorld w;
+        bl::Engine& e = w.GetEngine();
+        Keys::Music.Write(e, 0);
+        Level::SetCurrent(e, level);
+        BuildGameplayScene(e, {});
+        w.Step(2);
+        const GameManager* manager = e.FindObjectOfType<GameManager>();
+        ASSERT_NE(manager, nullptr);
+        const Soundtrack soundtrack =
+            Soundtrack::Load(e.Services().ContentDir() / "music", e.Log());
+        const std::string piece = soundtrack.ForStage(manager->StageIndex()).filename().string();
+        const auto& played = w.GetBackend().Recorded().History();
+        EXPECT_TRUE(std::any_of(played.begin(), played.end(), [&](const auto& p) {
+            return p.loop && p.clip == piece;
+        })) << piece;
+        pieces.insert(piece);
+    }
+    EXPECT_EQ(pieces.size(), 3u);
 }
 
 using BannerCameraTest = BattleTest;

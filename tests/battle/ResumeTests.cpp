@@ -22,6 +22,7 @@
 #include "platform/store/AtomicFile.h"
 #include "scenes/GameplayScene.h"
 #include "tests/fixtures/HeadlessWorld.h"
+#include "tests/fixtures/UiDriver.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ Played PlayFirstStage(bl::test::HeadlessWorld& world, const std::vector<int>& ke
 }
 
 TEST(Resume, ABattleResumedAfterAKillGivesTheSameTraceAsOneThatNeverStopped) {
-    // Kill moments: the first second, mid-battle, and late in the stage.
-    const std::vector<int> kills{30, 700, 1500, 2400};
+    // Kill moments: just after the first write (a second in), mid-battle, and late in the stage.
+    const std::vector<int> kills{70, 700, 1500, 2400};
     bl::test::HeadlessWorld whole(1.0 / 60, 7);
     Played reference = PlayFirstStage(whole, kills);
     ASSERT_TRUE(reference.Over);
@@ -181,23 +182,46 @@ TEST(Resume, ACorruptOrOutdatedSuspendedBattleIsSetAsideWithANotice) {
     otherBuild.replace(otherBuild.find("\"build\":\"") + 9, 1, "x");
     std::string oneFrameLess = good;
     oneFrameLess.replace(oneFrameLess.find("\"timeAfter\":") + 12, 1, "9");
+    // The same record with one number out of all bounds.
+    const auto with = [&](const std::string& field, const std::string& value) {
+        std::string text = good;
+        const std::size_t at = text.find("\"" + field + "\":") + field.size() + 3;
+        const std::size_t end = field == "frames"   ? text.find("]]", at) + 2
+                                : field == "random" ? text.find(']', at) + 1
+                                                    : text.find_first_of(",}", at);
+        return text.replace(at, end - at, value);
+    };
     struct Case {
         const char* name;
         std::string text;
         const char* tag;
     };
-    for (const Case& c :
-         std::vector<Case>{{"not JSON", "{\"format\":1,", "corrupt"},
-                           {"a missing field", "{\"format\":1}", "corrupt"},
-                           {"another build", otherBuild, "outdated"},
-                           {"truncated", good.substr(0, good.size() / 2), "corrupt"}}) {
+    for (const Case& c : std::vector<Case>{
+             {"not JSON", "{\"format\":1,", "corrupt"},
+             {"a missing field", "{\"format\":1}", "corrupt"},
+             {"another build", otherBuild, "outdated"},
+             {"truncated", good.substr(0, good.size() / 2), "corrupt"},
+             // Played, these would hold the battle in its catch-up for ever.
+             {"frames without end", with("frames", "[[16667,1,1e15]]"), "corrupt"},
+             {"a whole count without end", with("frames", "[[16667,1,1000000000000000]]"),
+              "corrupt"},
+             {"a frame a year long", with("frames", "[[31536000000000,1,60]]"), "corrupt"},
+             {"a level beyond an int", with("level", "1e300"), "corrupt"},
+             {"a clock beyond a double", with("time", "1e400"), "corrupt"},
+             {"a clock of no number", with("realtime", "-1"), "corrupt"},
+             {"a generator word beyond any whole number", with("random", "[1e300,1,2,3]"),
+              "corrupt"}}) {
         SCOPED_TRACE(c.name);
         bl::test::HeadlessWorld world(1.0 / 60, 7);
         bl::Engine& engine = world.GetEngine();
         const fs::path path = BattleRecorder::SuspendPath(engine);
         ASSERT_TRUE(bl::WriteFileAtomically(path, c.text));
+        // A game killed while it wrote the battle left its temporary file.
+        const fs::path stale = path.string() + ".tmp-Ab12Cd";
+        std::ofstream(stale) << good;
         EXPECT_FALSE(BattleRecorder::LoadSuspended(engine).has_value());
         EXPECT_FALSE(fs::exists(path));
+        EXPECT_FALSE(fs::exists(stale));
         EXPECT_TRUE(fs::exists(path.string() + "." + c.tag + "-1"));
         EXPECT_TRUE(engine.Services().Notices().HasPending());
     }
@@ -208,6 +232,33 @@ TEST(Resume, ACorruptOrOutdatedSuspendedBattleIsSetAsideWithANotice) {
     EXPECT_TRUE(
         fs::exists(BattleRecorder::SuspendPath(world.GetEngine()).string() + ".outdated-1"));
     EXPECT_TRUE(played.Over) << "the new stage is played to its end";
+}
+
+TEST(Resume, AResumeThatPartsFromItsRecordStartsTheStageAnewWithNoFeedOfTheOldScene) {
+    bl::test::HeadlessWorld source(1.0 / 60, 7);
+    std::string parted = PlayFirstStage(source, {300}).Suspended[300];
+    ASSERT_FALSE(parted.empty());
+    parted.replace(parted.find("\"timeAfter\":") + 12, 1, "9");
+
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    bl::Engine& engine = world.GetEngine();
+    GameplayOptions options;
+    options.PlayerBot = true;
+    RegisterGameplayScene(engine, options);
+    const fs::path setAside = BattleRecorder::SuspendPath(engine).string() + ".outdated-1";
+    bool restarted = false;
+    bool feedLeft = false;
+    PlayFirstStage(world, {}, parted, [&](int) {
+        // The first frame after the scene of the failed resume is gone: the frames it fed
+        // went with it.
+        if (!restarted && fs::exists(setAside)) {
+            restarted = true;
+            feedLeft = engine.HasFrameFeed();
+        }
+    });
+    ASSERT_TRUE(restarted);
+    EXPECT_FALSE(feedLeft) << "the engine would call into the destroyed recorder";
+    EXPECT_EQ(Level::Current(engine), 1) << "the stage started anew is played to its win";
 }
 
 TEST(Recap, AWonStagesRecapFollowsTheBattleToItsEnd) {
@@ -266,6 +317,148 @@ TEST(Replays, ADecidedStageKeepsItsReplayAndOnlyTheNewestTwentyStay) {
                                       std::string(bl::Device::AppVersion()), error, outdated);
     ASSERT_TRUE(record) << error;
     EXPECT_EQ(record->Result, "win");
+}
+
+// A replay watched in the window: the display's frames are counted until the playback has been
+// checked, with the watcher's keys pressed before chosen display frames.
+struct Watched {
+    int DisplayFrames = 0;
+    BattleRecorder::Playback Ending = BattleRecorder::Playback::None;
+    std::vector<std::string> Trace;
+    bool HeldStill = true;  // the battle's clock stood still while the replay was paused
+    bool CardShown = false;
+};
+
+Watched WatchReplay(const std::string& replay, bool paced, const std::map<int, bl::Key>& keys = {},
+                    const std::function<void(bl::test::HeadlessWorld&, int)>& steer = {}) {
+    bl::test::HeadlessWorld world(1.0 / 60, 99);
+    GameManager::ResetStatics();
+    BattleRecorder::ResetStatics();
+    bl::Engine& engine = world.GetEngine();
+    world.GetBackend().SetWantsFrames(false);
+    Watched watched;
+    engine.Services().GetTrace().SetClock([&] {
+        return std::pair{engine.Time().FrameCount(), engine.Time().TimeSinceStart()};
+    });
+    engine.Services().GetTrace().SetSink(
+        [&](const std::string& line) { watched.Trace.push_back(line); });
+    std::string error;
+    bool outdated = false;
+    auto record =
+        BattleRecord::Parse(replay, std::string(bl::Device::AppVersion()), error, outdated);
+    EXPECT_TRUE(record) << error;
+    if (!record) {
+        return watched;
+    }
+    Level::SetCurrent(engine, record->Level);
+    BattleRecorder::PendingResume = std::move(*record);
+    BattleRecorder::PendingIsReplay = true;
+    GameplayOptions options;
+    options.WatchAtRecordedPace = paced;
+    RegisterGameplayScene(engine, options);  // for the pause card's RETRY
+    BuildGameplayScene(engine, options);
+    bool paused = false;
+    std::uint64_t pausedAt = 0;
+    for (int frame = 1; frame < 60 * 1000; ++frame) {
+        if (auto key = keys.find(frame); key != keys.end()) {
+            world.GetBackend().QueueKeyDown(key->second);
+            world.GetBackend().QueueKeyUp(key->second);
+        }
+        if (steer) {
+            steer(world, frame);
+        }
+        world.Step();
+        ++watched.DisplayFrames;
+        GameSpeed* speed = engine.FindObjectOfType<GameSpeed>();
+        if (speed && speed->Paused() != paused) {
+            paused = speed->Paused();
+            pausedAt = engine.Time().FrameCount();
+        } else if (paused) {
+            watched.HeldStill = watched.HeldStill && engine.Time().FrameCount() == pausedAt;
+            bl::GameObject* card = engine.Find("PausePanel");
+            watched.CardShown = watched.CardShown || (card && card->ActiveInHierarchy());
+        }
+        watched.Ending = BattleRecorder::LastPlayback;
+        if (watched.Ending == BattleRecorder::Playback::Matched ||
+            watched.Ending == BattleRecorder::Playback::Mismatched) {
+            break;
+        }
+    }
+    return watched;
+}
+
+TEST(Replays, AWatchedReplayPlaysAtTheRecordedPaceWithPauseAndTheSpeedSteps) {
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    Played played = PlayFirstStage(world);
+    ASSERT_TRUE(played.Over);
+    std::string replay;
+    for (const auto& entry : fs::directory_iterator(BattleRecorder::ReplayDir(world.GetEngine()))) {
+        replay = bl::ReadFile(entry.path()).Contents.value_or("");
+    }
+    std::string error;
+    bool outdated = false;
+    auto record =
+        BattleRecord::Parse(replay, std::string(bl::Device::AppVersion()), error, outdated);
+    ASSERT_TRUE(record) << error;
+    // Recorded and shown at 60 frames a second: at normal pace, one recorded frame a display frame.
+    const auto recorded = static_cast<double>(record->FrameCount());
+    ASSERT_GT(recorded, 1200) << "a stage long enough to tell the paces apart";
+
+    const Watched fast = WatchReplay(replay, false);
+    EXPECT_EQ(fast.Ending, BattleRecorder::Playback::Matched);
+    EXPECT_LE(fast.DisplayFrames, recorded + 2) << "headless plays one recorded frame a frame";
+
+    constexpr int c_pause_frames = 300;
+    struct Case {
+        const char* name;
+        std::map<int, bl::Key> keys;
+        double displayFrames;  // expected, for the recorded frames
+    };
+    for (const Case& c : std::vector<Case>{
+             {"normal speed", {}, recorded},
+             {"x2", {{10, bl::Key::F}}, 10 + (recorded - 10) / 2},
+             {"x3", {{10, bl::Key::F}, {11, bl::Key::F}}, 11 + (recorded - 11) / 3},
+             {"x0.5",
+              {{10, bl::Key::F}, {11, bl::Key::F}, {12, bl::Key::F}},
+              12 + (recorded - 12) * 2},
+             {"paused a while",
+              {{600, bl::Key::P}, {600 + c_pause_frames, bl::Key::Space}},
+              recorded + c_pause_frames},
+         }) {
+        SCOPED_TRACE(c.name);
+        const Watched watched = WatchReplay(replay, true, c.keys);
+        EXPECT_EQ(watched.Ending, BattleRecorder::Playback::Matched)
+            << "the recorded battle is played, whatever the pace";
+        EXPECT_EQ(watched.Trace, fast.Trace) << "the same battle, frame for frame";
+        EXPECT_NEAR(watched.DisplayFrames, c.displayFrames, recorded * 0.02 + 5);
+        EXPECT_TRUE(watched.HeldStill) << "a paused replay holds the battle";
+        EXPECT_EQ(watched.CardShown, c.name == std::string("paused a while"));
+    }
+}
+
+// RETRY on the pause card of a watched replay watches it again from its start, still a replay
+// at the recorded pace: it arrives where the recording did, as the first watching would have.
+TEST(Replays, RetryOnAWatchedReplaysPauseCardWatchesItAgainFromItsStart) {
+    bl::test::HeadlessWorld world(1.0 / 60, 7);
+    ASSERT_TRUE(PlayFirstStage(world).Over);
+    std::string replay;
+    for (const auto& entry : fs::directory_iterator(BattleRecorder::ReplayDir(world.GetEngine()))) {
+        replay = bl::ReadFile(entry.path()).Contents.value_or("");
+    }
+    const Watched once = WatchReplay(replay, true);
+    bool retried = false;
+    int retriedAt = 0;
+    const Watched again =
+        WatchReplay(replay, true, {{300, bl::Key::P}}, [&](bl::test::HeadlessWorld& w, int frame) {
+            if (frame == 320) {
+                retried = bl::test::ClickButton(w, "PauseRetry");
+                retriedAt = frame;
+            }
+        });
+    ASSERT_TRUE(retried);
+    EXPECT_EQ(again.Ending, BattleRecorder::Playback::Matched);
+    EXPECT_NEAR(again.DisplayFrames - retriedAt, once.DisplayFrames, once.DisplayFrames * 0.02 + 10)
+        << "the whole replay again, at its pace";
 }
 
 }  // namespace

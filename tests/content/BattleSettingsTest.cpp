@@ -54,4 +54,21 @@ TEST(BattleSettingsFile, AStartPoolThatWouldStallTheStageIsRefusedNamingFileAndF
     }
 }
 
+// A point far beyond any screen (1e300 is not even a float) is refused, never cast.
+TEST(BattleSettingsFile, APointBeyondAnyScreenIsRefusedNamingFileAndField) {
+    const fs::path file = fs::temp_directory_path() /
+                          ("bl_battle_point_" + std::to_string(::getpid())) / "battle.json";
+    fs::create_directories(file.parent_path());
+    for (const char* x : {"1e300", "-1e39"}) {
+        SCOPED_TRACE(x);
+        std::ofstream(file) << R"({"Node": {"CountLabel": {"Offset": [)" << x << ", 0]}}}";
+        bl::Log log;
+        log.SetEcho(false);
+        bl::LogCapture capture(log);
+        EXPECT_EQ(BattleSettings::Load(file, log).CountOffset.x, BattleSettings{}.CountOffset.x);
+        EXPECT_EQ(capture.Count("battle.json: Node.CountLabel.Offset"), 1);
+    }
+    fs::remove_all(file.parent_path());
+}
+
 }  // namespace

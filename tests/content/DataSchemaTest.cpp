@@ -194,7 +194,7 @@ TEST(DataSchema, BadValuesAreReportedOnceInOneWordingAndKeepTheirDefaults) {
              auto s = AdsSettings::Load(p, log);
              EXPECT_EQ(s.Network.Networks, defaults.Network.Networks);
              EXPECT_EQ(s.Network.FillRate, 0.5);
-             EXPECT_EQ(s.ReachabilityUrl, defaults.ReachabilityUrl);
+             EXPECT_EQ(s.Publisher.ReachabilityUrl, defaults.Publisher.ReachabilityUrl);
          }},
         {"menu.json",
          R"({"texts": {"0": 5, "title": "HELLO"}, "privacy_link": "ftp://x"})",

@@ -1,6 +1,7 @@
-// Content files nested a hundred thousand levels deep: every loader refuses the file with its
-// name and goes on, instead of running out of stack while copying, dumping or freeing the value
-// (run under the sanitizer build too, where the stack is smaller).
+// Hostile content files: nested a hundred thousand levels deep, or holding a number beyond the
+// range of a double. Every loader refuses the file with its name and goes on, instead of running
+// out of stack while copying, dumping or freeing the value (run under the sanitizer build too,
+// where the stack is smaller) or ending the game on the parser's exception.
 
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -53,59 +54,72 @@ private:
     fs::path _dir;
 };
 
-TEST_F(DeepContent, EveryLoaderRefusesADeepFileNamingItAndGoesOn) {
+TEST_F(DeepContent, EveryLoaderRefusesAHostileFileNamingItAndGoesOn) {
     struct Case {
         std::string file;  // under the test folder
-        std::string text;  // a deep value where the loader expects its content
+        std::string text;  // the file, with @ where the loader expects its content
         std::function<void(const fs::path& dir, bl::Log& log)> load;
     };
     const std::vector<Case> cases = {
-        {"stages/01.json", R"({"ScreenSize": 3, "Backdrop": {"shapes": )" + c_deep + "}}",
+        {"stages/01.json", R"({"ScreenSize": 3, "Backdrop": {"shapes": @}})",
          [](const fs::path& dir, bl::Log& log) {
              EXPECT_TRUE(LoadStages(dir / "stages", log).empty());
          }},
-        {"balance.json", R"({"rows": )" + c_deep + "}",
+        {"balance.json", R"({"rows": @})",
          [](const fs::path& dir, bl::Log& log) { LoadBalance(dir / "balance.json", log); }},
-        {"battle.json", R"({"Pool": )" + c_deep + "}",
+        {"battle.json", R"({"Pool": @})",
          [](const fs::path& dir, bl::Log& log) {
              EXPECT_EQ(BattleSettings::Load(dir / "battle.json", log).PoolUnitCount,
                        BattleSettings{}.PoolUnitCount);
          }},
-        {"sprite.json", R"({"shapes": )" + c_deep + "}",
+        {"sprite.json", R"({"shapes": @})",
          [](const fs::path& dir, bl::Log& log) {
              EXPECT_TRUE(bl::Sprite::Load(dir / "sprite.json", log).Empty());
          }},
-        {"sounds/pop.json", R"({"tones": )" + c_deep + "}",
+        {"sounds/pop.json", R"({"tones": @})",
          [](const fs::path& dir, bl::Log& log) {
              EXPECT_TRUE(bl::Synth::Load(dir / "sounds/pop.json", log)->samples.empty());
          }},
-        {"Skins/Hats/cap.json", R"({"sprite": )" + c_deep + "}",
+        {"Skins/Hats/cap.json", R"({"sprite": @})",
          [](const fs::path& dir, bl::Log& log) {
              EXPECT_TRUE(LoadHatSkins(dir / "Skins/Hats", log).empty());
          }},
-        {"menu.json", R"({"texts": )" + c_deep + "}",
+        {"menu.json", R"({"texts": @})",
          [](const fs::path& dir, bl::Log& log) { MenuSettings::Load(dir / "menu.json", log); }},
-        {"rate_us.json", R"({"store_page": )" + c_deep + "}",
+        {"rate_us.json", R"({"store_page": @})",
          [](const fs::path& dir, bl::Log& log) {
              EXPECT_TRUE(RateUsSettings::Load(dir / "rate_us.json", log).StorePage.empty());
          }},
-        {bl::AnalyticsSettings::c_file_name, R"({"appmetrica": )" + c_deep + "}",
+        {bl::AnalyticsSettings::c_file_name, R"({"appmetrica": @})",
          [](const fs::path& dir, bl::Log& log) { bl::LoadAnalyticsSettings(dir, log); }},
-        {"ads.json", R"({"publisher": )" + c_deep + "}",
+        {"ads.json", R"({"publisher": @})",
          [](const fs::path& dir, bl::Log& log) { AdsSettings::Load(dir / "ads.json", log); }},
-        {"Things/deep.json", R"({"x": )" + c_deep + "}",
+        {"Things/deep.json", R"({"x": @})",
          [](const fs::path& dir, bl::Log& log) {
              EXPECT_TRUE(bl::Resources(dir, log).LoadAll("Things").empty());
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const fs::path path = Write(c.file, c.text);
-        bl::LogCapture capture(log);
-        c.load(Dir(), log);
-        EXPECT_EQ(capture.Count("nested deeper than 64 levels"), 1);
-        EXPECT_GE(capture.Count(path.filename().string()), 1) << "the file is named";
-        fs::remove(path);
+    struct Hostile {
+        std::string value;
+        std::string problem;
+    };
+    const std::vector<Hostile> hostiles = {
+        {c_deep, "nested deeper than 64 levels"},
+        {"1e400", "a number beyond the range of a double"},
+        {"[-1e400]", "a number beyond the range of a double"},
+    };
+    for (const Hostile& h : hostiles) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file + " with " + h.problem);
+            std::string text = c.text;
+            text.replace(text.find('@'), 1, h.value);
+            const fs::path path = Write(c.file, text);
+            bl::LogCapture capture(log);
+            c.load(Dir(), log);
+            EXPECT_EQ(capture.Count(h.problem), 1);
+            EXPECT_GE(capture.Count(path.filename().string()), 1) << "the file is named";
+            fs::remove(path);
+        }
     }
 }
 
@@ -120,6 +134,9 @@ TEST(JsonText, NestingUpToTheBoundParsesAndOneLevelMoreIsRefused) {
     EXPECT_FALSE(deeper);
     EXPECT_TRUE(deeper.Value.is_discarded());
     EXPECT_FALSE(bl::ParseJson(R"({"a": )" + nested(bound) + "}"));
+    // Brackets inside a text, after an escaped quote too, are no nesting.
+    const std::string brackets = std::string(100, '[') + R"(\")" + std::string(100, '{');
+    EXPECT_TRUE(bl::ParseJson(R"({"a": ")" + brackets + R"(", "b": )" + nested(bound - 1) + "}"));
 }
 
 }  // namespace

@@ -302,8 +302,7 @@ TEST(ShippedStages, MapFitsTheScreenBetweenTheHudStrips) {
                 EXPECT_GE(p.y, bottom + 0.2f);
             }
         }
-        EXPECT_EQ(RendererProblems(nlohmann::json::parse(s.Backdrop), s.File),
-                  std::vector<std::string>{});
+        EXPECT_EQ(RendererProblems(s.Backdrop, s.File), std::vector<std::string>{});
     }
 }
 

@@ -167,7 +167,7 @@ TEST(StageData, ACorruptStageNamesEveryFaultInOneWordingAndWhatItNeverReadKeepsI
                                           states + "}");
         auto stage = ParseStage(json, "stages/odd_backdrop.json", q.log);
         ASSERT_TRUE(stage);
-        EXPECT_EQ(nlohmann::json::parse(stage->Backdrop), json["Backdrop"]);
+        EXPECT_EQ(stage->Backdrop, json["Backdrop"]);
         ASSERT_EQ(capture.Lines().size(), 1u);
         EXPECT_EQ(capture.Lines()[0].level, bl::LogLevel::Warning);
         EXPECT_EQ(capture.Lines()[0].text,

@@ -89,7 +89,8 @@ TEST(Tuning, ACopiedContentFolderRetunesPricesRewardsAndExtraCoins) {
     EXPECT_EQ(production.Cost(), 100 + 90 * 4) << "a line the file leaves out keeps its value";
     // The win reward, the menu's badge and the next level's label all come from the one line.
     EXPECT_EQ(income.Value(), 1000 + 7 * 3 + 5 * 4);
-    EXPECT_EQ(IncomeUpgrade::NextWinReward(e), 1000 + 7 * 3 + 5 * 4);
+    // A win raises the stored level before it pays: the badge shows the next level's income.
+    EXPECT_EQ(IncomeUpgrade::NextWinReward(e), 1000 + 7 * 4 + 5 * 4);
     EXPECT_EQ(income.UpgradeText(), "1048 Coins/lvl");
     auto& extra = e.CreateObject("ExtraMoney").AddComponent<ExtraMoney>();
     extra._income = &income;

@@ -94,7 +94,7 @@ TEST(KeyIndex, FormattedKeysAndTheOtherTypesUseTheirExactNames) {
     const std::vector<std::pair<const Keys::SaveKey<std::vector<int>>*, std::vector<int>>> lists = {
         {&Keys::SavedBodyFlagsArray, {0}}, {&Keys::SavedBodyHatsArray, {0}},
         {&Keys::SavedBodyFacesArray, {0}}, {&Keys::UnlockedPacks, {}},
-        {&Keys::SpendedTimeList, {}},
+        {&Keys::TimeSpentList, {}},
     };
     for (const auto& [key, absent] : lists) {
         EXPECT_EQ(key->Read(e), absent) << key->Name;
@@ -103,7 +103,7 @@ TEST(KeyIndex, FormattedKeysAndTheOtherTypesUseTheirExactNames) {
     }
     EXPECT_EQ(Keys::SavedBodyFlagsArray.Name, "SavedBodyFlagsArray");
     EXPECT_EQ(Keys::UnlockedPacks.Name, "UnlockedPacks");
-    EXPECT_EQ(Keys::SpendedTimeList.Name, "SPENDED_TIME_LIST");
+    EXPECT_EQ(Keys::TimeSpentList.Name, "SPENDED_TIME_LIST");
 
     EXPECT_FALSE(Keys::TutorFinish.Read(e));
     save.Set<bool>("TUTOR_FINISH", true);

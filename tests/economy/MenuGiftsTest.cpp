@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "economy/BonusSubSystem.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -165,6 +167,8 @@ TEST(MenuGifts, TheDailyBonusShowsItsNotice) {
     EXPECT_EQ(g.Balance(), 5000);
     EXPECT_TRUE(g.Shown("DailyBonusNotice"));
     g.ads.World.StepSeconds(3);
+    EXPECT_TRUE(g.Shown("DailyBonusNotice")) << "still there while the menu fades in";
+    g.ads.World.StepSeconds(BonusSubSystem::c_notice_seconds - 3 + 0.1);
     EXPECT_FALSE(g.Shown("DailyBonusNotice"));
 }
 

@@ -147,11 +147,14 @@ TEST(PassiveIncome, OffersFortyCoinsAnHourCappedAtADayPlusTheLevel) {
         Player p;
         Keys::Level.Write(p.e, c.level);
         EXPECT_FALSE(p.StartMenu().WindowShown()) << "first start";
+        const std::string asked = p.Stored(Keys::c_passive_income_timer);
         p.clock->Advance(c.away);
         Player::Menu& menu = p.StartMenu();
         EXPECT_EQ(menu.WindowShown(), c.offer > 0);
         EXPECT_EQ(menu.income->_reward, c.offer);
-        EXPECT_EQ(p.Stored(Keys::c_passive_income_timer), p.clock->Now().ToString());
+        // No offer restarts the timer at once; an offer only once it is taken.
+        EXPECT_EQ(p.Stored(Keys::c_passive_income_timer),
+                  c.offer > 0 ? asked : p.clock->Now().ToString());
         if (c.offer == 0) {
             menu.income->GetSimpeReward();
             EXPECT_EQ(p.Balance(), 1000) << "nothing to take";
@@ -168,6 +171,33 @@ TEST(PassiveIncome, OffersFortyCoinsAnHourCappedAtADayPlusTheLevel) {
         p.ads.World.Step(3);
         EXPECT_EQ(p.Balance(), before + c.offer);
         EXPECT_FALSE(menu.WindowShown());
+        EXPECT_EQ(p.Stored(Keys::c_passive_income_timer), p.clock->Now().ToString());
+    }
+}
+
+// The offer is not lost when the game closes before it is taken: the next start offers the
+// hours again, with those since; taking it (either button) restarts the timer.
+TEST(PassiveIncome, AnOfferLeftOpenWhenTheGameClosesIsMadeAgainAtTheNextStart) {
+    for (bool video : {false, true}) {
+        SCOPED_TRACE(video ? "video" : "take");
+        Player p;
+        p.StartMenu();
+        p.clock->Advance(5 * c_hour);
+        EXPECT_EQ(p.StartMenu().income->_reward, 200);
+        p.clock->Advance(2 * c_hour);
+        Player::Menu& again = p.StartMenu();
+        ASSERT_TRUE(again.WindowShown());
+        EXPECT_EQ(again.income->_reward, 280) << "seven hours away in all";
+        const int before = p.Balance();
+        if (video) {
+            again.income->GetBonusReward();
+            p.ads.World.Step(3);
+        } else {
+            again.income->GetSimpeReward();
+        }
+        EXPECT_GT(p.Balance(), before);
+        p.clock->Advance(30 * c_minute);
+        EXPECT_FALSE(p.StartMenu().WindowShown()) << "the timer restarted at the take";
     }
 }
 

@@ -188,7 +188,8 @@ TEST(MoneyDisplay, BalanceTextIncomeTextAndTheBalanceCheck) {
     check._onNotFullMoney.AddListener(check, [&] { checks.push_back("short"); });
     shop.ads.World.Step(2);
     EXPECT_EQ(bl::test::FindText(shop.ads.World, "BalanceText"), "300");
-    EXPECT_EQ(bl::test::FindText(shop.ads.World, "IncomeShownText"), "+300");
+    // What the next win pays: the income of the level after the stored one.
+    EXPECT_EQ(bl::test::FindText(shop.ads.World, "IncomeShownText"), "+400");
     EXPECT_EQ(checks, std::vector<std::string>{"full"});
     ASSERT_NE(balance._moneyText.Get(), nullptr);
 
@@ -200,10 +201,10 @@ TEST(MoneyDisplay, BalanceTextIncomeTextAndTheBalanceCheck) {
     Money::Add(shop.e, -1);
     EXPECT_EQ(checks.back(), "short") << "199 is below the new price of 340";
 
-    // The income text keeps its value from when the menu started.
+    // The income text follows the upgrade's count at once.
     income.SetCount(5);
-    shop.ads.World.Step(2);
-    EXPECT_EQ(bl::test::FindText(shop.ads.World, "IncomeShownText"), "+300");
+    shop.ads.World.Step(1);
+    EXPECT_EQ(bl::test::FindText(shop.ads.World, "IncomeShownText"), "+550");
 }
 
 TEST(MoneyDisplay, RewardTexts) {

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ads/TimeSinceLastAds.h"
 #include "economy/Money.h"
 #include "economy/OnWinBonusReward.h"
 #include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFactory.h"
@@ -200,4 +203,62 @@ TEST(WinReward, AFixedRewardIsMultipliedToo) {
     win.ads.World.Step(2);
     win.ads.Outcome(Outcome::Watch);
     EXPECT_EQ(Money::MoneyCount(win.e), 1000 + 7 * 250);
+}
+
+// The win owes its plain reward (stored with the won level) until the window's choice settles
+// it: the plain take and a watched video pay and settle it, a video closed early forfeits it,
+// and a video given up while loading leaves it owed with the window open.
+TEST(WinReward, TheWindowsChoiceSettlesTheRewardTheWinOwes) {
+    struct Case {
+        const char* name;
+        std::function<void(Win&)> choose;
+        int balance;
+        bool stillOwed;
+    };
+    auto video = [](Outcome outcome) {
+        return [outcome](Win& win) {
+            win.ads.Fill(AdType::rewarded);
+            win.window->UseBonus();
+            win.ads.World.Step(2);
+            win.ads.Outcome(outcome);
+        };
+    };
+    const std::vector<Case> cases{
+        {"plain take",
+         [](Win& win) {
+             win.ads.World.StepSeconds(2.6);
+             win.window->SkipBonus();
+         },
+         1400, false},
+        {"video watched", video(Outcome::Watch), 1000 + 3 * 400, false},
+        {"video closed early", video(Outcome::CloseEarly), 1000, false},
+        {"video given up while loading",
+         [](Win& win) {
+             win.ads.Facade->AllowRewadedLongLoad = true;
+             win.window->UseBonus();
+             ASSERT_TRUE(bl::test::ClickButton(win.ads.World, "AdLoadingClose"));
+         },
+         1000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Win win;
+        OnWinBonusReward::Owe(win.e, 400);
+        c.choose(win);
+        EXPECT_EQ(Money::MoneyCount(win.e), c.balance);
+        EXPECT_EQ(Keys::UnsettledWinReward.Has(win.e), c.stillOwed);
+        // The next start pays only what is still owed.
+        EXPECT_EQ(OnWinBonusReward::PayUnsettled(win.e), c.stillOwed ? 400 : 0);
+        EXPECT_EQ(win.e.Services().Notices().HasPending(), c.stillOwed);
+    }
+}
+
+TEST(WinReward, ARewardStillOwedIsPaidPlainOnceEvenWhenAnotherWinComesFirst) {
+    Win win;
+    OnWinBonusReward::Owe(win.e, 400);
+    OnWinBonusReward::Owe(win.e, 500);
+    EXPECT_EQ(Money::MoneyCount(win.e), 1400) << "the older reward is paid, not overwritten";
+    EXPECT_EQ(OnWinBonusReward::PayUnsettled(win.e), 500);
+    EXPECT_EQ(OnWinBonusReward::PayUnsettled(win.e), 0);
+    EXPECT_EQ(Money::MoneyCount(win.e), 1900);
 }

@@ -36,6 +36,7 @@
 #include "scenes/MenuScene.h"
 #include "scenes/MenuSettings.h"
 #include "scenes/MenuUI.h"
+#include "scenes/VersionToText.h"
 #include "tests/fixtures/HeadlessWorld.h"
 #include "tests/fixtures/UiDriver.h"
 
@@ -119,6 +120,8 @@ TEST(FlowBoot, FirstStartWaitsForConsentThenLoadsTheMenu) {
     Game game;
     EXPECT_NE(game.Engine().Find("TermsPanel"), nullptr);
     EXPECT_EQ(FindText(*game.World, "LoadingPercent"), "0%");
+    EXPECT_EQ(FindText(*game.World, "Version"), "v" + std::string(bl::Device::AppVersion()));
+    EXPECT_NE(game.Engine().FindObjectOfType<VersionToText>(), nullptr);
     // Without consent the game stays in the loading scene, however long it waits.
     game.World->StepSeconds(10);
     EXPECT_EQ(game.Scene(), c_loading_scene);
@@ -467,7 +470,7 @@ TEST(FlowFirstFrame, TheMenuAfterLoadingAndTheWinRewardShowTheirNumbersInTheirFi
     std::sort(second.begin(), second.end());
     EXPECT_EQ(first, second) << "the menu's first frame against its second";
     EXPECT_EQ(firstCommands, game.World->GetBackend().LastFrame().commands.size());
-    for (const char* want : {"LEVEL 1", "100", "+300"}) {
+    for (const char* want : {"LEVEL 1", "100", "+400"}) {
         EXPECT_NE(std::find(first.begin(), first.end(), want), first.end()) << want;
     }
 

@@ -12,6 +12,7 @@
 #include "ads/AdsLoadedObserver.h"
 #include "ads/AdsWork.h"
 #include "ads/EnableBannerAd.h"
+#include "economy/IncomeUpgrade.h"
 #include "economy/Money.h"
 #include "economy/SkinBuyDisplayer.h"
 #include "model/Keys.h"
@@ -327,27 +328,56 @@ TEST(MenuSkinButton, OnceNothingIsLeftToUnlockTheButtonStaysUnusable) {
     EXPECT_FALSE(button->Interactable) << "nothing makes it usable again";
 }
 
-TEST(MenuUpgradeMarks, MarksFollowTheBalanceAndTheIncomeTagKeepsTheStartValue) {
+TEST(MenuUpgradeMarks, MarksOfAllFourCardsFollowTheBalance) {
     Menu m([](bl::Engine& e) {
         Keys::Money.Write(e, 100);
         Keys::Gdrp.Write(e, 1);
     });
-    for (const char* mark :
-         {"StartUnitButtonAffordable", "ProductionButtonAffordable", "IncomeButtonAffordable"}) {
+    const char* marks[] = {"StartUnitButtonAffordable", "ProductionButtonAffordable",
+                           "IncomeButtonAffordable", "SkinButtonAffordable"};
+    for (const char* mark : marks) {
         EXPECT_TRUE(m.Shown(mark)) << mark;
     }
-    std::string income = FindText(m.world, "IncomeText");
-    EXPECT_EQ(income.front(), '+');
     ASSERT_TRUE(ClickButton(m.world, "IncomeButton"));
     EXPECT_EQ(Money::MoneyCount(m.Engine()), 0);
-    for (const char* mark :
-         {"StartUnitButtonAffordable", "ProductionButtonAffordable", "IncomeButtonAffordable"}) {
+    for (const char* mark : marks) {
         EXPECT_FALSE(m.Shown(mark)) << mark;
     }
-    EXPECT_EQ(FindText(m.world, "IncomeText"), income) << "until the menu starts again";
-    m.Engine().Scenes().LoadScene(c_menu_scene);
-    m.world.Step(3);
-    EXPECT_NE(FindText(m.world, "IncomeText"), income);
+}
+
+TEST(MenuUpgradeMarks, TheSkinCardLosesItsMarkOnceNothingIsLeftToUnlock) {
+    Menu m([](bl::Engine& e) {
+        Keys::Money.Write(e, 5000);
+        Keys::Gdrp.Write(e, 1);
+    });
+    ASSERT_TRUE(m.Shown("SkinButtonAffordable"));
+    SkinState::Get().UnlockedHats.assign(SkinArray::AllHats().begin(),
+                                         SkinArray::AllHats().end() - 1);
+    Money::Add(m.Engine(), 1);
+    EXPECT_FALSE(m.Shown("SkinButtonAffordable"));
+}
+
+// The tag on PLAY says what the next win pays (a win raises the level, then pays that level's
+// income), and follows every income upgrade at once.
+TEST(MenuIncomeTag, ShowsWhatTheNextWinPaysAndFollowsEveryPurchase) {
+    Menu m([](bl::Engine& e) {
+        Keys::Money.Write(e, 100000);
+        Keys::Gdrp.Write(e, 1);
+    });
+    EXPECT_EQ(FindText(m.world, "IncomeText"), "+400");
+    ASSERT_TRUE(ClickButton(m.world, "IncomeButton"));
+    m.world.Step();
+    EXPECT_EQ(FindText(m.world, "IncomeText"), "+430");
+    for (int i = 1; i < 25; ++i) {
+        ASSERT_TRUE(ClickButton(m.world, "IncomeButton"));
+    }
+    m.world.Step();
+    EXPECT_EQ(FindText(m.world, "IncomeText"), "+1.1K");
+    // What the win window of the next stage pays, by the same income upgrade.
+    auto* income = m.Engine().FindObjectOfType<IncomeUpgrade>();
+    ASSERT_NE(income, nullptr);
+    Keys::Level.Write(m.Engine(), Keys::Level.Read(m.Engine()) + 1);
+    EXPECT_FLOAT_EQ(income->Value(), 1150);
 }
 
 TEST(MenuAds, TheBannerSwitchRunsInTheMenuAndDevelopersSeeTheReadinessDots) {

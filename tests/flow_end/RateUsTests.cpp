@@ -194,9 +194,13 @@ TEST(RateUs, DesktopReviewShowsTheWindowWhoseButtonsOpenTheStoreOnlyWhenPressed)
         const char* button;
         std::vector<std::string> opened;
         int rated;
+        const char* score;
     };
-    for (const auto& c : std::vector<Case>{
-             {"RateUsStore", {c_page}, 0}, {"RateUsFive", {}, 1}, {"RateUsLater", {}, 0}}) {
+    for (const auto& c : std::vector<Case>{{"RateUsStore", {c_page}, 0, ""},
+                                           {"RateUsStar1", {}, 1, "\"rate_result\":1"},
+                                           {"RateUsStar3", {}, 1, "\"rate_result\":3"},
+                                           {"RateUsStar5", {}, 1, "\"rate_result\":5"},
+                                           {"RateUsLater", {}, 0, ""}}) {
         SCOPED_TRACE(c.button);
         flowtest::FlowWorld w;
         RateUsWindow::ResetInstance();
@@ -218,6 +222,9 @@ TEST(RateUs, DesktopReviewShowsTheWindowWhoseButtonsOpenTheStoreOnlyWhenPressed)
         auto& metrica = bl::AnalyticsClients::Of(w.Engine()).AppMetrica();
         metrica.SendEventsBuffer();
         EXPECT_EQ(CountInLog(metrica.Path(), "rate_us"), c.rated);
+        if (c.rated > 0) {
+            EXPECT_EQ(CountInLog(metrica.Path(), c.score), 1) << "the star's own score";
+        }
         // A second review shows the window again.
         RateUsWindow::ActiveWindow(true);
         w.World.Step(4);

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -105,6 +107,92 @@ TEST(DataDir, ASecondCopyOnTheSameDataDirectoryIsRefusedAndTheLockDiesWithTheFir
     const GameRun third = RunGame(data, "", autoplay);
     EXPECT_EQ(third.Code, 0) << third.Log;
     EXPECT_EQ(StoredInt(data, "LevelStartCountAllTime", 0), starts + 1);
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A lock file the game cannot hold (a folder, a link, one it may not open): the game does not
+// start, rather than run beside a copy it could not stop.
+TEST(DataDir, WithoutItsLockTheGameDoesNotStartAndLeavesTheStoresAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& lock)> make;
+    };
+    const std::vector<Case> cases{
+        {"a folder", [](const fs::path& lock) { fs::create_directories(lock / "inside"); }},
+        {"a dangling link",
+         [](const fs::path& lock) { fs::create_symlink(lock.parent_path() / "elsewhere", lock); }},
+        {"a link to a file",
+         [](const fs::path& lock) {
+             std::ofstream(lock.parent_path() / "target") << "";
+             fs::create_symlink(lock.parent_path() / "target", lock);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::ofstream(dir.Path() / "prefs.json") << R"({"version":1,"keys":{"Level":{"int":7}}})";
+        const std::string before = ReadText(dir.Path() / "prefs.json");
+        c.make(dir.Path() / "bloblands.lock");
+        RunOptions autoplay;
+        autoplay.Args = {"--autoplay", "1"};
+        const GameRun run = RunGame(dir.Path(), "", autoplay);
+        EXPECT_EQ(run.Code, 3);
+        EXPECT_NE(run.Log.find("does not start without its lock"), std::string::npos) << run.Log;
+        EXPECT_TRUE(run.Trace.empty());
+        EXPECT_EQ(ReadText(dir.Path() / "prefs.json"), before);
+    }
+}
+
+// The lock file deleted while the game runs lets a second copy in; the first one then writes
+// nothing more, so it cannot put its older progress back over the second one's.
+TEST(DataDir, ACopyWhoseLockFileWasReplacedStopsSavingAndSaysSo) {
+    TempDir dir;
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+    const fs::path firstLog = dir.Path() / "first.txt";
+    const pid_t first = StartGame({"--headless", "--seed", "5", "--data-dir", data.string(),
+                                   "--autoplay", "1000000", "--log-level", "info"},
+                                  firstLog);
+    ASSERT_GT(first, 0);
+    for (int i = 0; i < 3000 && StagesStarted(data) < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(StagesStarted(data), 2);
+    fs::remove(data / "bloblands.lock");
+    // The first copy notices at its next save (bounds for a loaded machine).
+    for (int i = 0; i < 3000 && ReadText(firstLog).find("no longer saved") == std::string::npos;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(ReadText(firstLog).find("progress is no longer saved: " +
+                                      (data / "bloblands.lock").string() + " was removed"),
+              std::string::npos)
+        << ReadText(firstLog);
+    for (int i = 0; i < 3000 && ReadText(firstLog).find("Shown to the player: Another copy") ==
+                                    std::string::npos;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(ReadText(firstLog).find("Shown to the player: Another copy of the game may be using "
+                                      "this data folder: progress is no longer saved here."),
+              std::string::npos)
+        << "the player is told on screen";
+
+    RunOptions autoplay;
+    autoplay.Args = {"--autoplay", "2"};
+    const GameRun second = RunGame(data, "", autoplay);
+    ASSERT_EQ(second.Code, 0) << second.Log;
+    const std::string secondsPrefs = ReadText(data / "prefs.json");
+    // The first copy goes on playing, and closing it (which saves) writes nothing either.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(::kill(first, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_EQ(ReadText(data / "prefs.json"), secondsPrefs);
 }
 
 }  // namespace

@@ -46,12 +46,14 @@ TEST(ProgressNotice, APartlyDamagedStoreKeepsItsGoodKeysAndTellsThePlayerOnceWhe
     EXPECT_EQ(Occurrences(again.Log, "Shown to the player"), 0) << again.Log;
 }
 
-TEST(ProgressNotice, ADataFolderThatTakesNoSavesIsReportedOnceAndThePlayerToldOnScreen) {
+// A store that is a link to nothing (a drive not there now) is no new player: the game takes no
+// save through it, where the link leads or anywhere else, says so once, and goes on.
+TEST(ProgressNotice, AStoreThatLeadsNowhereIsReportedOnceAndNothingIsSavedThroughIt) {
     TempDir dir;
     const fs::path data = dir.Path() / "data";
+    const fs::path away = dir.Path() / "away";
     fs::create_directories(data);
-    // Every save fails, even for root: the store's file leads into a folder that cannot exist.
-    fs::create_symlink("/proc/bloblands-none/prefs.json", data / "prefs.json");
+    fs::create_symlink(away / "prefs.json", data / "prefs.json");
     // The player changes settings again and again for half a minute.
     std::string script = c_first_start;
     for (int i = 0; i < 15; ++i) {
@@ -59,11 +61,13 @@ TEST(ProgressNotice, ADataFolderThatTakesNoSavesIsReportedOnceAndThePlayerToldOn
     }
     const GameRun run = RunGame(data, script);
     EXPECT_EQ(run.Code, 0) << run.Log;
-    EXPECT_EQ(Occurrences(run.Log, "prefs.json not saved"), 1) << run.Log;
-    EXPECT_EQ(Occurrences(run.Log,
-                          "Shown to the player: Your progress cannot be saved in " + data.string()),
+    EXPECT_EQ(Occurrences(run.Log, "prefs.json is a link to"), 1) << run.Log;
+    EXPECT_EQ(Occurrences(run.Log, "Shown to the player: Your progress is at " +
+                                       (away / "prefs.json").string() + ", which is not there"),
               1)
         << run.Log;
+    EXPECT_FALSE(fs::exists(away));
+    EXPECT_TRUE(fs::is_symlink(data / "prefs.json"));
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 // at a float's infinity) stop the run with the line and the accepted range.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/store/AtomicFile.h"
 #include "tests/game/GameRun.h"
 
 namespace gametest {
@@ -26,6 +31,38 @@ TEST(ScenarioNumbers, ValuesOutOfRangeAreRefusedWithTheLineAndTheRange) {
         const GameRun run = RunGame(dir.Path() / "data", c.script);
         EXPECT_EQ(run.Code, 1);
         EXPECT_NE(run.Log.find(c.error), std::string::npos) << run.Log;
+    }
+}
+
+// A script is read as every other input: a regular file of bounded size. A pipe with no writer
+// would block the run, /dev/zero would grow it without end. (A folder or a missing file is
+// refused by the command line already.)
+TEST(ScenarioFile, AScriptThatIsNoBoundedRegularFileIsRefusedNamingIt) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path pipe = dir.Path() / "pipe";
+    const fs::path huge = dir.Path() / "huge.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    {
+        std::ofstream out(huge);
+        out.seekp(static_cast<std::streamoff>(bl::c_max_store_bytes) + 1);
+        out << '\n';
+    }
+    struct Case {
+        fs::path script;
+        std::string error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {pipe, "cannot be read (not a regular file)"},
+             {"/dev/zero", "cannot be read (not a regular file)"},
+             {huge, "cannot be read (larger than 8388608 bytes)"},
+         }) {
+        SCOPED_TRACE(c.script.string());
+        RunOptions options;
+        options.Args = {"--script", c.script.string()};
+        const GameRun run = RunGame(dir.Path() / "data", "", options);
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_NE(run.Log.find(c.script.string() + ": " + c.error), std::string::npos) << run.Log;
     }
 }
 

@@ -1,7 +1,8 @@
 // What a player hears: the game in its real window (SDL's dummy video driver), its mix recorded
 // by SDL's disk audio driver. The menu music plays with "Music" 0 and is silent with 1, the
 // stage music plays too, and in a battle the pop of a send and the chime of a capture are in
-// the recording, found by matching each clip at every pitch a node's voice can take.
+// the recording, found by matching each clip at every pitch a node's voice can take. The menu
+// music does not repeat within a minute, and no recording ever reaches full scale.
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -41,6 +42,11 @@ struct WindowRun {
     std::vector<std::string> Args;
     std::string Until;        // a text of a trace line
     double SecondsAfter = 0;  // real seconds of sound recorded after it
+    // Or seconds of sound in the recording after it, counted in the file: a busy machine's disk
+    // driver may record slower than real time, and SDL_DISKAUDIODELAY (milliseconds a buffer,
+    // when set) records faster.
+    double SoundAfter = 0;
+    int DiskDelay = -1;
     fs::path Dir;
     pid_t Pid = -1;
     bool Seen = false;
@@ -70,6 +76,9 @@ void Start(WindowRun& run, const fs::path& root) {
     env.push_back("SDL_VIDEODRIVER=dummy");
     env.push_back("SDL_AUDIODRIVER=disk");
     env.push_back("SDL_DISKAUDIOFILE=" + (run.Dir / "mix.raw").string());
+    if (run.DiskDelay >= 0) {
+        env.push_back("SDL_DISKAUDIODELAY=" + std::to_string(run.DiskDelay));
+    }
     std::vector<char*> argv, envp;
     for (auto& a : args) {
         argv.push_back(a.data());
@@ -111,6 +120,12 @@ void RunAll(std::vector<WindowRun>& runs, const fs::path& root) {
     const auto giveUp = Clock::now() + std::chrono::minutes(2);
     std::vector<Clock::time_point> stopAt(runs.size(), giveUp);
     std::vector<bool> stopped(runs.size(), false);
+    std::vector<std::uintmax_t> seenAt(runs.size(), 0);  // bytes recorded when the line showed
+    auto recorded = [](const WindowRun& run) {
+        std::error_code error;
+        const auto bytes = fs::file_size(run.Dir / "mix.raw", error);
+        return error ? std::uintmax_t{0} : bytes;
+    };
     for (std::size_t left = runs.size(); left > 0;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         left = 0;
@@ -128,8 +143,15 @@ void RunAll(std::vector<WindowRun>& runs, const fs::path& root) {
             const auto now = Clock::now();
             if (!run.Seen && !stopped[i] && TraceHas(run)) {
                 run.Seen = true;
+                seenAt[i] = recorded(run);
                 stopAt[i] =
                     now + std::chrono::milliseconds(static_cast<int>(run.SecondsAfter * 1000));
+            }
+            if (run.Seen && run.SoundAfter > 0 && !stopped[i]) {
+                const double after =
+                    static_cast<double>(recorded(run) - std::min(recorded(run), seenAt[i]));
+                stopAt[i] =
+                    after >= run.SoundAfter * bl::c_audio_rate * 2 * sizeof(float) ? now : giveUp;
             }
             if (!stopped[i] && now >= stopAt[i]) {
                 kill(run.Pid, SIGTERM);
@@ -254,6 +276,44 @@ double BestMatch(const std::vector<float>& recording, const bl::AudioSamples& cl
     return best;
 }
 
+// The highest normalised correlation of `samples` with itself shifted by `fromSeconds` to
+// `toSeconds` (1: it repeats exactly with that period), worked out on a quarter of the rate.
+double MostRepeating(const std::vector<float>& samples, double fromSeconds, double toSeconds) {
+    constexpr int c_quarter = 4;
+    std::vector<double> x(samples.size() / c_quarter);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        for (int k = 0; k < c_quarter; ++k) {
+            x[i] += samples[i * c_quarter + static_cast<std::size_t>(k)] / double{c_quarter};
+        }
+    }
+    std::size_t n = 1;
+    while (n < 2 * x.size()) {
+        n <<= 1;
+    }
+    std::vector<Complex> spectrum(n);
+    std::copy(x.begin(), x.end(), spectrum.begin());
+    Fft(spectrum, false);
+    for (Complex& c : spectrum) {
+        c = c * std::conj(c);
+    }
+    Fft(spectrum, true);
+    std::vector<double> energy(x.size() + 1, 0);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        energy[i + 1] = energy[i] + x[i] * x[i];
+    }
+    const double rate = double{bl::c_audio_rate} / c_quarter;
+    double most = 0;
+    for (auto lag = static_cast<std::size_t>(fromSeconds * rate);
+         lag <= static_cast<std::size_t>(toSeconds * rate) && lag < x.size(); ++lag) {
+        const double early = energy[x.size() - lag], late = energy[x.size()] - energy[lag];
+        if (early > 1e-9 && late > 1e-9) {
+            most = std::max(
+                most, spectrum[lag].real() / static_cast<double>(n) / std::sqrt(early * late));
+        }
+    }
+    return most;
+}
+
 std::string Prefs(int music, int voices) {
     return R"({"keys":{"Music":{"int":)" + std::to_string(music) + R"(},"Voices":{"int":)" +
            std::to_string(voices) + R"(},"Vibro":{"int":0},)" +
@@ -275,22 +335,22 @@ TEST(WindowSound, MenuMusicFollowsItsSwitchAndABattleSoundsItsSendsAndCaptures) 
     }
     TempDir dir;
     // Music off in the battle, so that only the nodes' voices are heard.
+    // `sound`: the seconds after `until` count sound in the recording, not real time.
     auto run = [](std::string name, std::string prefs, std::vector<std::string> args,
-                  std::string until, double after) {
+                  std::string until, double after, bool sound = false) {
         WindowRun r;
         r.Name = std::move(name);
         r.Prefs = std::move(prefs);
         r.Args = std::move(args);
         r.Until = std::move(until);
-        r.SecondsAfter = after;
+        (sound ? r.SoundAfter : r.SecondsAfter) = after;
         return r;
     };
     std::vector<WindowRun> runs{
         // The menu through the boot, as a returning player starts (the terms accepted).
-        run("menu-music-on", Prefs(0, 1), {}, R"("scene":"Menu")", 2.5),
+        run("menu-music-on", Prefs(0, 1), {}, R"("piece":"menu.json")", 4, true),
         run("menu-music-off", Prefs(1, 1), {}, R"("scene":"Menu")", 2.5),
-        run("battle-music-on", Prefs(0, 1), {"--start", "Gameplay"}, R"("event":"stage_start")",
-            2.5),
+        run("battle-music-on", Prefs(0, 1), {"--start", "Gameplay"}, R"("event":"music")", 4, true),
         // A capture by the player ends its trace line with the player's fraction.
         run("battle", Prefs(1, 0), {"--start", "Gameplay", "--autoplay", "1"}, R"(,"to":0})", 1.5),
     };
@@ -309,6 +369,9 @@ TEST(WindowSound, MenuMusicFollowsItsSwitchAndABattleSoundsItsSendsAndCaptures) 
     EXPECT_GT(Peak(musicOn), 0.05f) << "the menu music is heard";
     EXPECT_EQ(Peak(musicOff), 0.0f) << "switched-off music is never heard, not even for a frame";
     EXPECT_GT(Peak(LeftChannel(runs[2].Dir / "mix.raw")), 0.05f) << "the stage's music is heard";
+    for (const auto& r : runs) {
+        EXPECT_LT(Peak(LeftChannel(r.Dir / "mix.raw")), 0.9f) << r.Name << ": nothing clips";
+    }
 
     bl::Log log;
     log.SetEcho(false);
@@ -325,6 +388,48 @@ TEST(WindowSound, MenuMusicFollowsItsSwitchAndABattleSoundsItsSendsAndCaptures) 
             static_cast<float>(std::sin(2 * std::numbers::pi * 2500.0 * i / bl::c_audio_rate)));
     }
     EXPECT_LT(BestMatch(battle, other), 0.5);
+}
+
+// Two minutes of the menu, recorded faster than real time: the music is heard from its first
+// note on, never repeats within a minute, and never clips, its loud moments held by the mix's
+// limiter; the battle's music does not clip either, under the nodes' voices.
+TEST(WindowSound, TheMenuMusicDoesNotRepeatWithinAMinuteAndNothingClips) {
+    if (!DiskAudioAvailable()) {
+        GTEST_SKIP() << "this SDL has no disk audio driver";
+    }
+    TempDir dir;
+    constexpr double c_heard = 130;  // seconds of music analysed
+    std::vector<WindowRun> runs(2);
+    runs[0].Name = "menu-long";
+    runs[0].Prefs = Prefs(0, 1);
+    runs[0].Until = R"("piece":"menu.json")";
+    runs[0].DiskDelay = 2;
+    runs[0].SoundAfter = c_heard + 10;
+    runs[1].Name = "battle-all-sounds";
+    runs[1].Prefs = Prefs(0, 0);
+    runs[1].Args = {"--start", "Gameplay", "--autoplay", "1"};
+    runs[1].Until = R"(,"to":0})";
+    runs[1].SecondsAfter = 3;
+    RunAll(runs, dir.Path());
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.Name);
+        ASSERT_TRUE(r.Seen) << "the trace never showed " << r.Until;
+    }
+    std::vector<float> menu = LeftChannel(runs[0].Dir / "mix.raw");
+    auto first =
+        std::find_if(menu.begin(), menu.end(), [](float s) { return std::abs(s) > 1e-3f; });
+    ASSERT_NE(first, menu.end()) << "the menu music is heard";
+    menu.erase(menu.begin(), first);
+    ASSERT_GE(menu.size(), static_cast<std::size_t>(c_heard * bl::c_audio_rate))
+        << "the recording holds two minutes of music";
+    menu.resize(static_cast<std::size_t>(c_heard * bl::c_audio_rate));
+    EXPECT_LT(Peak(menu), 0.9f) << "the menu never clips";
+    EXPECT_GT(Peak(menu), 0.1f);
+    // A loop of a few seconds correlates fully with itself one loop on; the piece must not.
+    EXPECT_LT(MostRepeating(menu, 0.5, 60), 0.8) << "the menu music repeats within a minute";
+    const std::vector<float> battle = LeftChannel(runs[1].Dir / "mix.raw");
+    ASSERT_GT(battle.size(), static_cast<std::size_t>(bl::c_audio_rate));
+    EXPECT_LT(Peak(battle), 0.9f) << "the battle, its music and its voices never clip";
 }
 
 }  // namespace

@@ -14,6 +14,10 @@ namespace {
 
 constexpr std::array<std::string_view, 6> c_subsystems = {"battle", "economy", "skins",
                                                           "scenes", "ads",     "analytics"};
+// The game's subsystems from the lowest up: each may include only those below it (the build
+// holds the same order, see the layers in CMakeLists.txt).
+constexpr std::array<std::string_view, 6> c_layer_order = {"ads",   "analytics", "economy",
+                                                           "skins", "battle",    "scenes"};
 constexpr std::array<std::string_view, 9> c_scanned = {
     "app", "model", "battle", "economy", "skins", "scenes", "ads", "analytics", "platform"};
 
@@ -61,10 +65,18 @@ Place PlaceOf(std::string_view path) {
     return {};
 }
 
+std::size_t LayerRank(std::string_view subsystem) {
+    return static_cast<std::size_t>(
+        std::find(c_layer_order.begin(), c_layer_order.end(), subsystem) - c_layer_order.begin());
+}
+
 // Why `from` may not include `to`; empty when it may.
 std::string BrokenRule(const Place& from, const Place& to) {
     switch (from.kind) {
         case Kind::Game:
+            if (to.kind == Kind::Game && LayerRank(to.name) > LayerRank(from.name)) {
+                return from.name + " sits below " + to.name + " and must not include it";
+            }
             if (to.kind == Kind::Backend) {
                 return "game code must not reach a backend";
             }
@@ -121,113 +133,6 @@ std::string BrokenRule(const Place& from, const Place& to) {
     }
 }
 
-SubsystemPair Ordered(const std::string& a, const std::string& b) {
-    return a < b ? SubsystemPair{a, b} : SubsystemPair{b, a};
-}
-
-// Which subsystem includes which (a -> b), each edge once.
-std::set<std::pair<std::string, std::string>> SubsystemEdges(const std::vector<SourceFile>& files) {
-    std::set<std::pair<std::string, std::string>> edges;
-    for (const auto& file : files) {
-        Place from = PlaceOf(file.path);
-        if (from.kind != Kind::Game) {
-            continue;
-        }
-        for (const auto& include : file.includes) {
-            Place to = PlaceOf(include);
-            if (to.kind == Kind::Game && to.name != from.name) {
-                edges.insert({from.name, to.name});
-            }
-        }
-    }
-    return edges;
-}
-
-std::set<SubsystemPair> TwoWayPairs(const std::set<std::pair<std::string, std::string>>& edges) {
-    std::set<SubsystemPair> pairs;
-    for (const auto& [a, b] : edges) {
-        if (edges.count({b, a})) {
-            pairs.insert(Ordered(a, b));
-        }
-    }
-    return pairs;
-}
-
-// Groups of subsystems that reach each other through includes (strongly connected, with more
-// than one member), each listed in alphabetical order.
-std::vector<std::vector<std::string>> Cycles(
-    const std::set<std::pair<std::string, std::string>>& edges) {
-    std::vector<std::string> names(c_subsystems.begin(), c_subsystems.end());
-    std::sort(names.begin(), names.end());
-    const size_t n = names.size();
-    std::vector<std::vector<bool>> reach(n, std::vector<bool>(n, false));
-    auto index = [&](const std::string& name) {
-        return static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
-    };
-    for (const auto& [a, b] : edges) {
-        reach[index(a)][index(b)] = true;
-    }
-    for (size_t k = 0; k < n; ++k) {
-        for (size_t i = 0; i < n; ++i) {
-            for (size_t j = 0; j < n; ++j) {
-                if (reach[i][k] && reach[k][j]) {
-                    reach[i][j] = true;
-                }
-            }
-        }
-    }
-    std::vector<std::vector<std::string>> groups;
-    std::vector<bool> placed(n, false);
-    for (size_t i = 0; i < n; ++i) {
-        if (placed[i]) {
-            continue;
-        }
-        std::vector<std::string> group{names[i]};
-        for (size_t j = i + 1; j < n; ++j) {
-            if (reach[i][j] && reach[j][i]) {
-                group.push_back(names[j]);
-                placed[j] = true;
-            }
-        }
-        if (group.size() > 1) {
-            groups.push_back(group);
-        }
-    }
-    return groups;
-}
-
-// The subsystems joined to `name` by known pairs, directly or through others.
-std::set<std::string> KnownGroupOf(const std::string& name, const std::set<SubsystemPair>& known) {
-    std::set<std::string> group{name};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& [a, b] : known) {
-            if (group.count(a) != group.count(b)) {
-                grew |= group.insert(a).second;
-                grew |= group.insert(b).second;
-            }
-        }
-    }
-    return group;
-}
-
-std::string Joined(const std::vector<std::string>& names, std::string_view separator) {
-    std::string text;
-    for (const auto& name : names) {
-        text += (text.empty() ? "" : std::string(separator)) + name;
-    }
-    return text;
-}
-
-std::set<SubsystemPair> Normalised(const std::set<SubsystemPair>& pairs) {
-    std::set<SubsystemPair> ordered;
-    for (const auto& [a, b] : pairs) {
-        ordered.insert(Ordered(a, b));
-    }
-    return ordered;
-}
-
-// The path named by a line "#include <x>" or "#include "x"" (spaces allowed around the '#').
 std::optional<std::string> IncludedPath(std::string_view line) {
     auto skipSpace = [&line] {
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
@@ -272,11 +177,14 @@ std::vector<SourceFile> ReadSourceTree(const std::filesystem::path& root) {
             if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) {
                 continue;
             }
-            SourceFile file{std::filesystem::relative(entry.path(), root).generic_string(), {}};
+            SourceFile file{std::filesystem::relative(entry.path(), root).generic_string(), {}, {}};
             std::ifstream in(entry.path());
+            int number = 0;
             for (std::string line; std::getline(in, line);) {
+                ++number;
                 if (auto target = IncludedPath(line)) {
                     file.includes.push_back(std::move(*target));
+                    file.lines.push_back(number);
                 }
             }
             files.push_back(std::move(file));
@@ -287,47 +195,23 @@ std::vector<SourceFile> ReadSourceTree(const std::filesystem::path& root) {
     return files;
 }
 
-std::vector<std::string> LayerViolations(const std::vector<SourceFile>& files,
-                                         const std::set<SubsystemPair>& knownPairs) {
-    const std::set<SubsystemPair> knownTwoWay = Normalised(knownPairs);
+std::vector<std::string> LayerViolations(const std::vector<SourceFile>& files) {
     std::vector<std::string> found;
     for (const auto& file : files) {
         Place from = PlaceOf(file.path);
-        for (const auto& include : file.includes) {
+        for (std::size_t i = 0; i < file.includes.size(); ++i) {
+            const std::string& include = file.includes[i];
             std::string rule = BrokenRule(from, PlaceOf(include));
             if (!rule.empty()) {
-                found.push_back(file.path + " includes " + include + ": " + rule);
+                std::string where = file.path;
+                if (i < file.lines.size()) {
+                    where += ":" + std::to_string(file.lines[i]);
+                }
+                found.push_back(where + " includes " + include + ": " + rule);
             }
         }
     }
-    auto edges = SubsystemEdges(files);
-    for (const auto& [a, b] : TwoWayPairs(edges)) {
-        if (!knownTwoWay.count({a, b})) {
-            found.push_back(a + " and " + b + " include each other: a new two-way dependency");
-        }
-    }
-    for (const auto& group : Cycles(edges)) {
-        std::set<std::string> known = KnownGroupOf(group.front(), knownTwoWay);
-        if (!std::all_of(group.begin(), group.end(),
-                         [&](const std::string& name) { return known.count(name) > 0; })) {
-            found.push_back("a new cycle between subsystems: " + Joined(group, ", ") +
-                            " reach each other through their includes");
-        }
-    }
     return found;
-}
-
-std::vector<SubsystemPair> UnusedKnownPairs(const std::vector<SourceFile>& files,
-                                            const std::set<SubsystemPair>& knownPairs) {
-    const std::set<SubsystemPair> knownTwoWay = Normalised(knownPairs);
-    auto present = TwoWayPairs(SubsystemEdges(files));
-    std::vector<SubsystemPair> unused;
-    for (const auto& pair : knownTwoWay) {
-        if (!present.count(pair)) {
-            unused.push_back(pair);
-        }
-    }
-    return unused;
 }
 
 }  // namespace bl::test

@@ -2,20 +2,19 @@
 // Reads the #include lines of the source tree and checks them against the game's layers:
 //
 //   app/                                   the program: may include anything
-//   battle/ economy/ skins/ scenes/ ads/ analytics/   the game, one subsystem a directory
+//   scenes/ battle/ skins/ economy/ analytics/ ads/   the game, one subsystem a directory,
+//                                          highest first: each includes only those below it
 //   model/                                 what every subsystem shares; knows no subsystem
 //   platform/                              the engine layer; only platform/physics sees Box2D
 //   platform/backend/headless, /sdl        the backends; only the SDL one sees SDL
 //
 // Includes point downwards only: the game never reaches a backend, SDL or Box2D, the shared
 // model knows no subsystem, the engine layer never knows the game or a backend, and no backend
-// knows another. Subsystems that include each other are allowed only where the caller lists
-// them as known.
+// knows another. The build holds the same layers (each library sees only its own folder and
+// those below it); this check names every wrong include, headers included, at once.
 
 #include <filesystem>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace bl::test {
@@ -23,22 +22,15 @@ namespace bl::test {
 struct SourceFile {
     std::string path;                   // from the source root, e.g. "battle/Node.cpp"
     std::vector<std::string> includes;  // as written between the quotes or brackets
+    std::vector<int> lines;             // the line of each include, where read from a file
 };
-
-// Two subsystems that include each other, in alphabetical order.
-using SubsystemPair = std::pair<std::string, std::string>;
 
 // Every source file under the layered directories of `root`, with its includes.
 std::vector<SourceFile> ReadSourceTree(const std::filesystem::path& root);
 
-// One line per broken rule, naming the file, the include and the rule; empty when all hold.
-// A pair of subsystems that include each other is allowed if it is in `knownTwoWay`; a cycle
-// through several subsystems is allowed only among subsystems joined by known pairs.
-std::vector<std::string> LayerViolations(const std::vector<SourceFile>& files,
-                                         const std::set<SubsystemPair>& knownTwoWay);
-
-// The known pairs that the files no longer need (the list can shrink).
-std::vector<SubsystemPair> UnusedKnownPairs(const std::vector<SourceFile>& files,
-                                            const std::set<SubsystemPair>& knownTwoWay);
+// One line per broken include, "file:line includes path: rule" (the line where read from a
+// file); empty when all hold. The game's subsystems are ordered, so a cycle between them needs
+// an include that reaches up, and that include is named.
+std::vector<std::string> LayerViolations(const std::vector<SourceFile>& files);
 
 }  // namespace bl::test

@@ -1,23 +1,21 @@
-// The layers hold by a check, not by habit: every #include of the source tree is read and an
-// include that points the wrong way, or a new cycle between the game's subsystems, fails here.
+// The layers hold by a check as well as by the build: every #include of the source tree is read
+// and an include that points the wrong way fails here with its file and line, headers included.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tests/layers/IncludeGraph.h"
 
 namespace bl::test {
 namespace {
-
-// Subsystems allowed to include each other: none. What several of them need sits in model/, so
-// the subsystems' includes form a one-way graph; a pair that includes each other, or a longer
-// cycle, fails the check.
-const std::set<SubsystemPair> c_known_two_way = {};
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
@@ -31,13 +29,9 @@ TEST(Layers, TheSourceTreeKeepsItsLayers) {
     const std::filesystem::path root = std::filesystem::path(BLOBLANDS_DATA).parent_path();
     auto files = ReadSourceTree(root);
     ASSERT_GT(files.size(), 100u) << "the source tree was not found under " << root;
-    auto violations = LayerViolations(files, c_known_two_way);
+    auto violations = LayerViolations(files);
     EXPECT_TRUE(violations.empty())
         << violations.size() << " include(s) break the layers:" << Lines(violations);
-    for (const auto& [a, b] : UnusedKnownPairs(files, c_known_two_way)) {
-        std::cout << "note: " << a << " and " << b
-                  << " no longer include each other; drop the pair from the known list\n";
-    }
 }
 
 TEST(Layers, AnIncludeThatPointsTheWrongWayIsReported) {
@@ -80,9 +74,16 @@ TEST(Layers, AnIncludeThatPointsTheWrongWayIsReported) {
         {"platform/ui/Button.cpp", "model/Keys.h", "the engine layer must not know the game"},
         {"platform/backend/headless/HeadlessBackend.cpp", "model/Level.h",
          "a backend must not know the game"},
+        {"skins/Outfit.cpp", "economy/Money.h", ""},
+        {"analytics/AdEvents.cpp", "ads/AdRequest.h", ""},
+        {"economy/Money.cpp", "skins/SkinData.h",
+         "economy sits below skins and must not include it"},
+        {"ads/AdsWork.h", "analytics/Event.h", "ads sits below analytics and must not include it"},
+        {"battle/Node.cpp", "scenes/MenuScene.h",
+         "battle sits below scenes and must not include it"},
     };
     for (const auto& c : cases) {
-        auto violations = LayerViolations({{c.file, {c.include}}}, {});
+        auto violations = LayerViolations({{c.file, {c.include}, {}}});
         if (c.rule.empty()) {
             EXPECT_TRUE(violations.empty()) << c.file << " -> " << c.include << Lines(violations);
         } else {
@@ -92,41 +93,21 @@ TEST(Layers, AnIncludeThatPointsTheWrongWayIsReported) {
     }
 }
 
-TEST(Layers, OnlyKnownCyclesBetweenSubsystemsPass) {
-    // battle and economy include each other (known); skins only looks at battle.
-    const std::vector<SourceFile> today = {
-        {"battle/Node.cpp", {"economy/Upgrades.h"}},
-        {"economy/Level.cpp", {"battle/Level.h"}},
-        {"skins/Outfit.cpp", {"battle/INode.h"}},
-    };
-    const std::set<SubsystemPair> known = {{"economy", "battle"}};
-    EXPECT_TRUE(LayerViolations(today, known).empty()) << Lines(LayerViolations(today, known));
-
-    struct Case {
-        const char* what;
-        SourceFile added;
-        std::string want;
-    };
-    const std::vector<Case> cases = {
-        {"a new two-way pair",
-         {"battle/Paint.cpp", {"skins/Outfit.h"}},
-         "battle and skins include each other: a new two-way dependency"},
-        {"a longer cycle through a known pair",
-         {"economy/Look.cpp", {"skins/Outfit.h"}},
-         "a new cycle between subsystems: battle, economy, skins reach each other through their "
-         "includes"},
-    };
-    for (const auto& c : cases) {
-        auto files = today;
-        files.push_back(c.added);
-        auto violations = LayerViolations(files, known);
-        EXPECT_NE(std::find(violations.begin(), violations.end(), c.want), violations.end())
-            << c.what << Lines(violations);
+TEST(Layers, AWrongIncludeReadFromATreeNamesItsFileAndLine) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("bl_layers_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "battle");
+    {
+        std::ofstream out(root / "battle" / "Node.cpp");
+        out << "#include \"battle/Node.h\"\n\n#include \"scenes/MenuScene.h\"\n";
     }
-
-    // Once the code no longer needs a known pair, the check says so.
-    auto unused = UnusedKnownPairs({today[0]}, known);
-    EXPECT_EQ(unused, (std::vector<SubsystemPair>{{"battle", "economy"}}));
+    auto violations = LayerViolations(ReadSourceTree(root));
+    std::filesystem::remove(root / "battle" / "Node.cpp");
+    std::filesystem::remove(root / "battle");
+    std::filesystem::remove(root);
+    EXPECT_EQ(violations, (std::vector<std::string>{
+                              "battle/Node.cpp:3 includes scenes/MenuScene.h: battle sits below "
+                              "scenes and must not include it"}));
 }
 
 }  // namespace

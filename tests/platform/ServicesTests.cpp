@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "platform/services/Services.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SaveFile.h"
 #include "tests/fixtures/HeadlessWorld.h"
 
 namespace bl {

@@ -113,7 +113,13 @@ TEST(StillLayer, AMapThatHoldsStillIsKeptAndUnitsFlyingAboveItAreDrawnEveryFrame
     EXPECT_EQ(Picture(third), Picture(thirdFull));
     EXPECT_EQ(map.engine.Render().DrawnLastFrame(), 5u) << "the kept displays are on screen too";
 
-    // Once it lands and holds still, it is kept with the map.
+    // Once it lands it is kept with the map, but only after holding still for a while: a unit
+    // that pauses for a frame between moves must not make the map be drawn again twice.
+    for (int i = 1; i < RenderWorld::c_still_after_change; ++i) {
+        map.Frame();
+        ASSERT_EQ(map.engine.Render().StillOrdersLastFrame(), 3u) << "frame " << i;
+        ASSERT_EQ(FirstStill(third)->version, FirstStill(second)->version);
+    }
     auto [landed, landedFull] = map.Frame();
     EXPECT_EQ(map.engine.Render().StillOrdersLastFrame(), 4u);
     EXPECT_EQ(Picture(landed), Picture(landedFull));
@@ -175,8 +181,13 @@ TEST(StillLayer, EveryChangeToTheMapShowsInTheFrameItHappensAndIsKeptAgainAfter)
 
         auto [after, afterFull] = map.Frame();
         EXPECT_EQ(Picture(after), Picture(afterFull)) << "the frame after it";
-        ASSERT_NE(FirstStill(after), nullptr) << "kept again once still";
-        EXPECT_NE(FirstStill(after)->version, FirstStill(before)->version);
+        for (int i = 1; i < RenderWorld::c_still_after_change; ++i) {
+            map.Frame();
+        }
+        auto [held, heldFull] = map.Frame();
+        EXPECT_EQ(Picture(held), Picture(heldFull));
+        ASSERT_NE(FirstStill(held), nullptr) << "kept again once still";
+        EXPECT_NE(FirstStill(held)->version, FirstStill(before)->version);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/backend/sdl/DeferredAudio.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/services/Log.h"
 
@@ -308,6 +309,43 @@ TEST(SdlAudio, NoDeviceGivesNothingAndOneWarning) {
     log.SetEcho(false);
     LogCapture capture(log);
     EXPECT_EQ(SdlAudio::Open(log), nullptr);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
+}
+
+// The window's device opens on a worker thread: the first sound waits for it rather than
+// being lost, and a machine without sound is said once, on the main thread.
+TEST(DeferredAudio, TheFirstSoundWaitsForTheDeviceAndPlaysOnIt) {
+    EnvOverride driver("SDL_AUDIODRIVER", "dummy");
+    Log log;
+    log.SetEcho(false);
+    LogCapture capture(log);
+    auto clip = std::make_shared<AudioSamples>();
+    clip->name = "long";
+    clip->samples.assign(c_audio_rate * 5, 0.1f);
+    DeferredAudio audio(log);
+    EXPECT_FALSE(audio.IsPlaying(1));
+    audio.Stop(1);
+    int voice = audio.Play(clip, 1, true, 1);
+    if (voice == 0 && capture.Count(LogLevel::Warning) > 0)
+        GTEST_SKIP() << "no audio driver";
+    ASSERT_NE(voice, 0);
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    audio.Stop(voice);
+    EXPECT_FALSE(audio.IsPlaying(voice));
+}
+
+TEST(DeferredAudio, NoDeviceIsSilenceAndOneWarning) {
+    EnvOverride driver("SDL_AUDIODRIVER", "no-such-driver");
+    Log log;
+    log.SetEcho(false);
+    LogCapture capture(log);
+    auto clip = std::make_shared<AudioSamples>();
+    clip->samples.assign(100, 0.1f);
+    DeferredAudio audio(log);
+    EXPECT_EQ(audio.Play(clip, 1, false, 1), 0);
+    audio.SetVolume(0, 1);
+    EXPECT_FALSE(audio.IsPlaying(0));
+    EXPECT_EQ(audio.Play(clip, 1, false, 1), 0);
     EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
 }
 

@@ -128,12 +128,12 @@ TEST(SkinSystem, NeutralNodesWearTheNeutralOutfitAndGetNoRandomOne) {
     system.StartSystem();
 
     EXPECT_EQ(system.FractionsSkins().size(), 1u);
-    EXPECT_EQ(a.Painter(), system.NuteralSkin());
-    EXPECT_EQ(b.Painter(), system.NuteralSkin());
+    EXPECT_EQ(a.Painter(), system.NeutralSkin());
+    EXPECT_EQ(b.Painter(), system.NeutralSkin());
     EXPECT_EQ(a.Region()->Tint, SkinArray::Neutral()->Body->FractionColor);
     EXPECT_EQ(player.Painter(), system.FractionsSkins()[0]);
-    EXPECT_EQ(SkinSystem::GetSkin(-1), system.NuteralSkin());
-    EXPECT_EQ(SkinSystem::GetSkin(5), system.NuteralSkin()) << "a fraction without an outfit";
+    EXPECT_EQ(SkinSystem::GetSkin(-1), system.NeutralSkin());
+    EXPECT_EQ(SkinSystem::GetSkin(5), system.NeutralSkin()) << "a fraction without an outfit";
     EXPECT_EQ(SkinSystem::GetSkin(0), system.FractionsSkins()[0]);
 }
 
@@ -203,7 +203,7 @@ TEST(SkinSystem, TheSceneNeutralOutfitReplacesTheCataloguesOne) {
     system.SetNuteralSkin(preset);
     system.StartSystem();
 
-    EXPECT_EQ(system.NuteralSkin(), preset);
+    EXPECT_EQ(system.NeutralSkin(), preset);
     EXPECT_EQ(neutral.Painter(), preset);
     EXPECT_EQ(SkinSystem::GetSkin(-1), preset);
     EXPECT_EQ(neutral.Region()->Tint, SkinArray::Flag(4)->FractionColor);
@@ -250,7 +250,7 @@ TEST(SkinSystem, ACapturedNodeAtOnceWearsItsNewOwnersOutfit) {
         << "units sent afterwards wear the new flag";
 
     node.FractionChange(9);
-    EXPECT_EQ(node.Painter(), system.NuteralSkin()) << "a fraction without an outfit";
+    EXPECT_EQ(node.Painter(), system.NeutralSkin()) << "a fraction without an outfit";
 
     // The listener belongs to the stage's system: once it is gone, captures repaint nothing.
     std::shared_ptr<IPainter> before = node.Painter();
@@ -295,7 +295,7 @@ TEST(SkinSystem, NeutralRegionsWearTheStagesLandAndOwnedRegionsTheirOwnersColour
             << "the neutral flag (balls, share bar) keeps its colour";
 
         EXPECT_EQ(neutral.Region()->Tint, wantLand);
-        EXPECT_EQ(neutral.SkinSprite()->Sprite, system.NuteralSkin()->FractionSkin()->Flag);
+        EXPECT_EQ(neutral.SkinSprite()->Sprite, system.NeutralSkin()->FractionSkin()->Flag);
         EXPECT_EQ(player.Region()->Tint, c.colourBlind ? blue : colourOf(0));
         EXPECT_EQ(enemy.Region()->Tint, c.colourBlind ? red : colourOf(1));
         EXPECT_NE(player.Region()->Tint, wantLand);

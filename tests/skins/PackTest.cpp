@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "platform/services/Resources.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiFactory.h"
 #include "skins/FlagComplectPanel.h"

@@ -81,6 +81,32 @@ TEST(SkinShop, APageShowsEverySkinOfItsKindOwnedOrForSaleWithTheChosenOneInUse) 
     }
 }
 
+// Each kind fills only its own pictures of a cell; the others stay as the cell template shows
+// them (hidden: the plain ball).
+TEST(SkinShop, ACellShowsThePicturesOfItsSkinsKindOnly) {
+    struct Case {
+        SkinType type;
+        bool flag, hat, eye, mouth;
+    };
+    for (const Case& c : {Case{SkinType::flag, true, false, false, false},
+                          Case{SkinType::hat, false, true, false, false},
+                          Case{SkinType::face, false, false, true, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        ShopRig s(c.type, 100, Saved({0}, {0}, {0}));
+        SkinBuyElement& cell = s.Cell(1);
+        EXPECT_EQ(cell.FlagImage->GetGameObject().ActiveSelf(), c.flag);
+        EXPECT_EQ(cell.HatImage->GetGameObject().ActiveSelf(), c.hat);
+        EXPECT_EQ(cell.EyeImage->GetGameObject().ActiveSelf(), c.eye);
+        EXPECT_EQ(cell.MouthImage->GetGameObject().ActiveSelf(), c.mouth);
+        if (c.type == SkinType::face) {
+            EXPECT_EQ(cell.EyeImage->Sprite, SkinArray::Face(1)->Eye);
+            EXPECT_EQ(cell.MouthImage->Sprite, SkinArray::Face(1)->Mouth);
+        } else if (c.type == SkinType::flag) {
+            EXPECT_EQ(cell.FlagImage->Sprite, SkinArray::Flag(1)->Flag);
+        }
+    }
+}
+
 TEST(SkinShop, BuyingTakesExactlyThePriceUnlocksAndSavesButDoesNotChoose) {
     ShopRig s(SkinType::hat, 100, Saved({0}, {0}, {0}));
     bl::Engine& e = s.rig.Engine();

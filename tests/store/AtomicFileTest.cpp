@@ -1,4 +1,9 @@
 #include "platform/store/AtomicFile.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "tests/store/StoreTestSupport.h"
 
 namespace bl::test {
@@ -33,6 +38,33 @@ TEST(AtomicFileTest, AFailedWriteReportsWhyAndLeavesTheOldFile) {
     EXPECT_NE(onFolder.Error.find("rename"), std::string::npos) << onFolder.Error;
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"notafolder", "save.json", "taken"}));
     EXPECT_EQ(dir.Read("save.json"), "old");
+}
+
+// A screenshot cut short by a full disk (here a file-size limit, which fails the same way)
+// leaves no empty or torn picture, and an older one of the same name stays whole.
+TEST(AtomicFileTest, AnOutputThatCannotBeWrittenWholeLeavesNoCutFile) {
+    TempDir dir;
+    dir.Write("old.png", "old picture");
+    const std::string picture(4096, 'p');
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const FileWrite fresh = WriteOutputFile(dir.Path() / "shot.png", picture);
+    const FileWrite over = WriteOutputFile(dir.Path() / "old.png", picture);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(fresh);
+    EXPECT_FALSE(over);
+    EXPECT_NE(fresh.Error.find("cannot write"), std::string::npos) << fresh.Error;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"old.png"});
+    EXPECT_EQ(dir.Read("old.png"), "old picture");
+    // Without the limit the same picture is written whole.
+    ASSERT_TRUE(WriteOutputFile(dir.Path() / "shot.png", picture));
+    EXPECT_EQ(dir.Read("shot.png"), picture);
 }
 
 TEST(AtomicFileTest, ReadTellsAMissingFileFromAnUnreadableOne) {
@@ -82,6 +114,25 @@ TEST(AtomicFileTest, OnlyThisFilesLeftoverTemporaryFilesAreRemoved) {
     EXPECT_EQ(dir.Names(),
               (std::vector<std::string>{"prefs.json.tmp-a1B2c3", "save.json", "save.json.corrupt-1",
                                         "save.json.tmp-", "save.json.tmp-toolong1"}));
+}
+
+// What the replace hook saw: the browser build copies the data folder to its storage from it,
+// so it must run once the new contents are in place, and never for a failed write.
+std::filesystem::path g_watched;
+std::vector<std::string> g_seen;
+
+TEST(AtomicFileTest, TheReplaceHookRunsOnceTheNewFileIsInPlaceAndNotForAFailedWrite) {
+    TempDir dir;
+    g_watched = dir.Path() / "prefs.json";
+    g_seen.clear();
+    SetFileReplacedHook([] { g_seen.push_back(ReadFile(g_watched).Contents.value_or("<none>")); });
+    EXPECT_TRUE(WriteFileAtomically(g_watched, "one"));
+    EXPECT_TRUE(WriteFileAtomically(g_watched, "two"));
+    std::filesystem::create_directory(dir.Path() / "taken");
+    EXPECT_FALSE(WriteFileAtomically(dir.Path() / "taken", "refused"));
+    SetFileReplacedHook(nullptr);
+    EXPECT_TRUE(WriteFileAtomically(g_watched, "three"));
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"one", "two"}));
 }
 
 }  // namespace

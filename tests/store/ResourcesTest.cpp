@@ -1,4 +1,9 @@
 #include "platform/services/Resources.h"
+
+#include <sys/stat.h>
+
+#include <functional>
+
 #include "tests/store/StoreTestSupport.h"
 
 namespace bl::test {
@@ -29,9 +34,11 @@ protected:
     Resources resources{dir.Path() / "Resources", log};
 };
 
-TEST_F(ResourcesTest, ListsTheJsonFilesOfOneFolderInByteOrderOfTheirNames) {
+TEST_F(ResourcesTest, ListsTheJsonEntriesOfOneFolderInByteOrderOfTheirNames) {
+    // The folder under a .json name is listed too, for its reader to refuse aloud.
     const std::vector<std::string> want = {
-        "B.json", "_x.json", "a.json", "a10.json", "a2.json", "b.json", "\xc3\xa9t\xc3\xa9.json"};
+        "B.json",  "_x.json", "a.json",      "a10.json",
+        "a2.json", "b.json",  "folder.json", "\xc3\xa9t\xc3\xa9.json"};
     EXPECT_EQ(Names(resources.List("Skins/Hats/")), want);
     EXPECT_EQ(Names(resources.List("Skins/Hats")), want);
     EXPECT_EQ(Names(resources.List("./Skins//Hats/")), want);
@@ -49,8 +56,34 @@ TEST_F(ResourcesTest, LoadAllNamesEachAssetAndSkipsAndReportsOneThatDoesNotParse
         EXPECT_EQ(file.Path.parent_path(), dir.Path() / "Resources/Skins/Hats");
     }
     EXPECT_EQ(names, (std::vector<std::string>{"B", "_x", "a", "a10", "b", "\xc3\xa9t\xc3\xa9"}));
-    ASSERT_EQ(captured.Count(LogLevel::Warning), 1);
+    ASSERT_EQ(captured.Count(LogLevel::Warning), 2);
     EXPECT_EQ(captured.Count((dir.Path() / "Resources/Skins/Hats/a2.json").string()), 1);
+    EXPECT_EQ(captured.Count((dir.Path() / "Resources/Skins/Hats/folder.json").string()), 1);
+}
+
+// An asset that is not a file (a pipe, a device, a link to nothing) is said, never passed over
+// unseen: the ids of the assets after it would shift without a word.
+TEST_F(ResourcesTest, AJsonNameThatIsNoFileIsReportedNotSkippedUnseen) {
+    const std::filesystem::path hats = dir.Path() / "Resources/Skins/Hats";
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"pipe.json", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+             {"device.json",
+              [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+             {"nowhere.json",
+              [](const auto& p) { std::filesystem::create_symlink("missing/none.json", p); }},
+         }) {
+        SCOPED_TRACE(c.name);
+        c.make(hats / c.name);
+        EXPECT_EQ(resources.List("Skins/Hats").size(), 9u);
+        const int before = captured.Count((hats / c.name).string());
+        EXPECT_EQ(resources.LoadAll("Skins/Hats").size(), 7u);
+        EXPECT_EQ(captured.Count((hats / c.name).string()), before + 1);
+        std::filesystem::remove(hats / c.name);
+    }
 }
 
 TEST_F(ResourcesTest, AFolderThatLeavesTheRootIsRefused) {

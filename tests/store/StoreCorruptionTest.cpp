@@ -62,6 +62,7 @@ const std::vector<CorruptCase> c_corrupt_cases = {
     {"no version", R"({"keys": {"A": {"int": 5}}})"},
     {"unknown version", R"({"version": 2, "keys": {"A": {"int": 5}}})"},
     {"keys not an object", R"({"version": 1, "keys": [["A", 5]]})"},
+    {"a number beyond any double", Document(R"({"A": {"int": 1e400}})")},
 };
 
 TEST(StoreCorruptionTest, AnUnreadableFileIsKeptAsideReportedOnceAndDefaultsAreUsed) {
@@ -89,6 +90,93 @@ TEST(StoreCorruptionTest, AnUnreadableFileIsKeptAsideReportedOnceAndDefaultsAreU
     }
 }
 
+// One bad byte outside any value leaves nothing readable; the save before it is still whole.
+TEST(StoreCorruptionTest, AFileOfWhichNothingReadsGivesWayToThePreviousSaveWithANotice) {
+    struct Damage {
+        std::string what;
+        std::function<std::string(std::string)> apply;
+    };
+    const std::vector<Damage> damages = {
+        {"a bare -Infinity", [](std::string t) { return t.insert(t.rfind('}'), ", -Infinity"); }},
+        {"a byte that is not UTF-8 after a quote",
+         [](std::string t) { return t.insert(t.find('"') + 1, "\xff"); }},
+        {"a wrong version",
+         [](std::string t) { return t.replace(t.find("\"version\": 1"), 12, "\"version\": 7"); }},
+        {"a second keys", [](std::string t) { return t.insert(t.rfind('}'), ", \"keys\": 0"); }},
+        {"a number beyond any double",
+         [](std::string t) { return t.insert(t.rfind('}'), ", \"x\": 1e400"); }},
+        {"cut short", [](std::string t) { return t.substr(0, t.size() / 2); }},
+    };
+    for (const StoreKind& kind : Kinds()) {
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(kind.file + ": " + d.what);
+            TempDir dir;
+            Log log;
+            log.SetEcho(false);
+            // Two saves: B = 1, then A and B = 1; the first is kept as the previous one.
+            kind.openCheckAndSave(dir.Path(), log);
+            {
+                PlayerPrefs prefs(dir.Path(), log);
+                SaveFile save(dir.Path(), log);
+                prefs.SetInt("A", 1);
+                save.Set("A", 1);
+            }
+            ASSERT_TRUE(dir.Exists(kind.file + ".prev"));
+            const std::string last = dir.Read(kind.file);
+            dir.Write(kind.file, d.apply(last));
+
+            LogCapture captured(log);
+            std::vector<std::string> notices;
+            if (kind.file == "prefs.json") {
+                PlayerPrefs prefs(dir.Path(), log);
+                EXPECT_EQ(prefs.GetInt("B"), 1);
+                EXPECT_FALSE(prefs.HasKey("A"));
+                notices = prefs.TakeNotices();
+            } else {
+                SaveFile save(dir.Path(), log);
+                EXPECT_EQ(save.Get("B", 0), 1);
+                EXPECT_FALSE(save.HasKey("A"));
+                notices = save.TakeNotices();
+            }
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0],
+                      "Your progress could not be read, so your previous save was "
+                      "restored (" +
+                          kind.file + ".prev). The damaged file is kept as " + kind.file +
+                          ".corrupt-1.");
+            EXPECT_EQ(dir.Read(kind.file + ".corrupt-1"), d.apply(last));
+            EXPECT_EQ(captured.Count(LogLevel::Warning), 1);
+            // What was restored is written back at once: the next start reads it quietly.
+            EXPECT_EQ(kind.readB(dir.Path(), log), 1);
+            EXPECT_EQ(captured.Lines().size(), 1u);
+        }
+    }
+}
+
+// Reset progress wipes the previous save as well: a damaged file later never brings it back.
+TEST(StoreCorruptionTest, WipedProgressLeavesNoPreviousSaveBehind) {
+    TempDir dir;
+    Log log;
+    log.SetEcho(false);
+    for (int i = 0; i < 2; ++i) {
+        PlayerPrefs prefs(dir.Path(), log);
+        SaveFile save(dir.Path(), log);
+        prefs.SetInt("Level", 7);
+        save.Set("Level", 7);
+    }
+    ASSERT_TRUE(dir.Exists("prefs.json.prev"));
+    ASSERT_TRUE(dir.Exists("save.json.prev"));
+    {
+        PlayerPrefs prefs(dir.Path(), log);
+        prefs.DeleteAll();
+        prefs.Save();
+        SaveFile(dir.Path(), log).DeleteAll();
+    }
+    dir.Write("prefs.json", "damaged");
+    EXPECT_EQ(PlayerPrefs(dir.Path(), log).GetInt("Level"), 0);
+    EXPECT_FALSE(dir.Exists("save.json.prev"));
+}
+
 TEST(StoreCorruptionTest, TheReasonIsNamedInTheReport) {
     struct Case {
         std::string contents;
@@ -99,6 +187,7 @@ TEST(StoreCorruptionTest, TheReasonIsNamedInTheReport) {
              {"{nope", "not valid JSON"},
              {Document(R"({"Money": {"int": "lots"}})"), "entry \"Money\": not a 32-bit integer"},
              {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 64 levels"},
+             {Document(R"({"Money": {"int": -1e400}})"), "a number beyond the range of a double"},
          }) {
         TempDir dir;
         Log log;

@@ -119,6 +119,35 @@ TEST_F(Lists, ATapOnACellClicksItButADragOverItScrollsInstead) {
     EXPECT_EQ(TotalClicks(), 2) << "the drag must not click the cell it started on";
 }
 
+// The mouse wheel and a touchpad scroll the list under the pointer, a notch at a time, and stop
+// at its ends; over anything else they scroll nothing.
+TEST_F(Lists, TheWheelScrollsTheListUnderThePointerWithinItsEnds) {
+    struct Case {
+        const char* name;
+        Vec2 pointer;
+        float notches;
+        float wantY;
+    };
+    // 1120 px of content in a 400 px view: the content moves 0 … 720.
+    const Case cases[] = {
+        {"two notches down", {300, 330}, -2, 120},
+        {"a touchpad's fraction", {300, 330}, -0.5f, 150},
+        {"up past the top stops at it", {300, 330}, 5, 0},
+        {"far down stops at the bottom", {200, 650}, -100, 720},
+        {"outside the list", {60, 500}, 4, 720},
+        {"back up", {300, 500}, 1, 660},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.PointerMove(c.pointer);
+        world.GetBackend().QueueScroll({0, c.notches});
+        world.Step();
+        world.Step();
+        EXPECT_NEAR(ContentY(), c.wantY, 1e-3f);
+    }
+    EXPECT_EQ(TotalClicks(), 0);
+}
+
 TEST_F(Lists, ACellScrolledOutOfTheViewportCannotBeHitAndIsClipped) {
     // Cell19 lies far below the viewport's bottom edge (y 280).
     Vec2 hidden = test::CentreOf(world, "Cell19");

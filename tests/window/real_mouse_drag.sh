@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One drag with a real mouse in the real window: the game runs on its SDL backend under a
-# private Xvfb, xdotool presses 80 % of the drawn radius off the centre of the player's ball,
+# private Xvfb. A press on the speed button dragged over the player's ball must send nothing;
+# then xdotool presses 80 % of the drawn radius off the centre of the player's ball,
 # moves along a path in steps and lets go 80 % off the centre of the nearest other ball; the
 # trace must show the player's node sending. Exits 77 (skipped) when Xvfb or xdotool is missing
 # or no display can be made.
@@ -112,6 +113,27 @@ read -r ex ey < <(to_screen "$gx" "$gy")
 echo "window $WIDTH x $HEIGHT at $X,$Y; node $pn at ($px, $py) r $pr -> ($tx, $ty) r $tr"
 echo "mouse from $sx,$sy to $ex,$ey"
 
+sent() { grep '"event":"send"' "$work/trace.jsonl" | grep -q "\"node\":$pn,.*\"fraction\":0"; }
+
+# First a press that begins on the speed button, off its centre, and flicks onto the player's own
+# ball within the press's frame, then lets go on the target: it is still the button's and sends
+# nothing.
+read -r bx by < <(to_screen 452 70)
+read -r ox oy < <(to_screen "$px" "$py")
+xdotool mousemove "$bx" "$by"
+sleep 0.3
+# One xdotool call: the press and a flick onto the own ball come within one frame.
+xdotool mousedown 1 mousemove "$ox" "$oy"
+sleep 0.2
+xdotool mousemove "$ex" "$ey"
+sleep 0.15
+xdotool mouseup 1
+sleep 1.5
+if sent; then
+  fail "a press begun on the speed button sent from node $pn"
+fi
+echo "a press begun on the speed button sent nothing"
+
 xdotool mousemove "$sx" "$sy"
 sleep 0.3
 xdotool mousedown 1
@@ -125,6 +147,5 @@ done
 sleep 0.15
 xdotool mouseup 1
 
-sent() { grep '"event":"send"' "$work/trace.jsonl" | grep -q "\"node\":$pn,.*\"fraction\":0"; }
 wait_for 20 sent || fail "the drag sent nothing from node $pn"
 echo "sent: $(grep '"event":"send"' "$work/trace.jsonl" | grep "\"node\":$pn," | head -n 1)"

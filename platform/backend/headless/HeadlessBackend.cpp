@@ -46,6 +46,9 @@ void HeadlessBackend::PollInput(Input& input) {
             case InputEvent::Text:
                 input.Text(e.text);
                 break;
+            case InputEvent::Scroll:
+                input.Scroll(e.at);
+                break;
         }
     }
     _queue.clear();

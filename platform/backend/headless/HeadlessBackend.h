@@ -47,6 +47,7 @@ public:
     void QueuePointerUp(Vec2 at) { _queue.push_back({InputEvent::Up, at, {}, {}}); }
     void QueueKeyDown(Key key) { _queue.push_back({InputEvent::KeyDown, {}, key, {}}); }
     void QueueKeyUp(Key key) { _queue.push_back({InputEvent::KeyUp, {}, key, {}}); }
+    void QueueScroll(Vec2 notches) { _queue.push_back({InputEvent::Scroll, notches, {}, {}}); }
     void QueueText(std::string text) {
         _queue.push_back({InputEvent::Text, {}, {}, std::move(text)});
     }
@@ -67,7 +68,7 @@ private:
     bool _quit = false;
     bool _wantsFrames = true;
     struct InputEvent {
-        enum Kind { Down, Move, Up, KeyDown, KeyUp, Text } kind;
+        enum Kind { Down, Move, Up, KeyDown, KeyUp, Text, Scroll } kind;
         Vec2 at;
         Key key;
         std::string text;

@@ -23,12 +23,21 @@ int MixVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log) {
+    std::string error;
+    std::unique_ptr<SdlAudio> device = Open(log, error);
+    if (!device) {
+        log.Warning(error);
+    }
+    return device;
+}
+
+std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.Warning(std::string("no sound: ") + SDL_GetError());
+        error = std::string("no sound: ") + SDL_GetError();
         return nullptr;
     }
     if (Mix_OpenAudio(c_audio_rate, AUDIO_F32SYS, 2, 1024) != 0) {
-        log.Warning(std::string("no sound: ") + Mix_GetError());
+        error = std::string("no sound: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -36,7 +45,49 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(Log& log) {
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
     Mix_AllocateChannels(c_mixer_channels);
-    return std::unique_ptr<SdlAudio>(new SdlAudio(log, rate, format, channels));
+    auto audio = std::unique_ptr<SdlAudio>(new SdlAudio(log, rate, format, channels));
+    // The mixer was asked for floats and converts for the card itself, so this holds wherever
+    // the mixer opened as asked. Only the finished mix can be kept from clipping, whatever plays
+    // at once.
+    if (format == AUDIO_F32SYS) {
+        Mix_SetPostMix(&SdlAudio::Limit, audio.get());
+        if (rate == c_audio_rate) {
+            audio->_streamsMusic = true;
+            Mix_HookMusic(&SdlAudio::MixMusic, audio.get());
+        }
+    }
+    return audio;
+}
+
+void SdlAudio::MixMusic(void* self, std::uint8_t* stream, int bytes) {
+    auto& audio = *static_cast<SdlAudio*>(self);
+    std::memset(stream, 0, static_cast<std::size_t>(std::max(bytes, 0)));
+    const auto frames = static_cast<std::size_t>(std::max(bytes, 0)) /
+                        (sizeof(float) * static_cast<std::size_t>(std::max(audio._channels, 1)));
+    std::lock_guard lock(audio._musicLock);
+    audio._music.MixInto(reinterpret_cast<float*>(stream), frames, audio._channels);
+}
+
+void SdlAudio::Limit(void* self, std::uint8_t* stream, int bytes) {
+    auto& audio = *static_cast<SdlAudio*>(self);
+    const auto frames = static_cast<std::size_t>(std::max(bytes, 0)) /
+                        (sizeof(float) * static_cast<std::size_t>(std::max(audio._channels, 1)));
+    audio._limiter.Process(reinterpret_cast<float*>(stream), frames, audio._channels);
+}
+
+int SdlAudio::NextVoice() {
+    int voice = _nextVoice;
+    _nextVoice = _nextVoice == INT32_MAX ? 1 : _nextVoice + 1;
+    return voice;
+}
+
+int SdlAudio::PlayMusic(std::shared_ptr<const AudioSamples> clip, float volume) {
+    if (!_streamsMusic) {
+        return AudioDevice::PlayMusic(std::move(clip), volume);
+    }
+    const int voice = NextVoice();
+    std::lock_guard lock(_musicLock);
+    return _music.Play(voice, std::move(clip), volume);
 }
 
 SdlAudio::SdlAudio(Log& log, int rate, std::uint16_t format, int channels)
@@ -47,6 +98,8 @@ SdlAudio::SdlAudio(Log& log, int rate, std::uint16_t format, int channels)
       _voiceOnChannel(c_mixer_channels, 0) {}
 
 SdlAudio::~SdlAudio() {
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [key, converted] : _chunks)
         Mix_FreeChunk(converted.chunk);
@@ -108,8 +161,7 @@ int SdlAudio::Play(std::shared_ptr<const AudioSamples> clip, float volume, bool 
     if (channel < 0 || channel >= static_cast<int>(_voiceOnChannel.size()))
         return 0;
     Mix_Volume(channel, MixVolume(volume));
-    int voice = _nextVoice;
-    _nextVoice = _nextVoice == INT32_MAX ? 1 : _nextVoice + 1;
+    int voice = NextVoice();
     _voiceOnChannel[static_cast<size_t>(channel)] = voice;
     return voice;
 }
@@ -125,16 +177,36 @@ int SdlAudio::ChannelOf(int voice) const {
 }
 
 void SdlAudio::Stop(int voice) {
+    {
+        std::lock_guard lock(_musicLock);
+        if (_music.Has(voice)) {
+            _music.Stop(voice);
+            return;
+        }
+    }
     int channel = ChannelOf(voice);
     if (channel >= 0)
         Mix_HaltChannel(channel);
 }
 
 bool SdlAudio::IsPlaying(int voice) const {
+    {
+        std::lock_guard lock(_musicLock);
+        if (_music.Has(voice)) {
+            return _music.IsPlaying(voice);
+        }
+    }
     return ChannelOf(voice) >= 0;
 }
 
 void SdlAudio::SetVolume(int voice, float volume) {
+    {
+        std::lock_guard lock(_musicLock);
+        if (_music.Has(voice)) {
+            _music.SetVolume(voice, volume);
+            return;
+        }
+    }
     int channel = ChannelOf(voice);
     if (channel >= 0) {
         Mix_Volume(channel, MixVolume(volume));

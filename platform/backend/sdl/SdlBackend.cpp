@@ -7,16 +7,16 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/backend/sdl/DeferredAudio.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlPainter.h"
 #include "platform/render/Sprite.h"
-#include "platform/services/JsonText.h"
 #include "platform/services/Log.h"
 #include "platform/store/AtomicFile.h"
 
@@ -27,7 +27,7 @@ struct SdlBackend::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlPainter> painter;
-    std::unique_ptr<SdlAudio> audio;
+    std::unique_ptr<DeferredAudio> audio;
     NullAudio nullAudio;
     bool vsync = true;
     bool quit = false, focus = true;
@@ -36,7 +36,7 @@ struct SdlBackend::State {
     bool hadFocus = false;
     std::optional<SDL_FingerID> finger;  // the first finger down, while it stays down
     DrawList last;                       // the frame on screen, for screenshots
-    Uint64 start = 0, lastPresent = 0;
+    Uint64 start = 0, lastPresent = 0;   // lastPresent: 0 until the first frame
     double framePeriod = 1.0 / 60;
 
     ~State() {
@@ -63,75 +63,11 @@ struct SdlBackend::State {
 
 namespace {
 
-// The GL renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)", a GPU's name), or empty when the
-// renderer is not a GL one.
-std::string GlRendererName(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
-        return {};
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (!getString)
-        return {};
-    constexpr unsigned int c_gl_renderer = 0x1F01;
-    const unsigned char* name = getString(c_gl_renderer);
-    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
-}
-
-// A GL that rasterises on the CPU (Mesa's llvmpipe under Xvfb) may be slower than SDL's own
-// software renderer writing to the window surface.
-bool IsSoftwareGl(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0)
-        return false;
-    if (info.flags & SDL_RENDERER_SOFTWARE)
-        return true;
-    std::string text = GlRendererName(renderer);
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"}) {
-        if (text.find(soft) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-// The renderer chosen before on this GL ("gl" or "software" under its name in the file); none
-// when the file or the entry is missing or unreadable.
-std::optional<bool> StoredSoftwareChoice(const std::string& file, const std::string& gl) {
-    if (file.empty())
-        return std::nullopt;
-    FileRead read = ReadFile(file);
-    if (!read.Contents)
-        return std::nullopt;
-    const nlohmann::json json = ParseJson(*read.Contents).Value;
-    if (!json.is_object() || !json.contains(gl) || !json[gl].is_string())
-        return std::nullopt;
-    const std::string& choice = json[gl].get_ref<const std::string&>();
-    if (choice == "software")
-        return true;
-    if (choice == "gl")
-        return false;
-    return std::nullopt;
-}
-
-void StoreSoftwareChoice(const std::string& file, const std::string& gl, bool software, Log& log) {
-    if (file.empty())
-        return;
-    nlohmann::json json = nlohmann::json::object();
-    if (FileRead read = ReadFile(file); read.Contents) {
-        nlohmann::json old = ParseJson(*read.Contents).Value;
-        if (old.is_object())
-            json = std::move(old);
-    }
-    json[gl] = software ? "software" : "gl";
-    if (FileWrite write = WriteFileAtomically(file, json.dump(2) + "\n"); !write)
-        log.Warning("cannot keep the renderer choice in " + file + ": " + write.Error);
-}
-
-// No screen at all (the dummy driver of tests): nothing to accelerate. Xvfb itself is found
-// by IsSoftwareGl, as its only GL is Mesa's CPU rasteriser.
+// No screen at all (the dummy driver of tests, the invisible offscreen one): nothing to
+// accelerate, and the software renderer draws such a window without loading a GL driver.
 bool HasNoScreen() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "dummy") == 0;
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
 Key KeyFrom(SDL_Keycode k) {
@@ -230,52 +166,13 @@ bool SavePng(SDL_Renderer* renderer, const std::string& path, std::string& error
         if (!out || IMG_SavePNG_RW(shot, out, 1) != 0) {
             error = "cannot encode " + path + ": " + IMG_GetError();
             ok = false;
-        } else if (FileWrite write = WriteFileInPlace(path, png); !write) {
+        } else if (FileWrite write = WriteOutputFile(path, png); !write) {
             error = write.Error;
             ok = false;
         }
     }
     SDL_FreeSurface(shot);
     return ok;
-}
-
-}  // namespace
-
-namespace {
-
-// Median time to draw and present a frame of 1500 small circles and 30 labels.
-double CalibrationSeconds(SdlBackend::State& state) {
-    DrawList frame;
-    Sprite dot = Sprite::Circle(6, Color::White(), 13);
-    for (int b = 0; b < 3; ++b) {
-        GeometryBatch batch;
-        for (int i = 0; i < 500; ++i) {
-            Vec2 at{static_cast<float>((i * 37 + b * 11) % 540),
-                    static_cast<float>((i * 53) % 960)};
-            dot.AppendTo(batch, SpriteTransform::TRS(at, 0, {1, 1}), Color{0.9f, 0.3f, 0.4f, 1});
-        }
-        frame.commands.push_back(std::move(batch));
-    }
-    for (int t = 0; t < 30; ++t) {
-        frame.commands.push_back(TextItem{std::to_string(t * 13),
-                                          {18.0f * t, 480},
-                                          20,
-                                          Color::White(),
-                                          TextAlign::Center,
-                                          t % 2 == 0,
-                                          Color::Clear()});
-    }
-    std::vector<double> times;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    for (int i = 0; i < 4; ++i) {
-        Uint64 start = SDL_GetPerformanceCounter();
-        state.painter->Draw(frame);
-        SDL_RenderPresent(state.renderer);
-        if (i > 0)  // the first frame fills caches
-            times.push_back(static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 }  // namespace
@@ -294,6 +191,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    // A window nobody can see or close would run for ever: SDL's drivers without a screen are
+    // taken only when asked for by name (the tests' dummy driver), never as a fallback.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strstr(asked, driver) != nullptr)) {
+        error = std::string("no display: SDL found only its invisible '") + driver + "' driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     auto state = std::make_unique<State>();
@@ -333,38 +240,21 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
         state->renderer = SDL_CreateRenderer(state->window, -1, flags);
         if (!state->renderer)
             return false;
-        state->painter = std::make_unique<SdlPainter>(state->renderer, fonts, log);
+        // A window on SDL's software renderer draws sprites from the atlas too (within a pixel
+        // of their triangles): drawing every unit's triangles was most of its frame.
+        state->painter = std::make_unique<SdlPainter>(
+            state->renderer, fonts, log,
+            software ? SdlSpriteAtlas::Renderers::Any : SdlSpriteAtlas::Renderers::Blending);
         return true;
     };
     bool software = options.renderer == RendererChoice::Software ||
                     (options.renderer == RendererChoice::Auto && HasNoScreen());
+    // On a GL that rasterises on the CPU (llvmpipe under Xvfb) too: the window's frame is built
+    // for it (the still layer kept in a texture, the sprites as quads of one atlas), and SDL's
+    // own software renderer draws every sprite as its triangles, a busy battle tens of times
+    // slower. So the software renderer is never chosen by timing, only asked for, or taken when
+    // there is no screen or no GL.
     bool opened = open(software, options.vsync);
-    if (opened && !software && options.renderer == RendererChoice::Auto &&
-        IsSoftwareGl(state->renderer)) {
-        // Which of the two CPU renderers is faster depends on the machine (llvmpipe uses
-        // every core, SDL's software renderer one). They are timed once on a frame like the
-        // game's, and the choice is kept in the data folder under the GL's name, so later
-        // starts open one renderer only.
-        std::string gl = GlRendererName(state->renderer);
-        if (std::optional<bool> stored = StoredSoftwareChoice(options.rendererChoiceFile, gl)) {
-            software = *stored;
-            log.Info("software GL '" + gl + "': " + (software ? "SDL's software renderer" : "GL") +
-                     ", as chosen before");
-            opened = !software || open(true, false);
-        } else {
-            open(false, false);
-            double glSeconds = CalibrationSeconds(*state);
-            if (open(true, false)) {
-                double sw = CalibrationSeconds(*state);
-                software = sw < glSeconds;
-                log.Info("software GL '" + gl + "': a test frame takes " +
-                         std::to_string(glSeconds * 1000) + " ms with it, " +
-                         std::to_string(sw * 1000) + " ms with SDL's software renderer");
-                StoreSoftwareChoice(options.rendererChoiceFile, gl, software, log);
-            }
-            opened = software || open(false, options.vsync);
-        }
-    }
     if (!opened && !software) {
         software = true;
         opened = open(true, false);
@@ -383,12 +273,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
         state->framePeriod = 1.0 / mode.refresh_rate;
     }
     if (options.audio)
-        state->audio = SdlAudio::Open(log);
+        state->audio = std::make_unique<DeferredAudio>(log);
 #if !defined(__ANDROID__) && !defined(__IPHONEOS__)
     // On a phone this would raise the on-screen keyboard; the console is a desktop tool.
     SDL_StartTextInput();
 #endif
-    state->start = state->lastPresent = SDL_GetPerformanceCounter();
+    state->start = SDL_GetPerformanceCounter();
     log.Info(std::string("window renderer: ") + info.name);
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(state)));
 }
@@ -493,6 +383,12 @@ void SdlBackend::PollInput(Input& input) {
             case SDL_TEXTINPUT:
                 input.Text(e.text.text);
                 break;
+            case SDL_MOUSEWHEEL: {
+                // A touchpad's two-finger scroll comes as fractions of a notch.
+                float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                input.Scroll({sign * e.wheel.preciseX, sign * e.wheel.preciseY});
+                break;
+            }
             default:
                 break;
         }
@@ -523,7 +419,8 @@ void SdlBackend::Present(const DrawList& frame) {
 void SdlBackend::WaitForNextFrame() {
     State& s = *_state;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    if (s.vsync) {
+    // The first frame waits for nothing: the window has shown none yet.
+    if (s.vsync && s.lastPresent != 0) {
         // A present that waited for the display leaves nothing to sleep; one that did not
         // (no vsync, or a software GL that ignores it) sleeps out the rest of the frame.
         double elapsed =

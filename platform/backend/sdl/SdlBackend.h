@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Letterbox.h"
 #include "platform/runtime/Backend.h"
 
 namespace bl {
@@ -15,20 +16,9 @@ namespace bl {
 class Log;
 
 enum class RendererChoice {
-    Auto,         // accelerated; on a software GL (Xvfb) the faster of it and SDL's software one
+    Auto,         // accelerated (a software GL too); software only without a screen
     Accelerated,  // the GPU renderer, falling back to software if there is none
     Software,     // SDL's software renderer writing straight to the window's surface
-};
-
-// Where the logical screen lands in an output of pixels (y down), between black bars.
-struct Letterbox {
-    float scale = 1, offsetX = 0, offsetY = 0;
-
-    // The largest whole view of the logical screen that fits, centred.
-    static Letterbox Fit(int outputWidth, int outputHeight);
-    // Logical (y up) to output pixels (y down), and back.
-    Vec2 ToPixels(Vec2 logical) const;
-    Vec2 ToLogical(float pixelX, float pixelY) const;
 };
 
 struct SdlOptions {
@@ -36,9 +26,6 @@ struct SdlOptions {
     int windowHeight = 960;
     bool fitToDisplay = true;  // shrink the window to fit a smaller desktop, keeping its shape
     RendererChoice renderer = RendererChoice::Auto;
-    // Where the renderer chosen for a software GL is kept (JSON: GL name → "gl" or "software");
-    // empty: chosen afresh at every start.
-    std::string rendererChoiceFile;
     bool vsync = true;  // pace frames to the display
     bool audio = true;  // false: the null sound device, without trying the machine's
 };

@@ -42,21 +42,6 @@ std::uint32_t Packed(Color c) {
 
 }  // namespace
 
-Letterbox Letterbox::Fit(int outputWidth, int outputHeight) {
-    float w = static_cast<float>(std::max(outputWidth, 1));
-    float h = static_cast<float>(std::max(outputHeight, 1));
-    float scale = std::min(w / c_screen_width, h / c_screen_height);
-    return {scale, (w - c_screen_width * scale) / 2, (h - c_screen_height * scale) / 2};
-}
-
-Vec2 Letterbox::ToPixels(Vec2 logical) const {
-    return {offsetX + logical.x * scale, offsetY + (c_screen_height - logical.y) * scale};
-}
-
-Vec2 Letterbox::ToLogical(float pixelX, float pixelY) const {
-    return {(pixelX - offsetX) / scale, c_screen_height - (pixelY - offsetY) / scale};
-}
-
 FontFiles FontFiles::Find(std::string& error) {
     for (const char* folder : c_font_folders) {
         std::filesystem::path regular = std::filesystem::path(folder) / "DejaVuSans.ttf";
@@ -240,8 +225,14 @@ TTF_Font* SdlPainter::Font(int pixelSize, bool bold, int outline) {
 
 const SdlPainter::TextEntry* SdlPainter::Text(const TextItem& item, int pixelSize) {
     bool outlined = item.outline.a > 0;
-    TextKey key{item.text, pixelSize, item.bold, Packed(item.color),
-                outlined ? Packed(item.outline) : 0};
+    int outlinePixels =
+        !outlined ? 0
+        : item.outlineWidth > 0
+            ? std::max(1, static_cast<int>(std::lround(item.outlineWidth * _box.scale)))
+            : std::max(1, static_cast<int>(std::lround(pixelSize * 0.08f)));
+    TextKey key{
+        item.text,    pixelSize, item.bold, Packed(item.color), outlined ? Packed(item.outline) : 0,
+        outlinePixels};
     if (auto it = _texts.find(key); it != _texts.end()) {
         it->second.lastUsed = _frame;
         return &it->second;
@@ -262,7 +253,7 @@ const SdlPainter::TextEntry* SdlPainter::Text(const TextItem& item, int pixelSiz
     if (!surface)
         return nullptr;
     if (outlined) {
-        int width = std::max(1, static_cast<int>(std::lround(pixelSize * 0.08f)));
+        int width = outlinePixels;
         TTF_Font* outlineFont = Font(pixelSize, item.bold, width);
         SDL_Surface* back = outlineFont ? render(outlineFont, item.outline) : nullptr;
         if (back) {

@@ -58,6 +58,7 @@ private:
         int pixelSize;
         bool bold;
         std::uint32_t color, outline;
+        int outlinePixels;
         auto operator<=>(const TextKey&) const = default;
     };
     struct TextEntry {

@@ -8,7 +8,8 @@
 // Used by SdlPainter. SDL's software renderer snaps textured and plain triangles to its pixels
 // in different ways (a picture lands up to a pixel off) and cannot blend premultiplied colour;
 // there the sprites are drawn as their triangles, as they always were, unless the atlas is made
-// with Renderers::Any (tests of the atlas itself).
+// with Renderers::Any (the window on that renderer, and tests of the atlas itself): then each
+// picture is turned back to plain colour, and lands within a pixel of its triangles.
 
 #include <SDL.h>
 

@@ -45,6 +45,12 @@ void FirebaseAnalytics::CheckAndFixDependenciesAsync(
         _checker.join();
     }
     _checkDone.store(false, std::memory_order_release);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without threads makes the check at once: it only reads the settings and the folder.
+    _status.store(Check(settings, _dataDir), std::memory_order_relaxed);
+    _checkDone.store(true, std::memory_order_release);
+    return;
+#endif
     // The worker gets copies: nothing it reads is shared with the main thread.
     _checker = std::thread([this, settings, dataDir = _dataDir] {
         _status.store(Check(settings, dataDir), std::memory_order_relaxed);

@@ -1,0 +1,17 @@
+# Writes SITE/service-worker.js from TEMPLATE with the files of the page and a version made of
+# their contents: a new build gets a new cache, and an unchanged one keeps the phone's copy.
+file(GLOB files RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM files service-worker.js)
+list(SORT files)
+set(hashes "")
+set(list "")
+foreach(name ${files})
+  file(SHA256 ${SITE}/${name} hash)
+  string(APPEND hashes "${name}:${hash}\n")
+  string(APPEND list "  './${name}',\n")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 version)
+set(BLOBLANDS_CACHE_VERSION ${version})
+set(BLOBLANDS_CACHED_FILES "  './',\n${list}")
+configure_file(${TEMPLATE} ${SITE}/service-worker.js @ONLY)
