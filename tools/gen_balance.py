@@ -7,7 +7,8 @@ finish the player off); from level 4 the enemies beat a player who does nothing:
 nodes hold 30-40 extra units and strike a lone base hard, while a low aggression towards other
 nodes keeps them full for it (a lone enemy's start node holds 30 more, beyond the 50 a player's
 base grows to). From there the aggression, the start units and the pace of the AI
-grow a little every level up to level 200 (RAMP_TOP, fixed: more stages add rows at the top of
+grow a little every level up to level 200, the start units by 7 a level from level 20 on, for
+the player who buys upgrades with the coins a win pays (RAMP_TOP, fixed: more stages add rows at the top of
 the ramp and leave the first 200 as they are). The last row is what every level past the table
 plays.
 
