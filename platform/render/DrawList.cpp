@@ -1,5 +1,8 @@
 #include "platform/render/DrawList.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/render/Sprite.h"
 
 namespace bl {
@@ -33,6 +36,14 @@ DrawList AsGeometry(const DrawList& list) {
     out.clear = list.clear;
     Spell(list, out);
     return out;
+}
+
+bool GeometryBatch::Drawable() const {
+    constexpr std::size_t c_most = static_cast<std::size_t>(INT32_MAX);
+    const std::size_t count = vertices.size();
+    return count <= c_most && indices.size() <= c_most && indices.size() % 3 == 0 &&
+           std::none_of(indices.begin(), indices.end(),
+                        [count](std::uint32_t i) { return i >= count; });
 }
 
 }  // namespace bl

@@ -27,6 +27,10 @@ struct Vertex {
 struct GeometryBatch {
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+
+    // Whole triangles whose indices all name a vertex, and counts a painter's API can take
+    // (SDL's are ints): a batch that is not is skipped, never drawn out of range.
+    bool Drawable() const;
 };
 
 class Sprite;

@@ -182,10 +182,7 @@ void SdlPainter::DrawBatch(const GeometryBatch& batch) {
     if (batch.indices.empty())
         return;
     const size_t count = batch.vertices.size();
-    if (count > static_cast<size_t>(INT32_MAX) ||
-        batch.indices.size() > static_cast<size_t>(INT32_MAX) || batch.indices.size() % 3 != 0 ||
-        std::any_of(batch.indices.begin(), batch.indices.end(),
-                    [count](std::uint32_t i) { return i >= count; })) {
+    if (!batch.Drawable()) {
         if (!_reportedBadBatch) {
             _log.Error("a geometry batch with indices out of range was skipped");
             _reportedBadBatch = true;

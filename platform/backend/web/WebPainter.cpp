@@ -305,9 +305,7 @@ void WebPainter::DrawBatch(const GeometryBatch& batch) {
     if (batch.indices.empty())
         return;
     const std::size_t count = batch.vertices.size();
-    if (batch.indices.size() % 3 != 0 ||
-        std::any_of(batch.indices.begin(), batch.indices.end(),
-                    [count](std::uint32_t i) { return i >= count; })) {
+    if (!batch.Drawable()) {
         if (!_reportedBadBatch) {
             _log.Error("a geometry batch with indices out of range was skipped");
             _reportedBadBatch = true;
