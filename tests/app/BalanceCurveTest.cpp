@@ -80,6 +80,12 @@ void ExpectCriteria(std::map<char, Criterion>& checks, const std::vector<Expecta
 }
 
 TEST(BalanceCurve, SampledBlocksKeepTheRampForIdlePlayersCareersAndPlayersWithoutUpgrades) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The curve belongs to the content and the game's rules, and the Release and Clang builds
+    // measure it; under the sanitizers its careers alone play for over ten minutes, and the
+    // simulator's own code is checked there by the SimulationRun tests.
+    GTEST_SKIP() << "the difficulty curve is measured in the Release and Clang builds";
+#endif
     auto checks = Measure(c_sample, 4, c_sample_kinds, "ramp");
     ExpectCriteria(
         checks,
