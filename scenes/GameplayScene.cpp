@@ -206,7 +206,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
             const GameManager* manager = e->FindObjectOfType<GameManager>();
             return soundtrack.ForStage(manager ? manager->StageIndex() : 0);
         };
-    music.Volume = 0.5f;
+    music.Volume = Soundtrack::c_volume;
     music.PlayOnAwake = true;
 
     bl::GameObject& map = engine.CreateObject("Map");

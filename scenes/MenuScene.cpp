@@ -89,7 +89,7 @@ void BuildMenuScene(bl::Engine& engine) {
     cameraObject.AddComponent<bl::MusicLoader>().Piece = [piece = soundtrack.Menu] {
         return piece;
     };
-    music.Volume = 0.5f;
+    music.Volume = Soundtrack::c_volume;
     music.PlayOnAwake = true;
 
     auto& canvas = ui::CreateCanvas(engine, "MenuCanvas", 10);

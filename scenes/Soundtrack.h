@@ -11,6 +11,9 @@ class Log;
 }
 
 struct Soundtrack {
+    // How loud the music plays beside the game's sounds, in the menu and in battle alike.
+    static constexpr float c_volume = 0.5f;
+
     std::filesystem::path Menu;
     std::vector<std::filesystem::path> Battle;
     int StagesPerSet = 20;
