@@ -214,6 +214,8 @@ bool Application::Setup(std::string& error) {
             return false;
         }
         bl::SdlOptions sdl;
+        sdl.rendererChoiceFile =
+            (std::filesystem::path(_options.dataDir) / "renderer.json").string();
         // BLOBLANDS_RENDERER=gl or software forces a renderer.
         if (const char* forced = std::getenv("BLOBLANDS_RENDERER")) {
             if (std::string_view(forced) == "gl") {

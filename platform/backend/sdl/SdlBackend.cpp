@@ -1,4 +1,5 @@
-// Sections: renderer choice · window creation · input · presenting and pacing · screenshots.
+// Sections: renderer choice · software GL · window creation · input · presenting and pacing ·
+// screenshots.
 
 #include "platform/backend/sdl/SdlBackend.h"
 
@@ -16,6 +17,7 @@
 #include "platform/backend/sdl/DeferredAudio.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlPainter.h"
+#include "platform/backend/sdl/SoftwareGlChoice.h"
 #include "platform/render/Sprite.h"
 #include "platform/services/Log.h"
 #include "platform/store/AtomicFile.h"
@@ -38,6 +40,11 @@ struct SdlBackend::State {
     DrawList last;                       // the frame on screen, for screenshots
     Uint64 start = 0, lastPresent = 0;   // lastPresent: 0 until the first frame
     double framePeriod = 1.0 / 60;
+    FontFiles fonts;
+    // On a software GL without a kept choice: the renderers are timed before the second frame.
+    bool timeRenderers = false;
+    std::string glDriver, choiceFile;
+    std::uint64_t presented = 0;
 
     ~State() {
         painter.reset();
@@ -177,6 +184,169 @@ bool SavePng(SDL_Renderer* renderer, const std::string& path, std::string& error
 
 }  // namespace
 
+// ---- software GL: timing and the kept choice ---------------------------------------------------
+
+namespace {
+
+// "GL_RENDERER | GL_VERSION" of the GL renderer's context (current after its creation), or
+// empty when `renderer` is not a GL one.
+std::string GlDriverName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString)
+        return {};
+    constexpr unsigned int c_gl_renderer = 0x1F01, c_gl_version = 0x1F02;
+    const unsigned char* name = getString(c_gl_renderer);
+    const unsigned char* version = getString(c_gl_version);
+    if (!name)
+        return {};
+    std::string text(reinterpret_cast<const char*>(name));
+    if (version)
+        text += std::string(" | ") + reinterpret_cast<const char*>(version);
+    return text;
+}
+
+std::optional<Drawer> KeptDrawer(const std::string& file, const std::string& driver) {
+    if (file.empty())
+        return std::nullopt;
+    FileRead read = ReadFile(file, RendererFile::c_max_bytes);
+    return read.Contents ? RendererFile::Recall(*read.Contents, driver) : std::nullopt;
+}
+
+void KeepDrawer(const std::string& file, const std::string& driver, Drawer drawer, double gl,
+                double software, Log& log) {
+    if (file.empty())
+        return;
+    FileRead read = ReadFile(file, RendererFile::c_max_bytes);
+    const std::string text = RendererFile::Remember(read.Contents ? *read.Contents : std::string(),
+                                                    driver, drawer, gl, software);
+    if (FileWrite write = WriteFileAtomically(file, text); !write)
+        log.Warning("cannot keep the renderer choice in " + file + ": " + write.Error);
+}
+
+// A hidden window of the game's size with one renderer and a painter of the window's kind.
+struct TimedWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlPainter> painter;
+
+    TimedWindow(bool software, int w, int h, const FontFiles& fonts, Log& log) {
+        if (software)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        window =
+            SDL_CreateWindow("Bloblands", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window)
+            renderer = SDL_CreateRenderer(
+                window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+        if (renderer)
+            painter = std::make_unique<SdlPainter>(
+                renderer, fonts, log,
+                software ? SdlSpriteAtlas::Renderers::Any : SdlSpriteAtlas::Renderers::Blending);
+    }
+    ~TimedWindow() {
+        painter.reset();
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+    }
+    TimedWindow(const TimedWindow&) = delete;
+    TimedWindow& operator=(const TimedWindow&) = delete;
+
+    double Frame(const DrawList& frame) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        painter->Draw(frame);
+        SDL_RenderPresent(renderer);
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+};
+
+double Median(std::vector<double> times) {
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+constexpr int c_timed_units = 1500;
+
+// Puts the game's window on SDL's software renderer in place of GL; back on GL (false) when
+// the software renderer does not open.
+bool UseSoftware(SdlBackend::State& s) {
+    s.painter.reset();
+    if (s.renderer)
+        SDL_DestroyRenderer(s.renderer);
+    // Off: the software renderer's frames go to the X server without a GL upload.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (s.renderer) {
+        s.painter = std::make_unique<SdlPainter>(s.renderer, s.fonts, *s.log,
+                                                 SdlSpriteAtlas::Renderers::Any);
+        return true;
+    }
+    s.log->Warning(std::string("SDL's software renderer does not open: ") + SDL_GetError());
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    s.renderer = SDL_CreateRenderer(s.window, -1, flags);
+    if (s.renderer)
+        s.painter = std::make_unique<SdlPainter>(s.renderer, s.fonts, *s.log);
+    return false;
+}
+
+// Draws a busy battle on GL and on SDL's software renderer, frame about, in two hidden windows
+// of the game's size, so that both meet the same load; keeps the faster (GL unless clearly
+// slower) and switches the game's window to it.
+void ChooseByTiming(SdlBackend::State& s) {
+    const Uint64 began = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(s.window, &w, &h);
+    std::vector<double> gl, software;
+    {
+        TimedWindow glWindow(false, w, h, s.fonts, *s.log);
+        TimedWindow softwareWindow(true, w, h, s.fonts, *s.log);
+        const bool glOk = glWindow.painter != nullptr,
+                   softwareOk = softwareWindow.painter != nullptr;
+        // The first two frames of each fill the atlas, the glyph cache and the GL's shaders.
+        constexpr int c_warm = 2, c_rounds = 7;
+        constexpr double c_budget = 0.6;  // seconds: fewer rounds on a very slow machine
+        for (int f = 0; f < c_warm + c_rounds; ++f) {
+            const DrawList frame = BusyBattleFrame(c_timed_units, f);
+            if (glOk) {
+                double t = glWindow.Frame(frame);
+                if (f >= c_warm)
+                    gl.push_back(t);
+            }
+            if (softwareOk) {
+                double t = softwareWindow.Frame(frame);
+                if (f >= c_warm)
+                    software.push_back(t);
+            }
+            if (f >= c_warm + 2 &&
+                static_cast<double>(SDL_GetPerformanceCounter() - began) / frequency > c_budget)
+                break;
+        }
+    }
+    const double glSeconds = Median(gl), softwareSeconds = Median(software);
+    Drawer drawer = FasterDrawer(glSeconds, softwareSeconds);
+    if (drawer == Drawer::Software && !UseSoftware(s))
+        drawer = Drawer::Gl;
+    const double took = static_cast<double>(SDL_GetPerformanceCounter() - began) / frequency;
+    s.log->Info(
+        "software GL '" + s.glDriver + "': a busy battle's frame takes " +
+        std::to_string(glSeconds * 1000) + " ms on it, " + std::to_string(softwareSeconds * 1000) +
+        " ms on SDL's software renderer: " + (drawer == Drawer::Software ? "software" : "GL") +
+        " kept (timed in " + std::to_string(took * 1000) + " ms)");
+    // A renderer that could not draw at all leaves nothing to keep: timed again next start.
+    if (!gl.empty() || !software.empty())
+        KeepDrawer(s.choiceFile, s.glDriver, drawer, glSeconds, softwareSeconds, *s.log);
+}
+
+}  // namespace
+
 // ---- window creation -------------------------------------------------------------------------
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& log,
@@ -206,6 +376,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     auto state = std::make_unique<State>();
     state->log = &log;
     state->vsync = options.vsync;
+    state->fonts = fonts;
+    state->choiceFile = options.rendererChoiceFile;
     if (TTF_Init() != 0) {
         error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
         return nullptr;
@@ -249,11 +421,6 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     };
     bool software = options.renderer == RendererChoice::Software ||
                     (options.renderer == RendererChoice::Auto && HasNoScreen());
-    // On a GL that rasterises on the CPU (llvmpipe under Xvfb) too: the window's frame is built
-    // for it (the still layer kept in a texture, the sprites as quads of one atlas), and SDL's
-    // own software renderer draws every sprite as its triangles, a busy battle tens of times
-    // slower. So the software renderer is never chosen by timing, only asked for, or taken when
-    // there is no screen or no GL.
     bool opened = open(software, options.vsync);
     if (!opened && !software) {
         software = true;
@@ -262,6 +429,25 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     if (!opened) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
+    }
+    // A GL that rasterises on the CPU (llvmpipe under Xvfb, a machine without a GPU driver) may
+    // draw the game slower than SDL's software renderer or faster: the choice made on this
+    // driver before is taken; without one, the two are timed after the first frame is shown.
+    if (!software && options.renderer == RendererChoice::Auto) {
+        std::string driver = GlDriverName(state->renderer);
+        if (IsSoftwareGl(driver)) {
+            state->glDriver = driver;
+            std::optional<Drawer> kept = KeptDrawer(state->choiceFile, driver);
+            if (!kept) {
+                state->timeRenderers = true;
+            } else if (*kept == Drawer::Software) {
+                software = UseSoftware(*state);
+                if (!state->renderer) {
+                    error = std::string("cannot open the window: ") + SDL_GetError();
+                    return nullptr;
+                }
+            }
+        }
     }
     SDL_SetWindowMinimumSize(state->window, 135, 240);
     SDL_RendererInfo info;
@@ -411,9 +597,16 @@ AudioDevice& SdlBackend::Audio() {
 // ---- presenting and pacing -------------------------------------------------------------------
 
 void SdlBackend::Present(const DrawList& frame) {
-    _state->painter->Draw(frame);
-    SDL_RenderPresent(_state->renderer);
-    _state->last = frame;
+    State& s = *_state;
+    // The timing waits for the first frame to be on screen: the game shows at once.
+    if (s.timeRenderers && s.presented > 0) {
+        s.timeRenderers = false;
+        ChooseByTiming(s);
+    }
+    s.painter->Draw(frame);
+    SDL_RenderPresent(s.renderer);
+    s.last = frame;
+    ++s.presented;
 }
 
 void SdlBackend::WaitForNextFrame() {
