@@ -45,6 +45,7 @@ struct SdlBackend::State {
     bool timeRenderers = false;
     std::string glDriver, choiceFile;
     std::uint64_t presented = 0;
+    bool software = false;  // the window draws with SDL's software renderer
 
     ~State() {
         painter.reset();
@@ -274,25 +275,35 @@ double Median(std::vector<double> times) {
 
 constexpr int c_timed_units = 1500;
 
-// Puts the game's window on SDL's software renderer in place of GL; back on GL (false) when
-// the software renderer does not open.
-bool UseSoftware(SdlBackend::State& s) {
+bool OpenRenderer(SdlBackend::State& s, bool software) {
+    if (software)  // off: the frames go to the X server without a GL upload
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Uint32 flags = software ? SDL_RENDERER_SOFTWARE
+                            : SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    s.renderer = SDL_CreateRenderer(s.window, -1, flags);
+    if (!s.renderer)
+        return false;
+    s.painter = std::make_unique<SdlPainter>(
+        s.renderer, s.fonts, *s.log,
+        software ? SdlSpriteAtlas::Renderers::Any : SdlSpriteAtlas::Renderers::Blending);
+    s.software = software;
+    return true;
+}
+
+// Puts the game's window on SDL's software renderer or on GL; back on the other (false) when the
+// one asked for does not open. The painter's kept pictures are made again on the new renderer.
+bool SwitchRenderer(SdlBackend::State& s, bool software) {
+    if (s.renderer && s.software == software)
+        return true;
     s.painter.reset();
     if (s.renderer)
         SDL_DestroyRenderer(s.renderer);
-    // Off: the software renderer's frames go to the X server without a GL upload.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-    if (s.renderer) {
-        s.painter = std::make_unique<SdlPainter>(s.renderer, s.fonts, *s.log,
-                                                 SdlSpriteAtlas::Renderers::Any);
+    s.renderer = nullptr;
+    if (OpenRenderer(s, software))
         return true;
-    }
-    s.log->Warning(std::string("SDL's software renderer does not open: ") + SDL_GetError());
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    s.renderer = SDL_CreateRenderer(s.window, -1, flags);
-    if (s.renderer)
-        s.painter = std::make_unique<SdlPainter>(s.renderer, s.fonts, *s.log);
+    s.log->Warning(std::string(software ? "SDL's software renderer" : "GL") +
+                   " does not open: " + SDL_GetError());
+    OpenRenderer(s, !software);
     return false;
 }
 
@@ -325,15 +336,19 @@ void ChooseByTiming(SdlBackend::State& s) {
                 if (f >= c_warm)
                     software.push_back(t);
             }
-            if (f >= c_warm + 2 &&
+            if (f < c_warm + 2)
+                continue;
+            // Three rounds settle a wide gap; the budget bounds a very slow machine.
+            const double a = Median(gl), b = Median(software);
+            if (a > 3 * b || b > 3 * a ||
                 static_cast<double>(SDL_GetPerformanceCounter() - began) / frequency > c_budget)
                 break;
         }
     }
     const double glSeconds = Median(gl), softwareSeconds = Median(software);
     Drawer drawer = FasterDrawer(glSeconds, softwareSeconds);
-    if (drawer == Drawer::Software && !UseSoftware(s))
-        drawer = Drawer::Gl;
+    if (!SwitchRenderer(s, drawer == Drawer::Software))
+        drawer = s.software ? Drawer::Software : Drawer::Gl;
     const double took = static_cast<double>(SDL_GetPerformanceCounter() - began) / frequency;
     s.log->Info(
         "software GL '" + s.glDriver + "': a busy battle's frame takes " +
@@ -392,39 +407,27 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
         size = {std::max(1, static_cast<int>(size.first * fit)),
                 std::max(1, static_cast<int>(size.second * fit))};
     }
-    auto open = [&](bool software, bool vsync) -> bool {
+    auto open = [&](bool software) -> bool {
         state->painter.reset();
         if (state->renderer)
             SDL_DestroyRenderer(state->renderer);
         if (state->window)
             SDL_DestroyWindow(state->window);
         state->renderer = nullptr;
-        // Off: the software renderer's frames go to the X server without a GL upload.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
         state->window = SDL_CreateWindow("Bloblands", SDL_WINDOWPOS_CENTERED,
                                          SDL_WINDOWPOS_CENTERED, size.first, size.second,
                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!state->window)
-            return false;
-        Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-        if (!software && vsync)
-            flags |= SDL_RENDERER_PRESENTVSYNC;
-        state->renderer = SDL_CreateRenderer(state->window, -1, flags);
-        if (!state->renderer)
-            return false;
         // A window on SDL's software renderer draws sprites from the atlas too (within a pixel
         // of their triangles): drawing every unit's triangles was most of its frame.
-        state->painter = std::make_unique<SdlPainter>(
-            state->renderer, fonts, log,
-            software ? SdlSpriteAtlas::Renderers::Any : SdlSpriteAtlas::Renderers::Blending);
-        return true;
+        return state->window && OpenRenderer(*state, software);
     };
     bool software = options.renderer == RendererChoice::Software ||
                     (options.renderer == RendererChoice::Auto && HasNoScreen());
-    bool opened = open(software, options.vsync);
+    bool opened = open(software);
     if (!opened && !software) {
         software = true;
-        opened = open(true, false);
+        opened = open(true);
     }
     if (!opened) {
         error = std::string("cannot open the window: ") + SDL_GetError();
@@ -432,20 +435,20 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     }
     // A GL that rasterises on the CPU (llvmpipe under Xvfb, a machine without a GPU driver) may
     // draw the game slower than SDL's software renderer or faster: the choice made on this
-    // driver before is taken; without one, the two are timed after the first frame is shown.
+    // driver before is taken; without one, the two are timed before the second frame.
     if (!software && options.renderer == RendererChoice::Auto) {
         std::string driver = GlDriverName(state->renderer);
         if (IsSoftwareGl(driver)) {
             state->glDriver = driver;
             std::optional<Drawer> kept = KeptDrawer(state->choiceFile, driver);
-            if (!kept) {
-                state->timeRenderers = true;
-            } else if (*kept == Drawer::Software) {
-                software = UseSoftware(*state);
-                if (!state->renderer) {
-                    error = std::string("cannot open the window: ") + SDL_GetError();
-                    return nullptr;
-                }
+            // Until the timing, the first frames are drawn on the software renderer: GL's first
+            // frame on the CPU compiles its shaders, the software renderer's has none to make.
+            state->timeRenderers = !kept;
+            if (!kept || *kept == Drawer::Software)
+                software = SwitchRenderer(*state, true);
+            if (!state->renderer) {
+                error = std::string("cannot open the window: ") + SDL_GetError();
+                return nullptr;
             }
         }
     }
