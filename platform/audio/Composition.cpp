@@ -512,36 +512,42 @@ void RenderDrum(const Composition::Instrument& in, double gain, std::uint64_t se
 // ---------------------------------------------------------------- the room
 
 // A small room (eight combs in parallel, then four all-passes, as in Freeverb), mono.
-std::vector<float> Room(const std::vector<float>& in, double room) {
+// The room's echo of `samples`, written over them: the combs run side by side, each sample read
+// before its echo replaces it, so that a piece's render holds two buffers of its length, not
+// three (the same sums, in the same order, as combs run one after the other).
+void Room(std::vector<float>& samples, double room) {
     static constexpr std::array<std::size_t, 8> c_combs{1116, 1188, 1277, 1356,
                                                         1422, 1491, 1557, 1617};
     static constexpr std::array<std::size_t, 4> c_allpasses{556, 441, 341, 225};
     const float feedback = static_cast<float>(0.7 + 0.28 * std::clamp(room, 0.0, 1.0));
     constexpr float c_damp = 0.3f;
-    std::vector<float> out(in.size(), 0);
-    for (std::size_t delay : c_combs) {
-        std::vector<float> line(delay, 0);
-        float store = 0;
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < in.size(); ++i) {
-            float y = line[at];
-            store = y * (1 - c_damp) + store * c_damp;
-            line[at] = in[i] * 0.015f + store * feedback;
-            at = at + 1 == delay ? 0 : at + 1;
-            out[i] += y;
+    std::array<std::vector<float>, c_combs.size()> lines;
+    std::array<float, c_combs.size()> stores{};
+    std::array<std::size_t, c_combs.size()> ats{};
+    for (std::size_t c = 0; c < c_combs.size(); ++c)
+        lines[c].assign(c_combs[c], 0);
+    for (float& s : samples) {
+        const float in = s;
+        float out = 0;
+        for (std::size_t c = 0; c < c_combs.size(); ++c) {
+            float y = lines[c][ats[c]];
+            stores[c] = y * (1 - c_damp) + stores[c] * c_damp;
+            lines[c][ats[c]] = in * 0.015f + stores[c] * feedback;
+            ats[c] = ats[c] + 1 == c_combs[c] ? 0 : ats[c] + 1;
+            out += y;
         }
+        s = out;
     }
     for (std::size_t delay : c_allpasses) {
         std::vector<float> line(delay, 0);
         std::size_t at = 0;
-        for (float& s : out) {
+        for (float& s : samples) {
             float buffered = line[at];
             line[at] = s + buffered * 0.5f;
             s = buffered - s;
             at = at + 1 == delay ? 0 : at + 1;
         }
     }
-    return out;
 }
 
 // ---------------------------------------------------------------- reading the file
@@ -907,14 +913,20 @@ AudioSamples Composition::Render(std::string name, const std::atomic<bool>* canc
     if (cancelled()) {
         return out;
     }
-    std::vector<float> room = Room(wet, _room);
-    out.samples.resize(length, 0);
+    // Mixed into the dry buffer, which then becomes the piece: at most two buffers of the
+    // piece's length are held at once.
+    Room(wet, _room);
     const auto mix = static_cast<float>(_reverbMix);
     for (std::size_t i = 0; i < length + tail; ++i) {
-        float s = dry[i] + mix * room[i];
-        // What rings on past the end is heard at the start of the next time round.
-        out.samples[i % length] += s;
+        dry[i] = 0 + (dry[i] + mix * wet[i]);
     }
+    wet = {};
+    // What rings on past the end is heard at the start of the next time round.
+    for (std::size_t i = length; i < length + tail; ++i) {
+        dry[i % length] += dry[i];
+    }
+    dry.resize(length);
+    out.samples = std::move(dry);
     float peak = 0;
     for (float s : out.samples) {
         peak = std::max(peak, std::abs(s));
