@@ -7,12 +7,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include "platform/audio/Composition.h"
 #include "platform/services/Log.h"
 
@@ -39,14 +33,6 @@ struct Library {
 Library& TheLibrary() {
     static Library library;
     return library;
-}
-
-// A render thread gives way to the game's own: on a machine of two cores the piece asked for
-// while the game starts would otherwise hold back its first frames.
-void YieldToTheGame() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
 }
 
 std::string Key(const std::filesystem::path& path) {
@@ -79,10 +65,7 @@ std::shared_future<MusicLibrary::Clip> MusicLibrary::Request(const std::filesyst
             return Clip(std::make_shared<const AudioSamples>(piece.Render(name, closing)));
         };
         try {
-            clip = std::async(std::launch::async, [render] {
-                       YieldToTheGame();
-                       return render();
-                   }).share();
+            clip = std::async(std::launch::async, render).share();
         } catch (const std::system_error&) {
             // No thread to be had: the piece is rendered here and now, late rather than never.
             log.Warning(path.filename().string() + ": no worker thread; the music renders now");
