@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "platform/backend/sdl/SoftwareGlChoice.h"
 #include "platform/services/Log.h"
 #include "tests/fixtures/PainterCanvas.h"
+#include "tests/store/StoreTestSupport.h"
 
 namespace bl {
 namespace {
@@ -141,6 +143,40 @@ TEST(SoftwareGlChoice, RememberingKeepsOtherDriversAndStaysBoundedOverAnyOldText
                                   std::numeric_limits<double>::infinity());
     EXPECT_NE(text.find("\"version\": 2"), std::string::npos) << text;
     EXPECT_NE(text.find("\"glMs\": 0"), std::string::npos) << text;
+}
+
+TEST(SoftwareGlChoice, TheFileIsKeptOnlyOverARegularFileAndNothingElseIsTouched) {
+    test::TempDir dir;
+    const std::filesystem::path file = dir.Path() / "renderer.json";
+    std::string error;
+    // None yet, then another driver's beside it.
+    EXPECT_EQ(RendererFile::Load(file, c_llvmpipe), std::nullopt);
+    ASSERT_TRUE(RendererFile::Store(file, "softpipe | 3.3", Drawer::Gl, 0.01, 0.02, error))
+        << error;
+    ASSERT_TRUE(RendererFile::Store(file, c_llvmpipe, Drawer::Software, 0.01, 0.002, error))
+        << error;
+    EXPECT_EQ(RendererFile::Load(file, c_llvmpipe), Drawer::Software);
+    EXPECT_EQ(RendererFile::Load(file, "softpipe | 3.3"), Drawer::Gl);
+
+    // A link to a pipe (as it could be to a device) and a folder in the file's place: neither is
+    // read nor replaced.
+    const std::filesystem::path pipe = dir.Path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path linked = dir.Path() / "linked" / "renderer.json";
+    std::filesystem::create_directories(linked.parent_path());
+    std::filesystem::create_symlink(pipe, linked);
+    const std::filesystem::path folder = dir.Path() / "folder" / "renderer.json";
+    std::filesystem::create_directories(folder);
+    for (const std::filesystem::path& path : {linked, folder}) {
+        SCOPED_TRACE(path.string());
+        EXPECT_EQ(RendererFile::Load(path, c_llvmpipe), std::nullopt);
+        error.clear();
+        EXPECT_FALSE(RendererFile::Store(path, c_llvmpipe, Drawer::Software, 0.01, 0.002, error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 int Difference(std::uint32_t a, std::uint32_t b) {

@@ -211,21 +211,14 @@ std::string GlDriverName(SDL_Renderer* renderer) {
 }
 
 std::optional<Drawer> KeptDrawer(const std::string& file, const std::string& driver) {
-    if (file.empty())
-        return std::nullopt;
-    FileRead read = ReadFile(file, RendererFile::c_max_bytes);
-    return read.Contents ? RendererFile::Recall(*read.Contents, driver) : std::nullopt;
+    return file.empty() ? std::nullopt : RendererFile::Load(file, driver);
 }
 
 void KeepDrawer(const std::string& file, const std::string& driver, Drawer drawer, double gl,
                 double software, Log& log) {
-    if (file.empty())
-        return;
-    FileRead read = ReadFile(file, RendererFile::c_max_bytes);
-    const std::string text = RendererFile::Remember(read.Contents ? *read.Contents : std::string(),
-                                                    driver, drawer, gl, software);
-    if (FileWrite write = WriteFileAtomically(file, text); !write)
-        log.Warning("cannot keep the renderer choice in " + file + ": " + write.Error);
+    std::string error;
+    if (!file.empty() && !RendererFile::Store(file, driver, drawer, gl, software, error))
+        log.Warning("cannot keep the renderer choice in " + file + ": " + error);
 }
 
 // A hidden window of the game's size with one renderer and a painter of the window's kind.

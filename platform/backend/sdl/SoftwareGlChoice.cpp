@@ -9,6 +9,7 @@
 
 #include "platform/render/Sprite.h"
 #include "platform/services/JsonText.h"
+#include "platform/store/AtomicFile.h"
 
 namespace bl {
 
@@ -101,6 +102,30 @@ std::string RendererFile::Remember(std::string_view text, std::string_view drive
     nlohmann::json file = {{"version", c_file_version}, {"drivers", std::move(drivers)}};
     // Invalid UTF-8 in a driver's name is written as U+FFFD rather than refused.
     return file.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::optional<Drawer> RendererFile::Load(const std::filesystem::path& path,
+                                         std::string_view driver) {
+    FileRead read = ReadFile(path, c_max_bytes);
+    return read.Contents ? Recall(*read.Contents, driver) : std::nullopt;
+}
+
+bool RendererFile::Store(const std::filesystem::path& path, std::string_view driver, Drawer drawer,
+                         double glSeconds, double softwareSeconds, std::string& error) {
+    std::error_code failed;
+    const auto status = std::filesystem::status(path, failed);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = "not a regular file";
+        return false;
+    }
+    FileRead read = ReadFile(path, c_max_bytes);
+    const std::string text = Remember(read.Contents ? *read.Contents : std::string(), driver,
+                                      drawer, glSeconds, softwareSeconds);
+    if (FileWrite write = WriteFileAtomically(path, text); !write) {
+        error = write.Error;
+        return false;
+    }
+    return true;
 }
 
 DrawList BusyBattleFrame(int units, int frame) {

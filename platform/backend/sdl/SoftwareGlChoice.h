@@ -10,6 +10,7 @@
 //   {"version": 2, "drivers": {"llvmpipe (LLVM 15.0.6, 256 bits) | 4.5 (Compatibility Profile)
 //     Mesa 22.3.6": {"renderer": "software", "glMs": 9.8, "softwareMs": 2.1}}}
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ struct RendererFile {
     // (at most c_max_drivers of them: a file never grows without end).
     static std::string Remember(std::string_view text, std::string_view driver, Drawer drawer,
                                 double glSeconds, double softwareSeconds);
+    // The same on the file at `path`: nothing when it is missing, unreadable or not a regular
+    // file. Store replaces only a regular file (or none yet), atomically; a link to a device,
+    // a pipe or a folder in its place is left as it is (false, with the reason in `error`).
+    static std::optional<Drawer> Load(const std::filesystem::path& path, std::string_view driver);
+    static bool Store(const std::filesystem::path& path, std::string_view driver, Drawer drawer,
+                      double glSeconds, double softwareSeconds, std::string& error);
     static constexpr std::size_t c_max_drivers = 8;
     static constexpr std::size_t c_max_bytes = 64 * 1024;  // larger files are not read
 };
