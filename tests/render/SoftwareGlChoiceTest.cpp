@@ -15,7 +15,7 @@
 
 #include "platform/backend/sdl/SdlPainter.h"
 #include "platform/backend/sdl/SoftwareGlChoice.h"
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "tests/fixtures/PainterCanvas.h"
 #include "tests/store/StoreTestSupport.h"
 

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/base/AtomicFile.h"
+#include "platform/base/JsonText.h"
 #include "platform/render/Sprite.h"
-#include "platform/services/JsonText.h"
-#include "platform/store/AtomicFile.h"
 
 namespace bl {
 
