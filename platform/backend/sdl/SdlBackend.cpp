@@ -59,6 +59,8 @@ struct SdlBackend::State {
     }
 
     Vec2 WindowToLogical(float x, float y) const {
+        if (!painter)
+            return {};
         int ww = 1, wh = 1, pw = 1, ph = 1;
         SDL_GetWindowSize(window, &ww, &wh);
         SDL_GetRendererOutputSize(renderer, &pw, &ph);
@@ -296,7 +298,11 @@ bool SwitchRenderer(SdlBackend::State& s, bool software) {
         return true;
     s.log->Warning(std::string(software ? "SDL's software renderer" : "GL") +
                    " does not open: " + SDL_GetError());
-    OpenRenderer(s, !software);
+    if (!OpenRenderer(s, !software)) {
+        // Neither opens again: nothing is left to draw with, and the game closes.
+        s.log->Error(std::string("the window lost its renderer: ") + SDL_GetError());
+        s.quit = true;
+    }
     return false;
 }
 
@@ -474,11 +480,11 @@ std::string SdlBackend::RendererName() const {
 }
 
 size_t SdlBackend::CachedTexts() const {
-    return _state->painter->CachedTexts();
+    return _state->painter ? _state->painter->CachedTexts() : 0;
 }
 
 std::uint64_t SdlBackend::StillRedraws() const {
-    return _state->painter->StillRedraws();
+    return _state->painter ? _state->painter->StillRedraws() : 0;
 }
 
 double SdlBackend::RealTime() {
@@ -496,7 +502,8 @@ void SdlBackend::PollInput(Input& input) {
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 // The kept textures lost what was drawn into them.
-                _state->painter->ForgetKeptPictures();
+                if (_state->painter)
+                    _state->painter->ForgetKeptPictures();
                 break;
             case SDL_QUIT:
                 s.quit = true;
@@ -599,6 +606,8 @@ void SdlBackend::Present(const DrawList& frame) {
         s.timeRenderers = false;
         ChooseByTiming(s);
     }
+    if (!s.painter)
+        return;
     s.painter->Draw(frame);
     SDL_RenderPresent(s.renderer);
     s.last = frame;
@@ -625,6 +634,10 @@ void SdlBackend::WaitForNextFrame() {
 // ---- screenshots -----------------------------------------------------------------------------
 
 bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
+    if (!_state->painter) {
+        error = "the window has no renderer";
+        return false;
+    }
     // What was presented is gone from the back buffer; draw the kept frame again to read it.
     _state->painter->Draw(_state->last);
     return SavePng(_state->renderer, path, error);
