@@ -674,6 +674,8 @@ int Application::RunSimulationWorker() {
     // The games share one content cache: the stages are parsed once, not once a game.
     auto cache = std::make_shared<bl::ContentCache>();
     const std::filesystem::path scratch = _options.simulateWorker;
+    // Every game's folder is thrown away after it: its saves need not wait for the disk.
+    bl::SetFlushToDisk(false);
     // A simulator that is gone (killed) closes the pipes: the worker then stops after its
     // game instead of dying on the write, and leaves nothing behind.
     std::signal(SIGPIPE, SIG_IGN);
@@ -711,6 +713,7 @@ int Application::RunSimulatedGame() {
     // A fresh save of its own, removed afterwards: the folder inside its worker's scratch
     // folder, or a new one. Never the player's data folder.
     std::string folder = _simGameFolder;
+    bl::SetFlushToDisk(false);
     if (folder.empty()) {
         std::string pattern = ScratchBase() + "/bloblands-sim-XXXXXX";
         if (!mkdtemp(pattern.data())) {
