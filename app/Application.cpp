@@ -1,6 +1,10 @@
 #include "app/Application.h"
 #include "app/ClassWideState.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -47,6 +51,22 @@
 #include "scenes/MenuScene.h"
 
 namespace app {
+
+namespace {
+
+// The cores this process may run on (a `taskset` or a batch system's share), else all.
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return CPU_COUNT(&set);
+    }
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
 
 namespace {
 
@@ -655,9 +675,7 @@ int Application::RunSimulator() {
     plan.SeedBase = _options.simSeedBase;
     plan.GameWallLimit = _options.simGameWallLimit;
     plan.GamesPerProcess = _options.simGamesPerProcess;
-    plan.Jobs = _options.simJobs > 0
-                    ? _options.simJobs
-                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    plan.Jobs = _options.simJobs > 0 ? _options.simJobs : UsableCores();
     plan.OutDir = _options.simOut;
     plan.ContentDir = ContentDirectory();
     std::error_code ec;

@@ -594,13 +594,33 @@ int RunSimulation(const SimulationPlan& given) {
     }
     // A worker that died leaves its input closed: the write reports it rather than killing us.
     std::signal(SIGPIPE, SIG_IGN);
+    CatchSimulationStop();
     const std::filesystem::path dir = plan.OutDir;
     std::string error;
+    // The workers start (load the program, open their folders) while the build and the content
+    // are hashed for the heading; they wait for their first job.
+    std::vector<Worker> workers;
+    const std::size_t planned = PlanJobs(plan).size();
+    bool started = true;
+    while (started &&
+           workers.size() < std::min(planned, static_cast<std::size_t>(std::max(1, plan.Jobs)))) {
+        Worker w;
+        started = StartWorker(plan.Program, w, error);
+        if (started) {
+            workers.push_back(std::move(w));
+        } else {
+            EndWorker(w, true);
+        }
+    }
     RunHeading heading;
     SimulationFile resumed;
     Journal journal;
-    if (!MakeHeading(plan, heading, error) || !PrepareJournal(dir, heading, resumed, error) ||
+    if (!started || !MakeHeading(plan, heading, error) ||
+        !PrepareJournal(dir, heading, resumed, error) ||
         !journal.Open((dir / c_journal_name).string(), error)) {
+        for (Worker& w : workers) {
+            EndWorker(w, true);
+        }
         std::cerr << "bloblands: " << error << "\n";
         return 1;
     }
@@ -623,7 +643,6 @@ int RunSimulation(const SimulationPlan& given) {
     }
     std::vector<GameRecord> records = std::move(resumed.Records);
     Progress progress(total, done);
-    std::vector<Worker> workers;
     int failures = 0;
     bool fatal = false;
     const auto start = std::chrono::steady_clock::now();
@@ -671,7 +690,6 @@ int RunSimulation(const SimulationPlan& given) {
         records.push_back(*r);
     };
 
-    CatchSimulationStop();
     while (!fatal && (!queue.empty() || !workers.empty())) {
         if (g_simulationStop != 0) {
             StopWorkers(workers);
