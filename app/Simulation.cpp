@@ -364,11 +364,12 @@ long Weight(const SimJob& job) {
 // then "done JOB" (or "failed JOB").
 struct Worker {
     pid_t Pid = -1;
-    int In = -1;          // the worker's standard input: jobs
-    int Out = -1;         // its standard output: records
-    std::string Pending;  // output not yet ended by a newline
-    std::string Scratch;  // made for it, removed when it ends
-    std::optional<SimJob> Job;
+    int In = -1;                                  // the worker's standard input: jobs
+    int Out = -1;                                 // its standard output: records
+    std::string Pending;                          // output not yet ended by a newline
+    std::string Scratch;                          // made for it, removed when it ends
+    std::optional<SimJob> Job;                    // the job it plays
+    std::optional<SimJob> Next;                   // the one waiting in its input, played after it
     long JobStagesSeen = 0;                       // the job's stages reported so far (careers)
     int Given = 0;                                // jobs sent
     std::chrono::steady_clock::time_point Since;  // the job's start or its last record
@@ -492,11 +493,35 @@ bool SendJob(Worker& worker, const SimJob& job) {
     if (n != static_cast<ssize_t>(line.size())) {
         return false;
     }
+    ++worker.Given;
+    if (worker.Job) {
+        worker.Next = job;
+        return true;
+    }
     worker.Job = job;
     worker.JobStagesSeen = 0;
-    ++worker.Given;
     worker.Since = std::chrono::steady_clock::now();
     return true;
+}
+
+// The worker goes on to the job waiting in its input, if any.
+void NextJob(Worker& worker) {
+    worker.Job = worker.Next;
+    worker.Next.reset();
+    worker.JobStagesSeen = 0;
+    worker.Since = std::chrono::steady_clock::now();
+}
+
+// Whether `worker` should be sent the queue's next job now, while it still plays one: it then
+// starts it without waiting for this process to be woken and answer, which on a busy machine
+// takes milliseconds a game. Only short games go behind short games, and only while the queue
+// holds a job for every worker, so that no worker sits idle at the end while another one still
+// has a game waiting.
+bool QueueBehind(const Worker& worker, const std::deque<SimJob>& queue, std::size_t workers,
+                 int gamesPerProcess) {
+    return worker.Job && !worker.Next && worker.In >= 0 && !IsCareer(worker.Job->Kind) &&
+           !queue.empty() && !IsCareer(queue.front().Kind) && queue.size() >= workers &&
+           (gamesPerProcess <= 0 || worker.Given < gamesPerProcess);
 }
 
 // The unfinished run's journal: records and finished jobs are added as they come, each line
@@ -652,7 +677,17 @@ int RunSimulation(const SimulationPlan& given) {
         ++failures;
         std::cerr << "\nbloblands: the game " << JobArgument(*w.Job) << " " << why << "\n";
         progress.Advance(Weight(*w.Job) - w.JobStagesSeen);
-        w.Job.reset();
+        NextJob(w);
+    };
+    // A worker that is gone leaves the job waiting in its input to another one.
+    auto lost = [&](Worker& w, const std::string& why) {
+        if (w.Job) {
+            fail(w, why);
+        }
+        if (w.Job) {
+            queue.push_front(*w.Job);
+            w.Job.reset();
+        }
     };
     auto take = [&](Worker& w, const std::string& line) {
         if (!w.Job) {
@@ -665,7 +700,7 @@ int RunSimulation(const SimulationPlan& given) {
             }
             fatal = fatal || !journal.Add("# done " + JobArgument(*w.Job), error);
             progress.Advance(Weight(*w.Job) - w.JobStagesSeen);
-            w.Job.reset();
+            NextJob(w);
             return;
         }
         auto r = ParseCsv(line);
@@ -703,6 +738,13 @@ int RunSimulation(const SimulationPlan& given) {
         // Hand out jobs; a worker past its share of games, or with nothing left to play, is
         // told so by the end of its input.
         for (Worker& w : workers) {
+            if (QueueBehind(w, queue, workers.size(), plan.GamesPerProcess)) {
+                if (SendJob(w, queue.front())) {
+                    queue.pop_front();
+                } else {
+                    CloseInput(w);
+                }
+            }
             if (w.Job || w.In < 0) {
                 continue;
             }
@@ -773,14 +815,12 @@ int RunSimulation(const SimulationPlan& given) {
             }
             if (ended) {
                 int status = EndWorker(w, false);
-                if (w.Job) {
-                    fail(w, "ended its worker with status " + std::to_string(status));
-                }
+                lost(w, "ended its worker with status " + std::to_string(status));
             } else if (w.Job && now - w.Since > limit) {
                 EndWorker(w, true);
                 char seconds[32];
                 std::snprintf(seconds, sizeof seconds, "%g", plan.GameWallLimit);
-                fail(w, std::string("took more than ") + seconds +
+                lost(w, std::string("took more than ") + seconds +
                             " s of wall-clock time and was stopped");
                 ended = true;
             }
