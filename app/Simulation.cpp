@@ -737,23 +737,28 @@ int RunSimulation(const SimulationPlan& given) {
         }
         // Hand out jobs; a worker past its share of games, or with nothing left to play, is
         // told so by the end of its input.
-        for (Worker& w : workers) {
-            if (QueueBehind(w, queue, workers.size(), plan.GamesPerProcess)) {
-                if (SendJob(w, queue.front())) {
-                    queue.pop_front();
-                } else {
-                    CloseInput(w);
-                }
-            }
-            if (w.Job || w.In < 0) {
-                continue;
-            }
-            if (queue.empty() || (plan.GamesPerProcess > 0 && w.Given >= plan.GamesPerProcess)) {
-                CloseInput(w);
-            } else if (SendJob(w, queue.front())) {
+        auto give = [&](Worker& w) {
+            if (SendJob(w, queue.front())) {
                 queue.pop_front();
             } else {
                 CloseInput(w);
+            }
+        };
+        for (Worker& w : workers) {
+            if (w.In < 0) {
+                continue;
+            }
+            if (!w.Job) {
+                if (queue.empty() ||
+                    (plan.GamesPerProcess > 0 && w.Given >= plan.GamesPerProcess)) {
+                    CloseInput(w);
+                    continue;
+                }
+                give(w);
+            }
+            // Its next game at once, while it starts this one.
+            if (QueueBehind(w, queue, workers.size(), plan.GamesPerProcess)) {
+                give(w);
             }
         }
         long serving = std::count_if(workers.begin(), workers.end(),
