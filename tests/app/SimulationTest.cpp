@@ -116,7 +116,7 @@ protected:
     static inline std::vector<int> s_shardCodes;
 };
 
-TEST_F(SimulationRun, ThreeShardsMergedGiveTheWholeRunsFilesByteForByte) {
+TEST_F(SimulationRun, OneWorkerAndThreeShardsMergedGiveTheWholeRunsFilesByteForByte) {
     ASSERT_EQ(s_wholeCode, 0);
     ASSERT_EQ(s_shardCodes, (std::vector<int>{0, 0, 0}));
     std::string error;
@@ -125,11 +125,16 @@ TEST_F(SimulationRun, ThreeShardsMergedGiveTheWholeRunsFilesByteForByte) {
                     "merged", error),
               0)
         << error;
+    // One worker playing every game, each next one queued behind the one it plays, too.
+    SimulationPlan oneJob = Plan("onejob");
+    oneJob.Jobs = 1;
+    ASSERT_EQ(RunQuietly(oneJob), 0);
     for (const char* name : {c_csv_name, c_chart_name, c_summary_name}) {
         SCOPED_TRACE(name);
         std::string whole = ReadText(Dir("whole") / name);
         EXPECT_FALSE(whole.empty());
         EXPECT_EQ(ReadText(Dir("merged") / name), whole);
+        EXPECT_EQ(ReadText(Dir("onejob") / name), whole);
     }
     // The seeds start at the base, and a finished run leaves no journal.
     SimulationFile file;
