@@ -1,7 +1,8 @@
 #!/bin/bash
 # The balance simulator's scaling over cores: the same plan on 1 job and on more, each timed by
 # hyperfine, and the share of J cores it used: T1 / (J x TJ), from the best (min) and the median
-# run. The CSV of every job count must be the one job's, byte for byte (checked, a difference
+# run; beside the CPU time, its ratio to the first job count's (what more workers cost, whatever
+# the load). The CSV of every job count must be the one job's, byte for byte (checked, a difference
 # fails the script). Run from the source tree:
 #   bench/sim_scaling.sh [build-dir=build/release] [jobs="1 2 4 15"] [runs=5]
 # Two plans: levels 1-20 x 2 seeds with the default players (160 single games and four careers
@@ -40,9 +41,9 @@ for plan in default singles; do
     for j in $jobs; do
         [ -f "$work/$plan-$j.csv" ] && tail -1 "$work/$plan-$j.csv"
     done | awk -F, -v plan="$plan" '
-        NR == 1 { min1 = $7; med1 = $4; jobs1 = $1 }
-        { printf "%-8s %3d jobs: min %6.2f s  median %6.2f s  CPU %6.2f s  share of %2d cores: min %4.0f %%  median %4.0f %%\n",
-                 plan, $1, $7, $4, $5 + $6, $1, 100 * min1 * jobs1 / ($1 * $7),
+        NR == 1 { min1 = $7; med1 = $4; jobs1 = $1; cpu1 = $5 + $6 }
+        { printf "%-8s %3d jobs: min %6.2f s  median %6.2f s  CPU %6.2f s (x %4.2f)  share of %2d cores: min %4.0f %%  median %4.0f %%\n",
+                 plan, $1, $7, $4, $5 + $6, ($5 + $6) / cpu1, $1, 100 * min1 * jobs1 / ($1 * $7),
                  100 * med1 * jobs1 / ($1 * $4) }'
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
