@@ -98,6 +98,10 @@ int PoolUnits::IdleSpare() {
 }
 
 void PoolUnits::StartVanishing(Unit& unit) {
+    if (unit._queuedTerm == unit._vanishTerm) {
+        return;  // a pause of this term, begun no later, is queued: it ends the unit first
+    }
+    unit._queuedTerm = unit._vanishTerm;
     _vanishing.push_back({GetEngine().Clock(), unit._poolIndex, unit._vanishTerm});
 }
 

@@ -90,5 +90,8 @@ private:
     // Renewed by every hand-out and every activation: a vanishing pause that began in an
     // earlier term no longer ends the unit.
     std::uint64_t _vanishTerm = 0;
+    // The term whose pause the pool has queued: a unit stopped again in the same term (a fight
+    // stops each side twice) keeps the pause it has, which ends first.
+    std::uint64_t _queuedTerm = ~std::uint64_t{0};
     int _fightTrigger = -1;  // the animator's "Fight", once looked up
 };

@@ -311,15 +311,18 @@ TEST(Contacts, AFightOfAUnitsEarlierLifeDoesNotReachItsNextLife) {
 
 // The pool times a stopped unit's pause itself, in place of a delayed call of the unit's own:
 // the pause must end in the very frame such a call of the same length, scheduled at the stop,
-// runs (replays and the stored trace depend on the frame), and not at all for a unit activated
-// again meanwhile. A pool destroyed with pauses pending leaves nothing behind to run.
+// runs (replays and the stored trace depend on the frame): also for a unit stopped again during
+// its pause (a fight stops each side twice), and not at all for a unit activated again
+// meanwhile. A pool destroyed with pauses pending leaves nothing behind to run.
 TEST(Pool, AStoppedUnitVanishesInTheFrameItsPauseWouldEndAsADelayedCall) {
     struct Stopwatch : bl::Component {};
     struct Case {
         const char* name;
+        bool stoppedAgain;
         bool activatedAgain;
     };
-    for (const Case& c : {Case{"paused", false}, Case{"activated again in its life", true}}) {
+    for (const Case& c : {Case{"paused", false, false}, Case{"stopped again", true, false},
+                          Case{"activated again in its life", false, true}}) {
         Battlefield f;
         Node& far = f.AddNode({0, 5}, -1, 10);
         auto& stopwatch = f.world.GetEngine().CreateObject("stopwatch").AddComponent<Stopwatch>();
@@ -336,11 +339,16 @@ TEST(Pool, AStoppedUnitVanishesInTheFrameItsPauseWouldEndAsADelayedCall) {
         while (!due && frames < 400) {
             EXPECT_TRUE(unit.IsActive()) << c.name << ": vanished early, frame " << frames;
             f.world.Step();
-            ++frames;
+            if (++frames == 50 && c.stoppedAgain) {
+                unit.Disable();
+            }
         }
         ASSERT_TRUE(due) << c.name;
         EXPECT_EQ(unit.IsActive(), c.activatedAgain) << c.name << ", frame " << frames;
+        f.Seconds(1.0);
+        EXPECT_EQ(unit.IsActive(), c.activatedAgain) << c.name << ", a second later";
 
+        unit.Activate();
         unit.Disable();
         ASSERT_GT(f.pool->PendingVanishings(), 0u);
         f.world.GetEngine().Destroy(f.pool->GetGameObject());
