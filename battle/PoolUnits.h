@@ -3,6 +3,8 @@
 // hands them out in turn. When the next one in the ring is still busy, a unit added earlier for
 // that reason is handed out if one is idle, else one more unit is added; so the pool grows only
 // to the most units ever busy at once. The pool that started last serves the static operations.
+// The pool also times its stopped units' vanishing pause (StartVanishing), checking once a frame
+// where delayed calls run.
 
 #include <cstdint>
 #include <vector>
