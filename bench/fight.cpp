@@ -49,9 +49,9 @@
 #include "battle/PoolUnits.h"
 #include "battle/Unit.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/base/Log.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/Log.h"
 #include "platform/services/Services.h"
 #include "tests/fixtures/fights/FightScenes.h"
 

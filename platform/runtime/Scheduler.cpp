@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/Log.h"
 #include "platform/runtime/Component.h"
-#include "platform/services/Log.h"
 
 namespace bl {
 
