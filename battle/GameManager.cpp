@@ -95,8 +95,10 @@ void GameManager::StartStage() {
     CurrentBalance = _balanceSave.Levels[static_cast<std::size_t>(choice.BalanceIndex)];
     CurrentStage = Stage::From(layoutHeld);
     const StageData& layout = *layoutHeld;
+    std::vector<bl::GameObject*> states;
     if (BuildStates) {
-        CurrentStage.States = BuildStates(layout);
+        states = BuildStates(layout);
+        CurrentStage.States.assign(states.begin(), states.end());
     }
     trace.Write(
         "stage_start",
@@ -115,9 +117,8 @@ void GameManager::StartStage() {
         _usMap->LocalScale = CurrentStage.MapScale;
     }
 
-    auto [nodes, player] =
-        _generator->Generate(CurrentStage.CamaraAngle, CurrentStage.FractionPosition,
-                             CurrentStage.States, CurrentBalance);
+    auto [nodes, player] = _generator->Generate(
+        CurrentStage.CamaraAngle, CurrentStage.FractionPosition, states, CurrentBalance);
     Nodes = std::move(nodes);
     _playerNode = player;
     for (Node* node : Nodes) {

@@ -374,7 +374,7 @@ TEST_F(BannerCameraTest, WithTheBannerSwitchOnTheCameraWidensUntilNoStateIsLowFo
     EXPECT_GT(b.Camera().OrthographicSize, before) << "a state lay in the strip";
     auto lowest = [&] {
         float y = 1;
-        for (bl::GameObject* s : GameManager::CurrentStage.States) {
+        for (const auto& s : GameManager::CurrentStage.States) {
             y = std::min(y, b.Camera().WorldToViewportPoint(s->GetTransform().Position()).y);
         }
         return y;
@@ -385,6 +385,61 @@ TEST_F(BannerCameraTest, WithTheBannerSwitchOnTheCameraWidensUntilNoStateIsLowFo
     ads.World.StepSeconds(1);
     EXPECT_FLOAT_EQ(b.Camera().OrthographicSize, after);
     EXPECT_GT(lowest(), 0.0f);
+    AdsWork::ResetManager();
+}
+
+// A scene builder that forgets the camera is told so by name, whether or not the banner runs;
+// a battle with the camera and no banner stays quiet.
+TEST(BannerCameraWiring, AMissingCameraIsAnErrorNamingTheComponentAndNeverReadsAsBannerOff) {
+    struct Case {
+        const char* name;
+        bool banner;
+        bool camera;
+        bool errors;
+    };
+    const Case cases[] = {
+        {"banner, camera", true, true, false},
+        {"no banner, camera", false, true, false},
+        {"banner, no camera", true, false, true},
+        {"no banner, no camera", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        adtest::AdsWorld ads(AdAdapterKind::Direct);
+        ads.Facade->UseBanner = c.banner;
+        bl::Engine& engine = ads.Engine();
+        auto& camera = engine.CreateObject("Main Camera").AddComponent<bl::Camera>();
+        auto& adjust = engine.CreateObject("Banner").AddComponent<ControlBannerAdSceenSize>();
+        if (c.camera) {
+            adjust._mainCamera = &camera;
+        }
+        ads.World.Step(2);
+        EXPECT_EQ(ads.World.Logged().Count("ControlBannerAdSceenSize on 'Banner' was built without "
+                                           "its main camera"),
+                  c.errors ? 1 : 0);
+        EXPECT_EQ(ads.World.Logged().Count(bl::LogLevel::Error), c.errors ? 1 : 0);
+        EXPECT_EQ(adjust.Enabled(), c.banner && c.camera);
+        AdsWork::ResetManager();
+    }
+}
+
+TEST_F(BannerCameraTest, AStateOrTheCameraGoneMidBattleIsPassedOverNotRead) {
+    adtest::AdsWorld ads(AdAdapterKind::Direct);
+    ads.Facade->UseBanner = true;
+    Battle b(ads.World);
+    auto* adjust = b.Engine().FindObjectOfType<ControlBannerAdSceenSize>();
+    ASSERT_NE(adjust, nullptr);
+    ASSERT_TRUE(adjust->Enabled());
+    adjust->ScreenHightProcent = 0.45f;
+    ASSERT_FALSE(GameManager::CurrentStage.States.empty());
+    b.Engine().Destroy(*GameManager::CurrentStage.States.front());
+    ads.World.Step(2);
+    EXPECT_FALSE(GameManager::CurrentStage.States.front());
+    EXPECT_TRUE(adjust->Enabled()) << "the other states are still kept clear";
+    b.Engine().Destroy(b.Camera().GetGameObject());
+    ads.World.Step(2);
+    EXPECT_FALSE(adjust->Enabled()) << "no camera left to widen";
+    EXPECT_EQ(ads.World.Logged().Count(bl::LogLevel::Error), 0);
     AdsWork::ResetManager();
 }
 
