@@ -501,7 +501,7 @@ struct SingleDrag {
         bl::GameObject* object = b.Engine().Find("Control");
         control = object ? object->GetComponent<ControlSystem>() : nullptr;
         EXPECT_NE(control, nullptr) << "the settings chose the single drag";
-        arrow = control ? control->_arrow : nullptr;
+        arrow = control ? control->_arrow.Get() : nullptr;
         EXPECT_NE(arrow, nullptr) << "the scene gave it its arrow";
         for (std::size_t i : {1, 2}) {
             b.At(i).SetFraction(0);
