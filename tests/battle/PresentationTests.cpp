@@ -104,7 +104,7 @@ TEST_F(ProgressBarTest, OneBarPerFractionKeyShowsTheRunningSharesAndFollowsACapt
     // Square: the player, enemies 1 and 2 and one neutral node; keys −1, 0, 1, 2.
     ASSERT_EQ(bar->Sliders.size(), 4u);
     std::vector<float> fills;
-    for (auto* s : bar->Sliders) {
+    for (const auto& s : bar->Sliders) {
         fills.push_back(s->FillAmount);
     }
     EXPECT_EQ(fills, (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
@@ -128,7 +128,7 @@ TEST_F(ProgressBarTest, OneBarPerFractionKeyShowsTheRunningSharesAndFollowsACapt
     ASSERT_NE(neutral, nullptr);
     neutral->FractionChange(0);
     fills.clear();
-    for (auto* s : bar->Sliders) {
+    for (const auto& s : bar->Sliders) {
         fills.push_back(s->FillAmount);
     }
     EXPECT_EQ(fills, (std::vector<float>{0, 0.5f, 0.75f, 1}));
