@@ -65,6 +65,8 @@ void GameManager::StartStage() {
     auto& trace = engine.Services().GetTrace();
     if (!bl::Wired(*this, "GameManager",
                    {{"its map generator (_generator)", static_cast<bool>(_generator)},
+                    {"its start-units upgrade (_generator->StartUnits)",
+                     _generator && _generator->StartUnits},
                     {"its AI (_aiController)", static_cast<bool>(_aiController)},
                     {"its camera intro (_camaeraStarter)", static_cast<bool>(_camaeraStarter)},
                     {"its camera (_camera)", static_cast<bool>(_camera)},

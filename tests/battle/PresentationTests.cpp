@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "ads/AdsWork.h"
@@ -359,11 +360,25 @@ TEST_F(BannerCameraTest, WithoutABannerTheCameraIsLeftAlone) {
     EXPECT_FALSE(adjust->Enabled());
 }
 
+// A battle with the ad façade's banner switch on.
+struct BannerOn {
+    adtest::AdsWorld ads{AdAdapterKind::Direct};
+    std::optional<Battle> battle;
+    ControlBannerAdSceenSize* adjust = nullptr;
+
+    BannerOn() {
+        ads.Facade->UseBanner = true;
+        battle.emplace(ads.World);
+        adjust = battle->Engine().FindObjectOfType<ControlBannerAdSceenSize>();
+    }
+    ~BannerOn() { AdsWork::ResetManager(); }
+};
+
 TEST_F(BannerCameraTest, WithTheBannerSwitchOnTheCameraWidensUntilNoStateIsLowFor5Seconds) {
-    adtest::AdsWorld ads(AdAdapterKind::Direct);
-    ads.Facade->UseBanner = true;
-    Battle b(ads.World);
-    auto* adjust = b.Engine().FindObjectOfType<ControlBannerAdSceenSize>();
+    BannerOn on;
+    auto& ads = on.ads;
+    Battle& b = *on.battle;
+    ControlBannerAdSceenSize* adjust = on.adjust;
     ASSERT_NE(adjust, nullptr);
     ASSERT_TRUE(adjust->Enabled());
     // Wait out the camera intro, then pin a strip far above the states.
@@ -385,7 +400,6 @@ TEST_F(BannerCameraTest, WithTheBannerSwitchOnTheCameraWidensUntilNoStateIsLowFo
     ads.World.StepSeconds(1);
     EXPECT_FLOAT_EQ(b.Camera().OrthographicSize, after);
     EXPECT_GT(lowest(), 0.0f);
-    AdsWork::ResetManager();
 }
 
 // A scene builder that forgets the camera is told so by name, whether or not the banner runs;
@@ -424,23 +438,21 @@ TEST(BannerCameraWiring, AMissingCameraIsAnErrorNamingTheComponentAndNeverReadsA
 }
 
 TEST_F(BannerCameraTest, AStateOrTheCameraGoneMidBattleIsPassedOverNotRead) {
-    adtest::AdsWorld ads(AdAdapterKind::Direct);
-    ads.Facade->UseBanner = true;
-    Battle b(ads.World);
-    auto* adjust = b.Engine().FindObjectOfType<ControlBannerAdSceenSize>();
+    BannerOn on;
+    Battle& b = *on.battle;
+    ControlBannerAdSceenSize* adjust = on.adjust;
     ASSERT_NE(adjust, nullptr);
     ASSERT_TRUE(adjust->Enabled());
     adjust->ScreenHightProcent = 0.45f;
     ASSERT_FALSE(GameManager::CurrentStage.States.empty());
     b.Engine().Destroy(*GameManager::CurrentStage.States.front());
-    ads.World.Step(2);
+    on.ads.World.Step(2);
     EXPECT_FALSE(GameManager::CurrentStage.States.front());
     EXPECT_TRUE(adjust->Enabled()) << "the other states are still kept clear";
     b.Engine().Destroy(b.Camera().GetGameObject());
-    ads.World.Step(2);
+    on.ads.World.Step(2);
     EXPECT_FALSE(adjust->Enabled()) << "no camera left to widen";
-    EXPECT_EQ(ads.World.Logged().Count(bl::LogLevel::Error), 0);
-    AdsWork::ResetManager();
+    EXPECT_EQ(on.ads.World.Logged().Count(bl::LogLevel::Error), 0);
 }
 
 using FrameRateTest = BattleTest;
