@@ -181,7 +181,7 @@ TEST_F(NodeCountTest, EveryNodeShowsItsCountAndAMirroredNodeReadsTheRightWayRoun
         },
         nullptr);
     world.Step();
-    auto* label = copy.GetComponent<UnitCountShower>()->CountText;
+    auto* label = copy.GetComponent<UnitCountShower>()->CountText.Get();
     EXPECT_GT(copy.GetTransform().LocalScale.x * label->GetTransform().LocalScale.x, 0);
     EXPECT_GT(b.At(0).GetTransform().LocalScale.x * b.At(0)
                                                         .GetGameObject()
