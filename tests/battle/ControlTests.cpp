@@ -328,6 +328,27 @@ TEST(Control, ArrowsDestroyedMidDragLeaveTheSelectionWhole) {
     }
 }
 
+// Every arrow of the ring in use: the node pressed is not selected (the ring says so), the
+// frames after it go on, and a drag once lines are free again sends.
+TEST(Control, AnArrowRingInUseSelectsNothingAndTheNextDragStillSends) {
+    DragWorld w;
+    bl::Engine& engine = w.world.GetEngine();
+    std::vector<bl::LineRenderer*> taken;
+    for (int i = 0; i < 60; ++i) {
+        taken.push_back(&ArrowPool::GetLine(engine));
+    }
+    w.Drag({0, 1, 3});
+    w.world.Step(2);
+    EXPECT_GT(w.world.Logged().Count("Out of Units"), 0);
+    EXPECT_EQ(w.Sent(), 0);
+    for (bl::LineRenderer* line : taken) {
+        line->GetGameObject().SetActive(false);
+    }
+    w.Drag({0, 1, 3});
+    w.world.Step();
+    EXPECT_EQ(w.Sent(), 2);
+}
+
 TEST(Control, TheArrowRingMakesALineAgainWhereOneWasDestroyed) {
     bl::test::HeadlessWorld world;
     auto& pool = world.GetEngine().CreateObject("ArrowPool").AddComponent<ArrowPool>();
