@@ -30,13 +30,13 @@
 #else
 #include "platform/backend/sdl/SdlBackend.h"
 #endif
+#include "platform/base/AtomicFile.h"
 #include "platform/services/DebugConsole.h"
 #include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 #include "platform/services/analytics/AnalyticsReport.h"
-#include "platform/store/AtomicFile.h"
 #include "platform/store/DataDirLock.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"

@@ -1,4 +1,4 @@
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
