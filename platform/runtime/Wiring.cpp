@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "platform/base/Log.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/Log.h"
 
 namespace bl {
 

@@ -15,8 +15,8 @@
 #include "battle/ProgressBar.h"
 #include "battle/TeamMarks.h"
 #include "model/Level.h"
+#include "platform/base/Log.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/Log.h"
 #include "scenes/GameplayScene.h"
 #include "tests/fixtures/HeadlessWorld.h"
 
