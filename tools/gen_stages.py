@@ -2,11 +2,12 @@
 """Generates the stage maps in data/stages/ (Python 3 standard library only).
 
 The game has 200 stages in ten themed sets of twenty; each set has its own sea, shore, land and
-decoration, and within a set the maps take turns among the shapes: islands, chains of islands,
-rings around a lagoon and peninsulas. Maps grow from 8 to 12 states over the first
-sets (one stage of each later set is a big one of 24) and the enemies from one to five; the
-player starts on the side of the map the stage picks (the bottom on the first stages, anywhere
-later).
+decoration, and within a set the maps take turns among five shapes from at least three
+families (islands, chains of islands, archipelagos, rings around a lagoon, crescents, bodies with
+arms). Maps grow from 8 to 12 states over the first sets (one stage of each later set is a big
+one of 24, the set's climax) and the enemies from one to five; the player starts on the side of
+the map the stage picks (the bottom on the first stages, anywhere later, the middle of a big
+map).
 
 Each map is cut into states: seed points spread by Poisson-disc sampling (with a spacing that
 varies over the map, so regions come in several sizes) and two rounds of Lloyd relaxation over a
@@ -571,10 +572,10 @@ def mean_point(cells, seeds):
 
 
 def pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach=None):
-    """The player near the chosen side of the map (or in its middle), the enemies as far from it and from each
-    other as the map allows (hops count through sea cells too, so that chains of islands work),
-    but no more than `reach` hops from the player when given: on a big map a far enemy makes
-    the stage a long march."""
+    """The player near the chosen side of the map (or in its middle), the enemies as far from
+    it and from each other as the map allows (hops count through sea cells too, so that chains
+    of islands work), but between two and `reach` hops from the player when given: on a big map
+    the enemies close in on the player from every side instead of leaving the open ground to it."""
     every = set(nbrs)
     hops = {c: hop_distances(c, every, nbrs) for c in land}
     if side == "centre":
