@@ -68,8 +68,11 @@ def stage_plan(i):
     # so that a small map follows a big one now and then. Units fly slowly, so a larger map
     # takes a player several minutes, and on a small one the AI's moves find the player more
     # often; only the fifteenth stage of a set from the fifth set on is a big one: the set's
-    # climax, where the player starts in the middle of the land with every enemy two steps
-    # away, so the open ground around the player is the enemies' too.
+    # climax, where every enemy starts two steps from the player, so the open ground is the
+    # enemies' too. Against four or five the player starts in the middle of the land, beset
+    # from every side; against two, at the stage's side of the map with both enemies before it
+    # (in the middle, two enemies left it the ground at its back: measured no harder than the
+    # set's small maps).
     base = 8 + 4 * min(1.0, i / 100) ** 0.8
     swing = [0, -1, 1, 0, 2, -2, 1, 0, -1, 2, 0, 1, -2, 0, 2, -1, 1, 0, -1, 2][j]
     states = max(8, min(MAX_EVERYDAY_STATES, round(base + (swing if i >= 10 else 0))))
@@ -85,7 +88,7 @@ def stage_plan(i):
     enemies = min(enemies, (states - 1) // 3)
     shape = SET_SHAPES[k % len(SET_SHAPES)][j % 5]
     side = "bottom" if i < 12 else ["bottom", "top", "left", "right", "any"][(i + k) % 5]
-    if big:
+    if big and enemies > 2:
         side = "centre"
     return states, enemies, shape, side
 
