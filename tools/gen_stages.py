@@ -99,6 +99,9 @@ HUD_TOP = 0.12        # share of the screen height kept for the HUD at the top
 HUD_BOTTOM = 0.10     # and at the bottom
 MARGIN = 0.6         # world units kept free around the coast (glow, breathing room)
 GRID = 1000           # numbers are written on a 1/GRID grid
+# The widest camera a map may need: past it a unit and a region's team marks shrink below a
+# few pixels of a phone's screen (an archipelago's sea between islets widens the map most).
+MAX_SCREEN_SIZE = 9.0
 
 
 def q(v):
@@ -456,7 +459,10 @@ ROOM = {"chain3": 1.4, "chain2": 1.25, "archipelago": 1.7, "crescent": 1.3}
 
 def build_island(rng, n_states, shape, shape_rng, attempt=0):
     # A map that keeps failing for want of seeds gets a little more room on every attempt.
-    land_area = n_states * SPACING * SPACING * ROOM.get(shape, 1.15) * (1 + 0.003 * attempt)
+    room = ROOM.get(shape, 1.15)
+    if shape == "archipelago" and n_states > MAX_EVERYDAY_STATES:
+        room = 1.35  # islets of six states need less sea around each state than islets of two
+    land_area = n_states * SPACING * SPACING * room * (1 + 0.003 * attempt)
     scale = math.sqrt(land_area / shape_area(shape))
     score = island_score_fn(shape_rng, shape, scale)
     fw, fh = 1.6 * scale + 6 * SPACING, 2.2 * scale + 6 * SPACING
@@ -818,6 +824,8 @@ def make_stage(index, n_states, n_enemies, shape, side, seed):
         size = max((h + 2 * MARGIN) / (2 * (1 - HUD_TOP - HUD_BOTTOM)),
                    (w + 2 * MARGIN) / (2 * HALF_W_PER_SIZE))
         size = math.ceil(size * 20) / 20
+        if size > MAX_SCREEN_SIZE:
+            continue
         cx = (max(xs) + min(xs)) / 2
         # The free band sits between the HUD strips, a little below the screen centre.
         cy = (max(ys) + min(ys)) / 2 + (HUD_TOP - HUD_BOTTOM) * size
