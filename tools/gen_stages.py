@@ -607,6 +607,8 @@ def pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach=None):
             free = [c for c in land if c not in starts and (near is None or 2 <= hops[player][c] <= near)]
             if free:
                 break
+            if near > len(every):
+                raise Retry("no land two steps or more from the player")
             near += 1
         best = max(free, key=lambda c: (min(hops[s][c] for s in starts),
                                         min(math.dist(seeds[s], seeds[c]) for s in starts)))
@@ -781,9 +783,9 @@ def make_stage(index, n_states, n_enemies, shape, side, seed):
         shape_rng = random.Random(f"shape-{seed}-{index}-{attempt}")
         try:
             seeds, land, outlines, loops, nbrs = build_island(rng, n_states, shape, shape_rng, attempt)
+            starts, hops = pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach)
         except Retry:
             continue
-        starts, hops = pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach)
         # Nobody starts next to the player; early stages keep them further apart.
         # (Three or more enemies on a small map leave no room for that: two steps then.)
         if min(hops[starts[0]][s] for s in starts[1:]) < (3 if n_states <= 12 and n_enemies <= 2 else 2):
