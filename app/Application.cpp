@@ -32,7 +32,6 @@
 #endif
 #include "platform/base/AtomicFile.h"
 #include "platform/services/DebugConsole.h"
-#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"
@@ -40,6 +39,7 @@
 #include "platform/store/DataDirLock.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"
+#include "platform/ui/DebugConsoleWindow.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
 #include "scenes/GameplayScene.h"
@@ -297,7 +297,7 @@ bool Application::Setup(std::string& error) {
     RegisterLoadingScene(*_engine, loading);
     RegisterMenuScene(*_engine);
     AnalyticsStartup::Install(*_engine);
-    bl::DebugConsoleWindow::DeveloperMode = _options.developer;
+    bl::DebugConsole::DeveloperMode = _options.developer;
     if (_options.developer) {
         bl::CreateDebugConsoleWindow(*_engine);
     }
