@@ -144,6 +144,22 @@ TEST(DataSchema, TheSoundSchemaAgreesWithTheSynthesiser) {
     }
 }
 
+// A document no form of its schema fits fails as a whole: that is said once, of the root, and
+// nothing of it is read, so every default is kept.
+TEST(DataSchema, ADocumentThatFailsAsAWholeIsReportedAtItsRootAndReadAsEmpty) {
+    bl::Log log;
+    log.SetEcho(false);
+    bl::LogCapture capture(log);
+    const auto f = bl::DataFile::Check(json::parse(R"({"volume": 1, "repeat": 2})"),
+                                       "sound.schema.json", log, "pop.json");
+    EXPECT_EQ(Errors(capture), (std::vector<std::string>{
+                                   "pop.json: (root): must be exactly one of a tone (\"wave\"), "
+                                   "\"sequence\", \"mix\" or \"rest\"; default kept"}));
+    EXPECT_TRUE(f.Checked());
+    EXPECT_TRUE(f.Root().empty());
+    EXPECT_TRUE(f.Reported("(root)"));
+}
+
 struct Case {
     const char* file;
     const char* text;
