@@ -280,8 +280,7 @@ std::vector<Found> Validate(const json& root, const Compiled& compiled, Granular
 
     // A failing value also fails every object around it: report only the innermost.
     // A member that is required and absent is reported under its own name.
-    // For the innermost value, a member an object does not allow is reported under its own
-    // name too.
+    // A member an object does not allow is reported under its own name too.
     static constexpr std::string_view c_missing = "Missing required property '";
     static constexpr std::string_view c_unwanted = "or 'additionalProperties' constraints: '";
     std::vector<Path> failed;
@@ -293,8 +292,7 @@ std::vector<Found> Validate(const json& root, const Compiled& compiled, Granular
             std::string name = error.description.substr(c_missing.size());
             path.push_back(Step{name.substr(0, name.rfind('\''))});
             missing.push_back(path);
-        } else if (const auto at = error.description.find(c_unwanted);
-                   granularity == Granularity::Innermost && at != std::string::npos) {
+        } else if (const auto at = error.description.find(c_unwanted); at != std::string::npos) {
             std::string name = error.description.substr(at + c_unwanted.size());
             path.push_back(Step{name.substr(0, name.rfind('\''))});
             unwanted.push_back(path);

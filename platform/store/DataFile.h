@@ -3,8 +3,9 @@
 // the program so that a copied or test content folder is held to the same rules). Every value
 // that breaks the schema is reported as "file: path.to.field: must be …; default kept" and taken
 // out of the document, so the loader that reads what is left finds only values of the right
-// type and range and keeps its own default wherever one was taken out. A document that fails
-// as a whole is reported as "file: (root): …" and read as empty.
+// type and range and keeps its own default wherever one was taken out. A member an object does
+// not allow is reported under its own name ("not allowed here") and taken out alone; a
+// document that fails as a whole is reported as "file: (root): …" and read as empty.
 //
 // A loader whose outcome for a bad value is not "default kept" (a row replaced by the one before,
 // a file skipped, a value clamped) asks for the problems only (Problems) and reports each with

@@ -160,6 +160,20 @@ TEST(DataSchema, ADocumentThatFailsAsAWholeIsReportedAtItsRootAndReadAsEmpty) {
     EXPECT_TRUE(f.Reported("(root)"));
 }
 
+// A member the schema does not know is that member's problem: it alone is reported and taken
+// out, and the rest of the file is read.
+TEST(DataSchema, AMemberNotAllowedIsReportedByItsNameAndTheRestIsRead) {
+    bl::Log log;
+    log.SetEcho(false);
+    bl::LogCapture capture(log);
+    const auto f = bl::DataFile::Check(
+        json::parse(R"({"menu": "menu.json", "battle": ["reef.json"], "tempo": 2})"),
+        "soundtrack.schema.json", log, "soundtrack.json");
+    EXPECT_EQ(Errors(capture),
+              (std::vector<std::string>{"soundtrack.json: tempo: not allowed here; default kept"}));
+    EXPECT_EQ(f.Root(), json::parse(R"({"menu": "menu.json", "battle": ["reef.json"]})"));
+}
+
 struct Case {
     const char* file;
     const char* text;
