@@ -1,6 +1,10 @@
 #include "app/Application.h"
 #include "app/ClassWideState.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -40,6 +44,22 @@
 #include "scenes/MenuScene.h"
 
 namespace app {
+
+namespace {
+
+// The cores this process may run on (a `taskset` or a batch system's share), else all.
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return CPU_COUNT(&set);
+    }
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
 
 namespace {
 
@@ -154,7 +174,7 @@ bool Application::Setup(std::string& error) {
         _headless = headless.get();
         _backend = std::move(headless);
     } else {
-        _backend = bl::CreateWindowBackend(_bootLog, error);
+        _backend = bl::CreateWindowBackend(_options.dataDir, _bootLog, error);
         if (!_backend) {
             return false;
         }
@@ -568,9 +588,7 @@ int Application::RunSimulator() {
     plan.SeedBase = _options.simSeedBase;
     plan.GameWallLimit = _options.simGameWallLimit;
     plan.GamesPerProcess = _options.simGamesPerProcess;
-    plan.Jobs = _options.simJobs > 0
-                    ? _options.simJobs
-                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    plan.Jobs = _options.simJobs > 0 ? _options.simJobs : UsableCores();
     plan.OutDir = _options.simOut;
     plan.ContentDir = ContentDirectory();
     std::error_code ec;
@@ -587,6 +605,8 @@ int Application::RunSimulationWorker() {
     // The games share one content cache: the stages are parsed once, not once a game.
     auto cache = std::make_shared<bl::ContentCache>();
     const std::filesystem::path scratch = _options.simulateWorker;
+    // Every game's folder is thrown away after it: its saves need not wait for the disk.
+    bl::SetFlushToDisk(false);
     // A simulator that is gone (killed) closes the pipes: the worker then stops after its
     // game instead of dying on the write, and leaves nothing behind.
     std::signal(SIGPIPE, SIG_IGN);
@@ -624,6 +644,7 @@ int Application::RunSimulatedGame() {
     // A fresh save of its own, removed afterwards: the folder inside its worker's scratch
     // folder, or a new one. Never the player's data folder.
     std::string folder = _simGameFolder;
+    bl::SetFlushToDisk(false);
     if (folder.empty()) {
         std::string pattern = ScratchBase() + "/bloblands-sim-XXXXXX";
         if (!mkdtemp(pattern.data())) {

@@ -59,8 +59,10 @@ private:
 };
 
 // The game's window on this build (a desktop window, or the page's canvas): nullptr with what
-// went wrong, worded for the player, in `error`.
-std::unique_ptr<Backend> CreateWindowBackend(Log& log, std::string& error);
+// went wrong, worded for the player, in `error`. `dataDir` is the player's data folder, where
+// the window keeps what it learnt of the machine (the renderer that works).
+std::unique_ptr<Backend> CreateWindowBackend(const std::string& dataDir, Log& log,
+                                             std::string& error);
 
 // Draws `frame` offscreen into a `width` x `height` PNG, needing no window (a headless run's
 // screenshot); false with the reason in `error` when this build cannot.

@@ -276,7 +276,7 @@ std::function<bool(const std::string& url)> WebBackend::LinkOpener() const {
     return &OpenInBrowserTab;
 }
 
-std::unique_ptr<Backend> CreateWindowBackend(Log& log, std::string& error) {
+std::unique_ptr<Backend> CreateWindowBackend(const std::string&, Log& log, std::string& error) {
     std::string why;
     auto backend = WebBackend::Create(log, why);
     if (!backend) {
