@@ -1,5 +1,5 @@
 // Sections: renderer choice · software GL · window creation · input · presenting and pacing ·
-// screenshots.
+// screenshots · the build's window backend.
 
 #include "platform/backend/sdl/SdlBackend.h"
 
@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/sdl/DeferredAudio.h"
@@ -715,6 +717,48 @@ bool RenderDrawListToPng(const DrawList& list, int width, int height, const std:
     return WithOffscreenRenderer(list, width, height, error, [&](SDL_Renderer* renderer) {
         return SavePng(renderer, path, error);
     });
+}
+
+// ---- the build's window backend ----------------------------------------------------------------
+
+std::unique_ptr<Backend> CreateWindowBackend(const std::string& dataDir, Log& log,
+                                             std::string& error) {
+    // Without a display SDL would fall back to an invisible offscreen window: say so instead.
+    // A variable set to nothing (DISPLAY= in a script) names no display either.
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error =
+            "no display (DISPLAY and WAYLAND_DISPLAY are unset or empty); run with --headless "
+            "to play without a window";
+        return nullptr;
+    }
+    SdlOptions sdl;
+    sdl.rendererChoiceFile = (std::filesystem::path(dataDir) / "renderer.json").string();
+    // BLOBLANDS_RENDERER=gl or software forces a renderer.
+    if (const char* forced = std::getenv("BLOBLANDS_RENDERER")) {
+        if (std::string_view(forced) == "gl") {
+            sdl.renderer = RendererChoice::Accelerated;
+        } else if (std::string_view(forced) == "software") {
+            sdl.renderer = RendererChoice::Software;
+        } else if (*forced) {
+            log.Warning(std::string("BLOBLANDS_RENDERER must be gl or software, not '") + forced +
+                        "': choosing as usual");
+        }
+    }
+    std::string why;
+    auto backend = SdlBackend::Create(sdl, log, why);
+    if (!backend) {
+        error = "cannot open a window (" + why + "); run with --headless to play without one";
+    }
+    return backend;
+}
+
+bool DrawFrameToPng(const DrawList& frame, int width, int height, const std::string& path,
+                    std::string& error) {
+    return RenderDrawListToPng(frame, width, height, path, error);
 }
 
 }  // namespace bl
