@@ -15,6 +15,7 @@
 #include "platform/services/PlayerNotices.h"
 #include "platform/services/Trace.h"
 #include "platform/services/WebRequest.h"
+#include "platform/store/AtomicFile.h"
 
 namespace bl {
 
@@ -60,7 +61,7 @@ public:
     // Asked before the stores and the suspended battle are written: while it answers false the
     // player's progress in the data folder is left as it is. Set after Open.
     void SetWriteGuard(std::function<bool()> mayWrite);
-    bool MayWriteProgress() const { return !_mayWrite || _mayWrite(); }
+    bool MayWriteProgress() const { return !WritesHeld() && (!_mayWrite || _mayWrite()); }
 
     // What the player should be told about their progress; the game shows each once.
     PlayerNotices& Notices() { return _notices; }

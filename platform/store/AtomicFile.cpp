@@ -180,7 +180,16 @@ bool IsDanglingLink(const fs::path& path) {
 
 namespace {
 FileReplacedHook g_fileReplaced = nullptr;
+bool g_writesHeld = false;
 }  // namespace
+
+void HoldWrites() {
+    g_writesHeld = true;
+}
+
+bool WritesHeld() {
+    return g_writesHeld;
+}
 
 void SetFileReplacedHook(FileReplacedHook hook) {
     g_fileReplaced = hook;
@@ -188,6 +197,10 @@ void SetFileReplacedHook(FileReplacedHook hook) {
 
 FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents, KeepPrevious keep) {
     FileWrite result;
+    if (g_writesHeld) {
+        result.Error = "writes are held in this process";
+        return result;
+    }
     // Renaming over a link would replace the link by a plain file and leave the file it points
     // to stale: the file at the end of the links is the one replaced.
     const fs::path path = WriteTarget(link);
@@ -247,6 +260,9 @@ FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents, K
 }
 
 FileWrite WriteOutputFile(const fs::path& path, std::string_view contents) {
+    if (g_writesHeld) {
+        return WriteFileAtomically(path, contents);
+    }
     // A missing folder is not made for an output: the open below fails and names the file.
     struct stat info {};
     struct stat folder {};
