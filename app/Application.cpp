@@ -235,6 +235,7 @@ bool Application::Setup(std::string& error) {
         gameplay.PlayerBot = BotInterval(_simJob->Kind) > 0;
         gameplay.PlayerBotInterval = BotInterval(_simJob->Kind);
         gameplay.PlayerBotStrong = IsStrong(_simJob->Kind);
+        gameplay.PlayerBotLooksAhead = IsStrong(_simJob->Kind);
     }
     RegisterGameplayScene(*_engine, gameplay);
     LoadingOptions loading;

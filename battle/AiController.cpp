@@ -38,6 +38,14 @@ void AiController::StartAI() {
     StartCoroutine(AiProcess());
 }
 
+void AiController::UseOwnDice(std::uint64_t seed) {
+    _ownDice.emplace(seed);
+}
+
+bl::Random& AiController::Dice() {
+    return _ownDice ? *_ownDice : GetRandom();
+}
+
 int AiController::GetFractionStatus(int fraction) const {
     return GameManager::FractionCount.Get(fraction);
 }
@@ -83,7 +91,7 @@ void Agent::AgentBehaviorProcess(const std::vector<INode*>& fractionNodes,
     }
     const LevelBalanceSave& row = GameManager::CurrentBalance;
     bool mayTargetPlayer = a >= 2 || row.CanKillPlayer;
-    bl::Random& random = _controller->GetRandom();
+    bl::Random& random = _controller->Dice();
     auto draw = [&](const std::vector<INode*>& from) {
         return from[static_cast<std::size_t>(random.Range(0, static_cast<int>(from.size())))];
     };

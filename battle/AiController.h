@@ -3,10 +3,13 @@
 // time make one random move, in turn, with the row's pause between moves. On the first level
 // it waits until the player has made the tutorial's first drag.
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
+#include "platform/runtime/Random.h"
 
 class GameManager;
 class INode;
@@ -36,12 +39,17 @@ public:
     const std::vector<Agent>& Agents() const { return _agents; }
     // Moves the agents have carried out this stage (sends, reinforcements included).
     int Sends() const { return _sends; }
+    // Gives the agents dice of their own, apart from the shared generator (a look-ahead's copy
+    // of the battle: the AI's luck stays the same whatever the player's units draw).
+    void UseOwnDice(std::uint64_t seed);
+    bl::Random& Dice();
 
 private:
     bl::Routine AiProcess();
 
     std::vector<Agent> _agents;
     int _sends = 0;
+    std::optional<bl::Random> _ownDice;
 
     friend class Agent;
 };

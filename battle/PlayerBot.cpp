@@ -1,10 +1,13 @@
 #include "battle/PlayerBot.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <unordered_map>
 #include <utility>
 
+#include "battle/AiController.h"
+#include "battle/BattleFutures.h"
 #include "battle/BattleRecorder.h"
 #include "battle/GameManager.h"
 #include "battle/Node.h"
@@ -28,6 +31,8 @@ constexpr float c_margin = 3;
 // sender's flight, less a bonus for an enemy base (it grows and sends; a neutral one does not).
 constexpr float c_cost_per_distance = 4;
 constexpr float c_enemy_bonus = 10;
+// A look-ahead's outlook of a decided battle outweighs any standing.
+constexpr double c_decided = 1e6;
 
 // The units on their way to a node.
 struct Inflow {
@@ -60,6 +65,12 @@ void PlayerBot::Start() {
 
 void PlayerBot::Update() {
     const double now = GetTime().TimeSinceStart();
+    // A copy playing a future ends at its horizon, or as soon as its battle is decided.
+    if (_futurePipe >= 0 && Manager &&
+        (Manager->IsStageEnd() || now + c_time_epsilon >= _futureEnd)) {
+        BattleFutures::Report(_futurePipe,
+                              Outlook(Manager->Nodes, now - _futureStart, LookAhead.BaseWorth));
+    }
     if (Strong && Manager && EnemyStartedSending()) {
         _answer = true;
     }
@@ -67,7 +78,6 @@ void PlayerBot::Update() {
         !Manager->IsStageEnd()) {
         Move();
         _last = now;
-        _answer = false;
         _answer = false;
         return;
     }
@@ -82,7 +92,13 @@ void PlayerBot::Update() {
 }
 
 PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
-    Plan best;
+    std::vector<Plan> plans = Candidates(nodes, 1);
+    return plans.empty() ? Plan{} : std::move(plans.front());
+}
+
+std::vector<PlayerBot::Plan> PlayerBot::Candidates(const std::vector<Node*>& nodes,
+                                                   std::size_t most) {
+    std::vector<std::pair<float, Plan>> found;
     std::vector<Node*> own;
     int hostileBases = 0;
     for (Node* n : nodes) {
@@ -93,7 +109,7 @@ PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
         }
     }
     if (own.empty()) {
-        return best;
+        return {};
     }
 
     std::unordered_map<const INode*, Inflow> inflow;
@@ -178,13 +194,8 @@ PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
         return std::vector<Node*>{};
     };
 
-    float bestCost = std::numeric_limits<float>::max();
     auto consider = [&](float cost, Node* target, std::vector<Node*>& group) {
-        if (cost < bestCost) {
-            bestCost = cost;
-            best.Target = target;
-            best.From = std::move(group);
-        }
+        found.emplace_back(cost, Plan{std::move(group), target});
     };
     // A base about to fall that the other bases could save holds: its units fight the attack,
     // and no help is sent, as the helpers would stand empty for the next strike. One that nothing
@@ -247,19 +258,46 @@ PlayerBot::Plan PlayerBot::Choose(const std::vector<Node*>& nodes) {
             consider(needed + c_cost_per_distance * farthest - value - saved, target, group);
         }
     }
-    return best;
+    // Cheapest first; of equal costs the one weighed first, and each move once.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Plan> plans;
+    for (auto& [cost, plan] : found) {
+        if (plans.size() >= most) {
+            break;
+        }
+        const bool seen = std::any_of(plans.begin(), plans.end(), [&](const Plan& p) {
+            return p.Target == plan.Target && p.From == plan.From;
+        });
+        if (!seen) {
+            plans.push_back(std::move(plan));
+        }
+    }
+    return plans;
+}
+
+void PlayerBot::OnDestroy() {
+    // A copy playing a future never outlives its battle: it has nothing to report.
+    if (_futurePipe >= 0) {
+        BattleFutures::Abandon();
+    }
 }
 
 void PlayerBot::Move() {
-    Plan plan = Choose(Manager->Nodes);
-    if (!plan.Target) {
+    const bool lookAhead = LookAhead.On && _futurePipe < 0;
+    std::vector<Plan> plans = Candidates(Manager->Nodes, lookAhead ? LookAhead.Moves : 1);
+    if (plans.empty()) {
         return;
     }
     // While a resumed battle catches up, the recorded sends are this very move: the bot keeps
-    // its count and leaves the map to them.
+    // its count and leaves the map to them, and looks nowhere ahead.
     if (auto* recorder = GetGameObject().GetComponent<BattleRecorder>();
         recorder && recorder->Replaying()) {
         ++_moves;
+        return;
+    }
+    Plan plan = lookAhead ? LookAheadMove(std::move(plans)) : std::move(plans.front());
+    if (!plan.Target) {
         return;
     }
     for (Node* n : plan.From) {
@@ -286,4 +324,70 @@ bool PlayerBot::EnemyStartedSending() {
         _wasSending[i] = sending;
     }
     return started;
+}
+
+PlayerBot::Plan PlayerBot::LookAheadMove(std::vector<Plan> plans) {
+    // Waiting is a move too: the rules' next look may find a better one.
+    plans.emplace_back();
+    if (!BattleFutures::Available()) {
+        return std::move(plans.front());
+    }
+    BattleFutures::Branch branch =
+        BattleFutures::Play(plans.size(), LookAhead.Futures, LookAhead.WallLimit);
+    if (branch.InCopy) {
+        // The copy knows the rules, not the battle's dice: its own, the same for every move of
+        // one future.
+        const auto state = GetRandom().State();
+        const std::uint64_t seed =
+            state[0] ^ (state[2] << 1) ^
+            (0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(branch.Future + 1));
+        GetRandom().Seed(seed);
+        if (Manager->_aiController) {
+            Manager->_aiController->UseOwnDice(seed ^ 0xA1C0FFEEULL);
+        }
+        const double now = GetTime().TimeSinceStart();
+        _futurePipe = branch.Pipe;
+        _futureStart = now;
+        _futureEnd = now + LookAhead.Horizon;
+        return std::move(plans[branch.Move]);
+    }
+    // The rules' own move unless another one's future looks better; none looked at, the same.
+    std::size_t best = 0;
+    for (std::size_t m = 1; m < plans.size(); ++m) {
+        if (branch.Reported[m] > 0 &&
+            (branch.Reported[best] == 0 || branch.Mean[m] > branch.Mean[best])) {
+            best = m;
+        }
+    }
+    return std::move(plans[best]);
+}
+
+double PlayerBot::Outlook(const std::vector<Node*>& nodes, double seconds, double baseWorth) {
+    double own = 0, others = 0;
+    int ownBases = 0, otherBases = 0;
+    for (const Node* n : nodes) {
+        if (n->Fraction() == c_player_fraction) {
+            own += n->UnitCount();
+            ++ownBases;
+        } else if (n->Fraction() != c_neutral_fraction) {
+            others += n->UnitCount();
+            ++otherBases;
+        }
+    }
+    if (PoolUnits* pool = PoolUnits::Current()) {
+        for (const Unit* u : pool->Units()) {
+            if (u && u->IsActive() && u->Target()) {
+                (u->Fraction() == c_player_fraction ? own : others) += 1;
+            }
+        }
+    }
+    // A won battle beats every standing, and sooner beats later; a lost one is the worst, and
+    // later beats sooner.
+    if (otherBases == 0 && others == 0 && ownBases > 0) {
+        return c_decided - seconds;
+    }
+    if (ownBases == 0 && own == 0) {
+        return -c_decided + seconds;
+    }
+    return own - others + baseWorth * (ownBases - otherBases);
 }

@@ -282,6 +282,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
             bot.Manager = &manager;
             bot.Interval = options.PlayerBotInterval;
             bot.Strong = options.PlayerBotStrong;
+            bot.LookAhead.On = options.PlayerBotLooksAhead;
         }
         auto& intro = root.AddComponent<CamIn>();
         intro.cam = &camera;

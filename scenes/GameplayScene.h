@@ -24,6 +24,9 @@ struct GameplayOptions {
     bool WatchAtRecordedPace = false;
     // The bot answers every enemy send at once (PlayerBot::Strong).
     bool PlayerBotStrong = false;
+    // The bot plays its candidate moves forward in copies of the battle before it moves
+    // (PlayerBot::LookAhead; the simulator's headless games only).
+    bool PlayerBotLooksAhead = false;
 };
 
 void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options);

@@ -4,8 +4,8 @@
 Level l plays stage l with row l, so the table has a row for every stage (tools/gen_stages.py)
 and every row is played. The first three levels are forgiving (slow, timid enemies that never
 finish the player off); from level 4 the enemies beat a player who does nothing: their start
-nodes hold 30-40 extra units and strike a lone base hard, while a low aggression towards other
-nodes keeps them full for it (a lone enemy's start node holds 30 more, beyond the 50 a player's
+nodes hold 30-40 extra units (55 at least up to level 40) and strike a lone base hard, while a
+low aggression towards other nodes keeps them full for it (EARLY_*) (a lone enemy's start node holds 30 more, beyond the 50 a player's
 base grows to). From there the aggression, the start units and the pace of the AI
 grow a little every level up to level 200, the start units by 7 a level from level 20 on, for
 the player who buys upgrades with the coins a win pays (RAMP_TOP, fixed: more stages add rows at the top of
@@ -60,11 +60,38 @@ SLOWEST_REACTION = 4.0
 EXTRA_FROM = 20
 EXTRA_PER_LEVEL = 7
 
+# The early levels, 4 to EARLY_TO: the enemy hunts the player. Each AI move strikes a node drawn
+# at random and only a node no stronger than the one it sends from; an enemy that spends its full
+# start node on neutral ground splits it into nodes no stronger than the player's base grown to
+# its 50, so a player who does nothing outlived 180 s in about one game of eight. Here the enemy
+# barely takes neutral ground and strikes the player whenever it draws one of the player's nodes,
+# so its start node stays whole for the player; it moves less often (the pause times
+# EARLY_REACTION_SCALE), so a player who takes the neutral ground has time to, and its start
+# nodes hold more than that full base even with several enemies. Over the EARLY_FADE levels
+# after EARLY_TO the rows blend back into the ramp.
+EARLY_TO = 40
+EARLY_FADE = 20
+EARLY_AGRESSION = 0.02
+EARLY_TO_PLAYER = 1.0
+EARLY_REACTION_SCALE = 1.5
+EARLY_START_FLOOR = 55
+
 
 def ramp(name, level):
     lo, hi = RAMP[name]
     t = min(1.0, max(0.0, (level - 4) / (RAMP_TOP - 4)))
     return lo + (hi - lo) * t
+
+
+def early(level):
+    """How much of the early rows level takes: 1 up to EARLY_TO, fading to 0 after it."""
+    if level <= EARLY_TO:
+        return 1.0
+    return max(0.0, 1.0 - (level - EARLY_TO) / (EARLY_FADE + 1))
+
+
+def mix(value, target, weight):
+    return value + (target - value) * weight
 
 
 def row(i):
@@ -79,6 +106,11 @@ def row(i):
         to_player = ramp("EnemyToPlayerAgression", level)
         start = ramp("EnemyStartUnits", level) + (LONE_ENEMY_EXTRA_START if enemies == 1 else 0)
         start += EXTRA_PER_LEVEL * max(0, min(level, RAMP_TOP) - EXTRA_FROM)
+        w = early(level)
+        agression = mix(agression, EARLY_AGRESSION, w)
+        to_player = mix(to_player, EARLY_TO_PLAYER, w)
+        reaction *= mix(1.0, EARLY_REACTION_SCALE, w)
+        start = mix(start, max(start, EARLY_START_FLOOR), w)
         kill = True
     return {
         "EnemyAgression": round(agression, 3),

@@ -181,8 +181,17 @@ bool IsDanglingLink(const fs::path& path) {
 
 namespace {
 FileReplacedHook g_fileReplaced = nullptr;
+bool g_writesHeld = false;
 std::atomic<bool> g_flushToDisk{true};
 }  // namespace
+
+void HoldWrites() {
+    g_writesHeld = true;
+}
+
+bool WritesHeld() {
+    return g_writesHeld;
+}
 
 void SetFlushToDisk(bool flush) {
     g_flushToDisk.store(flush, std::memory_order_relaxed);
@@ -194,6 +203,10 @@ void SetFileReplacedHook(FileReplacedHook hook) {
 
 FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents, KeepPrevious keep) {
     FileWrite result;
+    if (g_writesHeld) {
+        result.Error = "writes are held in this process";
+        return result;
+    }
     // Renaming over a link would replace the link by a plain file and leave the file it points
     // to stale: the file at the end of the links is the one replaced.
     const fs::path path = WriteTarget(link);
@@ -256,6 +269,9 @@ FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents, K
 }
 
 FileWrite WriteOutputFile(const fs::path& path, std::string_view contents) {
+    if (g_writesHeld) {
+        return WriteFileAtomically(path, contents);
+    }
     // A missing folder is not made for an output: the open below fails and names the file.
     struct stat info {};
     struct stat folder {};

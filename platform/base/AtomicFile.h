@@ -27,6 +27,12 @@ struct FileWrite {
     explicit operator bool() const { return Ok; }
 };
 
+// A process that must leave the disk as it found it (a forked copy of a battle playing one of
+// its possible futures) holds every write: from then on the whole-file writes, the analytics
+// logs and the trace write nothing and say so only through their results. There is no undo.
+void HoldWrites();
+bool WritesHeld();
+
 // Reads a whole regular file of at most `maxBytes`. Anything else in its place (a folder, a
 // pipe, a device such as /dev/zero) is refused with an error without being read, so a read
 // can neither block nor grow without end.

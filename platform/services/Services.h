@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/services/ContentCache.h"
 #include "platform/services/Device.h"
 #include "platform/services/Haptics.h"
@@ -60,7 +61,7 @@ public:
     // Asked before the stores and the suspended battle are written: while it answers false the
     // player's progress in the data folder is left as it is. Set after Open.
     void SetWriteGuard(std::function<bool()> mayWrite);
-    bool MayWriteProgress() const { return !_mayWrite || _mayWrite(); }
+    bool MayWriteProgress() const { return !WritesHeld() && (!_mayWrite || _mayWrite()); }
 
     // What the player should be told about their progress; the game shows each once.
     PlayerNotices& Notices() { return _notices; }

@@ -1,5 +1,7 @@
 #include "platform/services/Trace.h"
 
+#include "platform/base/AtomicFile.h"
+
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -32,7 +34,7 @@ bool Trace::Close(std::string& error) {
 }
 
 void Trace::Write(std::string_view event, std::initializer_list<TraceField> fields) {
-    if (!IsOpen()) {
+    if (!IsOpen() || bl::WritesHeld()) {
         return;
     }
     nlohmann::ordered_json line;

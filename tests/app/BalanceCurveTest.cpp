@@ -94,8 +94,7 @@ TEST(BalanceCurve, SampledBlocksKeepTheRampForIdlePlayersCareersAndPlayersWithou
             {'b', Outcome::broken,
              "the strong bot's career falls to about half of the top block: the rows tuned for "
              "the medium bot's career climb past what the strong bot's upgrades keep up with"},
-            {'c', Outcome::broken,
-             "the medium bot's career wins a little under 40 % of levels 191-200 on the sample"},
+            {'c', Outcome::holds, ""},
             {'d', Outcome::holds, ""},
             {'e', Outcome::holds, ""},
         });

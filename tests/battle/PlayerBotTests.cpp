@@ -240,4 +240,107 @@ TEST(PlayerBot, TheStrongBotStrikesAnEnemyBaseAsSoonAsItStartsSending) {
     }
 }
 
+// The bot that looks ahead, on maps placed by hand without an AI (the enemy does what the test
+// makes it do). It makes one look only: the copies of the battle that look makes play on inside
+// this test's own frames, so the one call that plays through the look also plays past the
+// horizon, with no check in between that a copy could reach.
+struct LookingAhead {
+    Map& m;
+    PlayerBot* bot = nullptr;
+    struct Order {
+        const Node* From;
+        const INode* To;
+        double At;  // game seconds
+    };
+    std::vector<Order> orders;  // the player's sends, in order
+
+    LookingAhead(Map& map, double firstMove) : m(map) {
+        bl::GameObject& object = m.field.world.GetEngine().CreateObject("Battle");
+        auto& manager = object.AddComponent<GameManager>();
+        manager.Nodes = m.nodes;
+        bot = &object.AddComponent<PlayerBot>();
+        bot->Manager = &manager;
+        bot->FirstMove = firstMove;
+        bot->Interval = 1e9;
+        bot->LookAhead.On = true;
+        for (Node* n : m.nodes) {
+            n->OnSend.AddListener([this, n](INode& to) {
+                if (n->Fraction() == c_player_fraction) {
+                    orders.push_back({n, &to, m.field.world.GetEngine().Time().TimeSinceStart()});
+                }
+            });
+        }
+    }
+    // Plays until every copy the bot's looks made has ended.
+    void PlayPastTheHorizon(double seconds) { m.Fly(seconds + bot->LookAhead.Horizon + 1); }
+};
+
+TEST(PlayerBotLookingAhead, DoesNotSendAtANeutralNodeAnotherTeamsStreamTakesFirst) {
+    // The rules weigh the neutral node by its own ten units and take the nearest one; the
+    // enemy's forty-nine are already on their way there and land first.
+    Map m;
+    Node& home = m.Add({0, 0}, c_player_fraction, 25);
+    Node& taken = m.Add({2, 0}, c_neutral_fraction, 10);
+    m.Add({0, -3}, c_neutral_fraction, 10);
+    Node& enemy = m.Add({2, 4}, c_enemy, 50);
+    enemy.SendUnitsTo(taken);
+    LookingAhead look(m, 8);
+    m.Fly(7.9);
+    ASSERT_EQ(m.Choose().Target, &taken) << "the rules alone would send there";
+    ASSERT_TRUE(look.orders.empty());
+    look.PlayPastTheHorizon(0.2);
+    ASSERT_FALSE(look.orders.empty());
+    EXPECT_EQ(look.orders.front().From, &home);
+    EXPECT_NE(look.orders.front().To, &taken);
+}
+
+TEST(PlayerBotLookingAhead, FindsTheClearMove) {
+    struct Case {
+        const char* name;
+        bool takesEnemy;  // else: evacuates
+    };
+    for (Case c : {Case{"takes the enemy base that just emptied itself", true},
+                   Case{"leaves the base the attack will take", false}}) {
+        SCOPED_TRACE(c.name);
+        Map m;
+        Node* home = nullptr;
+        Node* neutral = nullptr;
+        Node* enemy = nullptr;
+        double decideAt = 0;
+        if (c.takesEnemy) {
+            home = &m.Add({0, 0}, c_player_fraction, 14);
+            enemy = &m.Add({2, 0}, c_enemy, 40);
+            neutral = &m.Add({0, -8}, c_neutral_fraction, 10);
+            enemy->SendUnitsTo(*neutral);
+            decideAt = 0.5;
+        } else {
+            home = &m.Add({0, 0}, c_player_fraction, 20);
+            enemy = &m.Add({0, 6}, c_enemy, 50);
+            neutral = &m.Add({2, 0}, c_neutral_fraction, 10);
+            enemy->SendUnitsTo(*home);
+            decideAt = 3.6;
+        }
+        LookingAhead look(m, decideAt);
+        look.PlayPastTheHorizon(decideAt + 0.1);
+        ASSERT_FALSE(look.orders.empty());
+        EXPECT_EQ(look.orders.front().From, home);
+        EXPECT_EQ(look.orders.front().To,
+                  c.takesEnemy ? static_cast<INode*>(enemy) : static_cast<INode*>(neutral));
+    }
+}
+
+TEST(PlayerBotLookingAhead, ABaseTheAttackCannotTakeHolds) {
+    Map m;
+    Node& base = m.Add({0, 0}, c_player_fraction, 45);
+    Node& enemy = m.Add({0, 6}, c_enemy, 8);
+    m.Add({2, 0}, c_neutral_fraction, 10);
+    enemy.SendUnitsTo(base);
+    LookingAhead look(m, 0.3);
+    look.PlayPastTheHorizon(0.4);  // the attack lands at about 15 s
+    EXPECT_EQ(base.Fraction(), c_player_fraction);
+    for (const auto& order : look.orders) {
+        EXPECT_FALSE(order.From == &base && order.At < 15) << "sent away at " << order.At << " s";
+    }
+}
+
 }  // namespace

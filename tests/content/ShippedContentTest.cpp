@@ -333,18 +333,22 @@ TEST(ShippedBalance, EveryStagesOwnRowRampsFromForgivingToHardWithoutJumps) {
         // A move is a die roll (a random source and target, carried out by chance), not a
         // send: at the top of the ramp the AI rolls four or five times a second, up to ten on
         // the big maps, where a roll finds the player less often.
+        // The early levels' enemy, which hunts the player, moves half as often again as the
+        // ramp's slowest pause of 4 s.
         EXPECT_GE(row.EnemyReaction, 0.1f) << "still fair";
-        EXPECT_LE(row.EnemyReaction, 4.0f);
+        EXPECT_LE(row.EnemyReaction, 6.0f);
         // Level 4 is where the AI starts to finish off a player who does nothing; from there
         // every knob turns by small steps.
         if (i < 4) {
             continue;
         }
         const auto& before = rows[i - 1];
+        // The early enemy strikes the player at every chance it draws; past the early levels
+        // it eases back, by small steps, into the ramp's line towards the player.
         EXPECT_GE(row.EnemyAgression, before.EnemyAgression);
-        EXPECT_GE(row.EnemyToPlayerAgression, before.EnemyToPlayerAgression);
         EXPECT_LE(row.EnemyAgression - before.EnemyAgression, 0.05f) << "no jumps";
-        EXPECT_LE(row.EnemyToPlayerAgression - before.EnemyToPlayerAgression, 0.05f) << "no jumps";
+        EXPECT_LE(std::fabs(row.EnemyToPlayerAgression - before.EnemyToPlayerAgression), 0.05f)
+            << "no jumps";
         // A lone enemy starts with more than several do (its start node must outgrow a
         // player's full base); the start units ramp among the stages of each kind.
         const bool lone = row.EnemyCount == 1;

@@ -116,6 +116,10 @@ bool AnalyticsLogFile::WriteAll(std::string_view bytes, std::string& error) {
 }
 
 bool AnalyticsLogFile::Append(const AnalyticsRecord& record, std::string& error) {
+    // A process that holds its writes leaves no trace: its events are dropped, not failed.
+    if (WritesHeld()) {
+        return true;
+    }
     if (_fd < 0 && !Open(error)) {
         return false;
     }
