@@ -51,10 +51,12 @@ std::map<char, Criterion> Measure(const std::vector<int>& levels, int seeds,
 const std::vector<int> c_sample = {1,  3,  5,   7,   9,   12,  15,  18,  45,  46, 47,
                                    48, 49, 101, 103, 105, 192, 194, 196, 198, 200};
 
-// The kinds the checks name: the idle player, the medium bot without upgrades, and the careers
-// of the medium and the strong bot.
+// The kinds the checks name: the idle player, the medium bot without upgrades and the medium
+// bot's career. The strong bot's career is left to the committed run (docs/balance/): its
+// look-ahead plays every move forward in copies of the battle, and four careers to level 200
+// take over an hour.
 const std::vector<PlayerKind> c_sample_kinds = {PlayerKind::idle, PlayerKind::medium,
-                                                PlayerKind::career, PlayerKind::career_strong};
+                                                PlayerKind::career};
 
 // What each criterion does on the sample. A criterion the shipped content does not meet yet is
 // expected to fail, with the reason; the test fails once one changes, so the table is kept true.
@@ -87,17 +89,14 @@ TEST(BalanceCurve, SampledBlocksKeepTheRampForIdlePlayersCareersAndPlayersWithou
     GTEST_SKIP() << "the difficulty curve is measured in the Release and Clang builds";
 #endif
     auto checks = Measure(c_sample, 4, c_sample_kinds, "ramp");
-    ExpectCriteria(
-        checks,
-        {
-            {'a', Outcome::holds, ""},
-            {'b', Outcome::broken,
-             "the strong bot's career falls to about half of the top block: the rows tuned for "
-             "the medium bot's career climb past what the strong bot's upgrades keep up with"},
-            {'c', Outcome::holds, ""},
-            {'d', Outcome::holds, ""},
-            {'e', Outcome::holds, ""},
-        });
+    ExpectCriteria(checks,
+                   {
+                       {'a', Outcome::holds, ""},
+                       {'b', Outcome::unchecked, "the strong bot's career is not in the sample"},
+                       {'c', Outcome::holds, ""},
+                       {'d', Outcome::holds, ""},
+                       {'e', Outcome::holds, ""},
+                   });
 }
 
 }  // namespace
