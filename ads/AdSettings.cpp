@@ -10,9 +10,9 @@
 #include "ads/publisher/AdsManager.h"
 #include "ads/publisher/AppLovinComp.h"
 #include "ads/publisher/TarnwellSDKAdapter.h"
+#include "platform/base/Log.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
-#include "platform/services/Log.h"
 #include "platform/store/DataFile.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <array>
 
 #include "analytics/EventSender.h"
+#include "platform/base/DateTime.h"
 #include "platform/runtime/Component.h"
-#include "platform/services/DateTime.h"
 
 class DayEventHelper : public bl::Component {
 public:

@@ -1,6 +1,10 @@
 #include "app/Application.h"
 #include "app/ClassWideState.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -30,13 +34,13 @@
 #else
 #include "platform/backend/sdl/SdlBackend.h"
 #endif
+#include "platform/base/AtomicFile.h"
 #include "platform/services/DebugConsole.h"
 #include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 #include "platform/services/analytics/AnalyticsReport.h"
-#include "platform/store/AtomicFile.h"
 #include "platform/store/DataDirLock.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"
@@ -47,6 +51,22 @@
 #include "scenes/MenuScene.h"
 
 namespace app {
+
+namespace {
+
+// The cores this process may run on (a `taskset` or a batch system's share), else all.
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return CPU_COUNT(&set);
+    }
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
 
 namespace {
 
@@ -656,9 +676,7 @@ int Application::RunSimulator() {
     plan.SeedBase = _options.simSeedBase;
     plan.GameWallLimit = _options.simGameWallLimit;
     plan.GamesPerProcess = _options.simGamesPerProcess;
-    plan.Jobs = _options.simJobs > 0
-                    ? _options.simJobs
-                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    plan.Jobs = _options.simJobs > 0 ? _options.simJobs : UsableCores();
     plan.OutDir = _options.simOut;
     plan.ContentDir = ContentDirectory();
     std::error_code ec;
@@ -675,6 +693,8 @@ int Application::RunSimulationWorker() {
     // The games share one content cache: the stages are parsed once, not once a game.
     auto cache = std::make_shared<bl::ContentCache>();
     const std::filesystem::path scratch = _options.simulateWorker;
+    // Every game's folder is thrown away after it: its saves need not wait for the disk.
+    bl::SetFlushToDisk(false);
     // A simulator that is gone (killed) closes the pipes: the worker then stops after its
     // game instead of dying on the write, and leaves nothing behind.
     std::signal(SIGPIPE, SIG_IGN);
@@ -712,6 +732,7 @@ int Application::RunSimulatedGame() {
     // A fresh save of its own, removed afterwards: the folder inside its worker's scratch
     // folder, or a new one. Never the player's data folder.
     std::string folder = _simGameFolder;
+    bl::SetFlushToDisk(false);
     if (folder.empty()) {
         std::string pattern = ScratchBase() + "/bloblands-sim-XXXXXX";
         if (!mkdtemp(pattern.data())) {

@@ -104,7 +104,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                    "Kinds of player: idle,slow,medium,fast,strong,career (career:medium),\n"
                    "career:slow, career:fast, career:strong")
         ->type_name("LIST");
-    cli.add_option("--jobs", o.simJobs, "Games played at once (default: one per core)")
+    cli.add_option("--jobs", o.simJobs,
+                   "Games played at once (default: one per core this may run on)")
         ->type_name("J")
         ->check(WholeNumber(1, 1024));
     cli.add_option("--out", o.simOut, "Where the simulator writes its files")->type_name("DIR");

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 namespace app {
 

@@ -364,11 +364,12 @@ long Weight(const SimJob& job) {
 // then "done JOB" (or "failed JOB").
 struct Worker {
     pid_t Pid = -1;
-    int In = -1;          // the worker's standard input: jobs
-    int Out = -1;         // its standard output: records
-    std::string Pending;  // output not yet ended by a newline
-    std::string Scratch;  // made for it, removed when it ends
-    std::optional<SimJob> Job;
+    int In = -1;                                  // the worker's standard input: jobs
+    int Out = -1;                                 // its standard output: records
+    std::string Pending;                          // output not yet ended by a newline
+    std::string Scratch;                          // made for it, removed when it ends
+    std::optional<SimJob> Job;                    // the job it plays
+    std::optional<SimJob> Next;                   // the one waiting in its input, played after it
     long JobStagesSeen = 0;                       // the job's stages reported so far (careers)
     int Given = 0;                                // jobs sent
     std::chrono::steady_clock::time_point Since;  // the job's start or its last record
@@ -492,11 +493,35 @@ bool SendJob(Worker& worker, const SimJob& job) {
     if (n != static_cast<ssize_t>(line.size())) {
         return false;
     }
+    ++worker.Given;
+    if (worker.Job) {
+        worker.Next = job;
+        return true;
+    }
     worker.Job = job;
     worker.JobStagesSeen = 0;
-    ++worker.Given;
     worker.Since = std::chrono::steady_clock::now();
     return true;
+}
+
+// The worker goes on to the job waiting in its input, if any.
+void NextJob(Worker& worker) {
+    worker.Job = worker.Next;
+    worker.Next.reset();
+    worker.JobStagesSeen = 0;
+    worker.Since = std::chrono::steady_clock::now();
+}
+
+// Whether `worker` should be sent the queue's next job now, while it still plays one: it then
+// starts it without waiting for this process to be woken and answer, which on a busy machine
+// takes milliseconds a game. Only short games go behind short games, and only while the queue
+// holds a job for every worker, so that no worker sits idle at the end while another one still
+// has a game waiting.
+bool QueueBehind(const Worker& worker, const std::deque<SimJob>& queue, std::size_t workers,
+                 int gamesPerProcess) {
+    return worker.Job && !worker.Next && worker.In >= 0 && !IsCareer(worker.Job->Kind) &&
+           !queue.empty() && !IsCareer(queue.front().Kind) && queue.size() >= workers &&
+           (gamesPerProcess <= 0 || worker.Given < gamesPerProcess);
 }
 
 // The unfinished run's journal: records and finished jobs are added as they come, each line
@@ -594,13 +619,33 @@ int RunSimulation(const SimulationPlan& given) {
     }
     // A worker that died leaves its input closed: the write reports it rather than killing us.
     std::signal(SIGPIPE, SIG_IGN);
+    CatchSimulationStop();
     const std::filesystem::path dir = plan.OutDir;
     std::string error;
+    // The workers start (load the program, open their folders) while the build and the content
+    // are hashed for the heading; they wait for their first job.
+    std::vector<Worker> workers;
+    const std::size_t planned = PlanJobs(plan).size();
+    bool started = true;
+    while (started &&
+           workers.size() < std::min(planned, static_cast<std::size_t>(std::max(1, plan.Jobs)))) {
+        Worker w;
+        started = StartWorker(plan.Program, w, error);
+        if (started) {
+            workers.push_back(std::move(w));
+        } else {
+            EndWorker(w, true);
+        }
+    }
     RunHeading heading;
     SimulationFile resumed;
     Journal journal;
-    if (!MakeHeading(plan, heading, error) || !PrepareJournal(dir, heading, resumed, error) ||
+    if (!started || !MakeHeading(plan, heading, error) ||
+        !PrepareJournal(dir, heading, resumed, error) ||
         !journal.Open((dir / c_journal_name).string(), error)) {
+        for (Worker& w : workers) {
+            EndWorker(w, true);
+        }
         std::cerr << "bloblands: " << error << "\n";
         return 1;
     }
@@ -623,7 +668,6 @@ int RunSimulation(const SimulationPlan& given) {
     }
     std::vector<GameRecord> records = std::move(resumed.Records);
     Progress progress(total, done);
-    std::vector<Worker> workers;
     int failures = 0;
     bool fatal = false;
     const auto start = std::chrono::steady_clock::now();
@@ -633,7 +677,17 @@ int RunSimulation(const SimulationPlan& given) {
         ++failures;
         std::cerr << "\nbloblands: the game " << JobArgument(*w.Job) << " " << why << "\n";
         progress.Advance(Weight(*w.Job) - w.JobStagesSeen);
-        w.Job.reset();
+        NextJob(w);
+    };
+    // A worker that is gone leaves the job waiting in its input to another one.
+    auto lost = [&](Worker& w, const std::string& why) {
+        if (w.Job) {
+            fail(w, why);
+        }
+        if (w.Job) {
+            queue.push_front(*w.Job);
+            w.Job.reset();
+        }
     };
     auto take = [&](Worker& w, const std::string& line) {
         if (!w.Job) {
@@ -646,7 +700,7 @@ int RunSimulation(const SimulationPlan& given) {
             }
             fatal = fatal || !journal.Add("# done " + JobArgument(*w.Job), error);
             progress.Advance(Weight(*w.Job) - w.JobStagesSeen);
-            w.Job.reset();
+            NextJob(w);
             return;
         }
         auto r = ParseCsv(line);
@@ -671,7 +725,6 @@ int RunSimulation(const SimulationPlan& given) {
         records.push_back(*r);
     };
 
-    CatchSimulationStop();
     while (!fatal && (!queue.empty() || !workers.empty())) {
         if (g_simulationStop != 0) {
             StopWorkers(workers);
@@ -684,16 +737,28 @@ int RunSimulation(const SimulationPlan& given) {
         }
         // Hand out jobs; a worker past its share of games, or with nothing left to play, is
         // told so by the end of its input.
-        for (Worker& w : workers) {
-            if (w.Job || w.In < 0) {
-                continue;
-            }
-            if (queue.empty() || (plan.GamesPerProcess > 0 && w.Given >= plan.GamesPerProcess)) {
-                CloseInput(w);
-            } else if (SendJob(w, queue.front())) {
+        auto give = [&](Worker& w) {
+            if (SendJob(w, queue.front())) {
                 queue.pop_front();
             } else {
                 CloseInput(w);
+            }
+        };
+        for (Worker& w : workers) {
+            if (w.In < 0) {
+                continue;
+            }
+            if (!w.Job) {
+                if (queue.empty() ||
+                    (plan.GamesPerProcess > 0 && w.Given >= plan.GamesPerProcess)) {
+                    CloseInput(w);
+                    continue;
+                }
+                give(w);
+            }
+            // Its next game at once, while it starts this one.
+            if (QueueBehind(w, queue, workers.size(), plan.GamesPerProcess)) {
+                give(w);
             }
         }
         long serving = std::count_if(workers.begin(), workers.end(),
@@ -755,14 +820,12 @@ int RunSimulation(const SimulationPlan& given) {
             }
             if (ended) {
                 int status = EndWorker(w, false);
-                if (w.Job) {
-                    fail(w, "ended its worker with status " + std::to_string(status));
-                }
+                lost(w, "ended its worker with status " + std::to_string(status));
             } else if (w.Job && now - w.Since > limit) {
                 EndWorker(w, true);
                 char seconds[32];
                 std::snprintf(seconds, sizeof seconds, "%g", plan.GameWallLimit);
-                fail(w, std::string("took more than ") + seconds +
+                lost(w, std::string("took more than ") + seconds +
                             " s of wall-clock time and was stopped");
                 ended = true;
             }

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "app/BalanceReport.h"
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 namespace app {
 

@@ -1,5 +1,5 @@
 #include "battle/BalanceData.h"
-#include "platform/services/JsonText.h"
+#include "platform/base/JsonText.h"
 #include "platform/store/DataFile.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 // One difficulty row.
 struct LevelBalanceSave {

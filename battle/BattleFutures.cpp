@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #endif
 
 #ifdef __EMSCRIPTEN__

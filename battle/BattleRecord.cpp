@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/services/JsonText.h"
+#include "platform/base/JsonText.h"
 
 using nlohmann::json;
 

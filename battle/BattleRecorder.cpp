@@ -14,10 +14,10 @@
 #include "battle/Unit.h"
 #include "model/Keys.h"
 #include "model/Level.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
-#include "platform/store/AtomicFile.h"
 #include "platform/store/PlayerPrefs.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/JsonText.h"
+#include "platform/base/Log.h"
 #include "platform/render/Sprite.h"
-#include "platform/services/JsonText.h"
-#include "platform/services/Log.h"
 #include "platform/store/DataFile.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "battle/LevelController.h"
 
 #include "battle/Stage.h"
+#include "platform/base/Log.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/ContentCache.h"
-#include "platform/services/Log.h"
 #include "platform/services/Services.h"
 
 void LevelController::Awake() {

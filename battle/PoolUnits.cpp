@@ -35,6 +35,8 @@ void PoolUnits::EnsureStarted() {
     // A ring needs at least one place.
     _unitCount = std::max(_unitCount, 1);
     _units.reserve(static_cast<std::size_t>(_unitCount) + 20);
+    GetEngine().Scheduler().Watch(*this,
+                                  [this](const bl::SchedulerClock& now) { EndVanishings(now); });
     if (bl::Camera* camera = GetEngine().Render().MainCamera()) {
         _cameraAngle = camera->GetTransform().EulerAngles();
     }
@@ -52,6 +54,8 @@ void PoolUnits::AddUnit() {
         GetLog().Error("The unit template makes no Unit component");
         unit = &object.AddComponent<Unit>();
     }
+    unit->_pool = this;
+    unit->_poolIndex = static_cast<std::uint32_t>(_units.size());
     _units.push_back(unit);
     unit->Disable();
 }
@@ -91,6 +95,30 @@ int PoolUnits::IdleSpare() {
         }
     }
     return -1;
+}
+
+void PoolUnits::StartVanishing(Unit& unit) {
+    if (unit._queuedTerm == unit._vanishTerm) {
+        return;  // a pause of this term, begun no later, is queued: it ends the unit first
+    }
+    unit._queuedTerm = unit._vanishTerm;
+    _vanishing.push_back({GetEngine().Clock(), unit._poolIndex, unit._vanishTerm});
+}
+
+void PoolUnits::EndVanishings(const bl::SchedulerClock& now) {
+    while (_vanishHead < _vanishing.size() &&
+           bl::Scheduler::Elapsed(_vanishing[_vanishHead].start, Unit::c_vanish_delay, now)) {
+        const Vanishing& ended = _vanishing[_vanishHead++];
+        Unit& unit = *_units[ended.unit];
+        if (unit._vanishTerm == ended.term) {
+            unit.SetInactive();
+        }
+    }
+    if (_vanishHead > 64 && _vanishHead * 2 >= _vanishing.size()) {
+        _vanishing.erase(_vanishing.begin(),
+                         _vanishing.begin() + static_cast<std::ptrdiff_t>(_vanishHead));
+        _vanishHead = 0;
+    }
 }
 
 bool PoolUnits::IsAnyActiveUnitLocal(int playerFrac) const {

@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/BattleTemplates.h"
+#include "platform/base/Log.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/Log.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "battle/StageData.h"
 #include "battle/StageList.h"
-#include "platform/services/JsonText.h"
+#include "platform/base/JsonText.h"
 #include "platform/services/Resources.h"
 #include "platform/store/DataFile.h"
 

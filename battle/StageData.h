@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Log.h"
 #include "platform/render/Color.h"
 #include "platform/runtime/Vector.h"
-#include "platform/services/Log.h"
 
 // One state region: where its node stands and the outline of the region around it.
 struct StateData {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/services/JsonText.h"
-#include "platform/services/Log.h"
+#include "platform/base/JsonText.h"
+#include "platform/base/Log.h"
 #include "platform/services/Resources.h"
 #include "platform/store/DataFile.h"
 

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "platform/base/Log.h"
 #include "platform/render/Sprite.h"
-#include "platform/services/Log.h"
 
 namespace {
 

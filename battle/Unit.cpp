@@ -36,8 +36,11 @@ void Unit::MoveTo(INode& node) {
 }
 
 void Unit::Activate() {
-    // A unit handed out again must not be switched off by the delay of its previous life.
-    CancelInvoke("SetInactive");
+    // A unit handed out again must not be switched off by the pause of its previous life.
+    ++_vanishTerm;
+    if (!_pool) {
+        CancelInvoke("SetInactive");
+    }
     // The collider reads its layer when it is enabled: one layer per fraction.
     GetGameObject().Layer = UnitLayer(_fraction);
     GetGameObject().SetActive(true);
@@ -56,10 +59,18 @@ void Unit::Disable() {
     }
     StopBody();
     if (_animator) {
-        _animator->SetTrigger("Fight");
+        if (_fightTrigger < 0) {
+            _fightTrigger = _animator->TriggerId("Fight");
+        }
+        _animator->SetTrigger(_fightTrigger);
     }
     // The deactivation belongs to this life: once the pool has lent the unit out again it
     // must not switch off the new one.
+    if (PoolUnits* pool = _pool.Get()) {
+        pool->StartVanishing(*this);
+        return;
+    }
+    // A unit made outside a pool times its own pause.
     Invoke("SetInactive", c_vanish_delay, [this, lending = _lending] {
         if (_lending == lending) {
             SetInactive();

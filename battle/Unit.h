@@ -19,6 +19,8 @@ class Rigidbody2D;
 class SpriteRenderer;
 }  // namespace bl
 
+class PoolUnits;
+
 class Unit : public bl::Component, public IUnit {
 public:
     // Flight speed is (Speed + 1) × this, in world units per second.
@@ -58,7 +60,7 @@ public:
     IUnit* LastTouchUnit() const { return _lastTouchUnit.Get(); }
     // How many times the pool has handed this unit out: tells its lives apart (UnitHandle).
     std::uint64_t Lending() const { return _lending; }
-    // Deactivates the unit: the delayed call "SetInactive" of Disable.
+    // Deactivates the unit: what Disable's vanishing pause ends with.
     void SetInactive();
 
     void OnTriggerEnter2D(bl::Collider2D& other) override;
@@ -69,7 +71,10 @@ protected:
 private:
     friend class PoolUnits;
     // A new life: the pool calls it on every hand-out.
-    void Lend() { ++_lending; }
+    void Lend() {
+        ++_lending;
+        ++_vanishTerm;
+    }
     void ClearTarget();
     void StopBody();
 
@@ -79,4 +84,14 @@ private:
     UnitHandle _lastTouchUnit;
     float _offset = 0;
     std::uint64_t _lending = 0;
+    // The pool that made the unit: it times the vanishing pause.
+    bl::Handle<PoolUnits> _pool;
+    std::uint32_t _poolIndex = 0;  // its place in the pool's units
+    // Renewed by every hand-out and every activation: a vanishing pause that began in an
+    // earlier term no longer ends the unit.
+    std::uint64_t _vanishTerm = 0;
+    // The term whose pause the pool has queued: a unit stopped again in the same term (a fight
+    // stops each side twice) keeps the pause it has, which ends first.
+    std::uint64_t _queuedTerm = ~std::uint64_t{0};
+    int _fightTrigger = -1;  // the animator's "Fight", once looked up
 };

@@ -10,7 +10,7 @@
 #include "battle/BalanceData.h"
 #include "battle/StageData.h"
 #include "battle/StageList.h"
-#include "platform/services/JsonText.h"
+#include "platform/base/JsonText.h"
 #include "platform/services/Resources.h"
 #include "platform/store/DataFile.h"
 #include "skins/SkinData.h"

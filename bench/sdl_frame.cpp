@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/base/Log.h"
 #include "platform/render/Sprite.h"
-#include "platform/services/Log.h"
 
 namespace {
 

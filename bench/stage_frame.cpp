@@ -38,12 +38,12 @@
 #include "battle/Unit.h"
 #include "model/Level.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/base/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/Log.h"
 #include "platform/services/Services.h"
 #include "scenes/GameplayScene.h"
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "platform/store/PlayerPrefs.h"
 
 namespace {

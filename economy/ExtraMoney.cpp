@@ -9,9 +9,9 @@
 #include "economy/Money.h"
 #include "model/Keys.h"
 #include "model/Tuning.h"
+#include "platform/base/Log.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/Log.h"
 #include "platform/ui/Text.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "model/Keys.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/Log.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/DateTime.h"
-#include "platform/services/Log.h"
 #include "platform/services/Services.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "economy/PopUpWindow.h"
 #include "model/Keys.h"
 #include "model/Level.h"
+#include "platform/base/Log.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/Log.h"
 #include "platform/ui/Image.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/DateTime.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/DateTime.h"
 #include "platform/services/Services.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"

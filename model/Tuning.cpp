@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/base/Log.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/Log.h"
 #include "platform/services/Services.h"
 #include "platform/store/DataFile.h"
 

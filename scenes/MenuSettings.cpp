@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "platform/base/Log.h"
 #include "platform/services/Device.h"
-#include "platform/services/Log.h"
 #include "platform/store/DataFile.h"
 
 std::string MenuSettings::Text(const std::string& key, const std::string& fallback) const {

@@ -1,5 +1,5 @@
 #include "skins/SkinData.h"
-#include "platform/services/JsonText.h"
+#include "platform/base/JsonText.h"
 #include "platform/services/Resources.h"
 #include "platform/store/DataFile.h"
 

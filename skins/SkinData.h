@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Log.h"
 #include "platform/render/Color.h"
-#include "platform/services/Log.h"
 
 // A flag: the ball's body picture and the colour of the fraction wearing it.
 struct BodySkinData {

@@ -11,7 +11,7 @@
 #include <iostream>
 
 #include "platform/audio/Composition.h"
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 namespace {
 

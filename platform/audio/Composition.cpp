@@ -12,7 +12,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "platform/store/DataFile.h"
 
 namespace bl {

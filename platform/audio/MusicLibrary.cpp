@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/audio/Composition.h"
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 namespace bl {
 

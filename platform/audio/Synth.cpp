@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/JsonText.h"
+#include "platform/base/Log.h"
 #include "platform/services/ContentCache.h"
-#include "platform/services/JsonText.h"
-#include "platform/services/Log.h"
 #include "platform/store/DataFile.h"
 
 namespace bl {

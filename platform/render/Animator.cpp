@@ -8,37 +8,59 @@
 namespace bl {
 
 void Animator::AddClip(std::string name, AnimationClip clip) {
-    _clips[std::move(name)] = clip;
-    _lastCount = nullptr;  // the next trigger looks its clip up again
+    auto& stored = _clips[name];
+    stored = clip;
+    if (auto it = _triggerIds.find(name); it != _triggerIds.end()) {
+        _triggers[static_cast<std::size_t>(it->second)].clip = &stored;
+    }
 }
 void Animator::AddIdle(int index, AnimationClip clip) {
     _idles[index] = clip;
 }
 
+int Animator::TriggerId(std::string_view name) {
+    if (auto it = _triggerIds.find(name); it != _triggerIds.end()) {
+        return it->second;
+    }
+    const int id = static_cast<int>(_triggers.size());
+    Trigger& trigger = _triggers.emplace_back();
+    trigger.name.assign(name);
+    auto clip = _clips.find(name);
+    trigger.clip = clip != _clips.end() ? &clip->second : nullptr;
+    _triggerIds.emplace(trigger.name, id);
+    return id;
+}
+
 void Animator::SetTrigger(std::string_view name) {
-    // A unit fires "Fight" at every stop: the same trigger again finds its count and its clip
-    // where the last one left them (map entries stay in place).
-    if (!_lastCount || _lastTrigger != name) {
-        _lastTrigger.assign(name);
-        _lastCount = &_triggerCounts[_lastTrigger];
-        auto it = _clips.find(name);
-        _lastClip = it != _clips.end() ? &it->second : nullptr;
+    SetTrigger(TriggerId(name));
+}
+
+void Animator::SetTrigger(int id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= _triggers.size()) {
+        return;
     }
-    if (*_lastCount < std::numeric_limits<int>::max()) {
-        ++*_lastCount;
+    Trigger& trigger = _triggers[static_cast<std::size_t>(id)];
+    _lastTrigger = id;
+    if (trigger.count < std::numeric_limits<int>::max()) {
+        ++trigger.count;
     }
-    if (_lastClip) {
+    if (trigger.clip) {
         // A new clip starts from the rest pose, not from the middle of the last one.
         Rest();
-        _playing = _lastClip;
+        _playing = trigger.clip;
         _clipTime = 0;
     }
-    OnTrigger.Invoke(_lastTrigger);
+    OnTrigger.Invoke(trigger.name);
+}
+
+const std::string& Animator::LastTrigger() const {
+    static const std::string none;
+    return _lastTrigger < 0 ? none : _triggers[static_cast<std::size_t>(_lastTrigger)].name;
 }
 
 int Animator::TriggerCount(std::string_view name) const {
-    auto it = _triggerCounts.find(name);
-    return it == _triggerCounts.end() ? 0 : it->second;
+    auto it = _triggerIds.find(name);
+    return it == _triggerIds.end() ? 0 : _triggers[static_cast<std::size_t>(it->second)].count;
 }
 
 void Animator::SetInteger(std::string_view name, int value) {

@@ -8,6 +8,7 @@
 // object that physics or game code moves. Game code only sets triggers and integers;
 // templates register the clips. Every trigger is also raised as OnTrigger.
 
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ struct AnimationClip {
 class Animator : public Component {
 public:
     void SetTrigger(std::string_view name);
+    // A trigger's id on this animator, given on first use: setting a trigger by id compares
+    // no names (a unit fires "Fight" at every stop). An id unknown here is ignored.
+    int TriggerId(std::string_view name);
+    void SetTrigger(int id);
     void SetInteger(std::string_view name, int value);
     int GetInteger(std::string_view name) const;
 
@@ -44,7 +49,7 @@ public:
 
     Event<const std::string&> OnTrigger;
     // The last trigger set (tests read it).
-    const std::string& LastTrigger() const { return _lastTrigger; }
+    const std::string& LastTrigger() const;
     int TriggerCount(std::string_view name) const;
 
 protected:
@@ -58,13 +63,19 @@ private:
     // Puts back the channels that were changed.
     void Rest();
 
+    struct Trigger {
+        std::string name;
+        int count = 0;
+        const AnimationClip* clip = nullptr;  // in _clips (map entries stay in place)
+    };
+
     std::map<std::string, AnimationClip, std::less<>> _clips;
     std::map<int, AnimationClip> _idles;
     std::map<std::string, int, std::less<>> _integers;
-    std::map<std::string, int, std::less<>> _triggerCounts;
-    std::string _lastTrigger;
-    int* _lastCount = nullptr;                 // _lastTrigger's count; null: look it up
-    const AnimationClip* _lastClip = nullptr;  // _lastTrigger's clip, if it has one
+    std::map<std::string, int, std::less<>> _triggerIds;
+    // By id; a deque, so that a trigger's name stays in place while its listeners run.
+    std::deque<Trigger> _triggers;
+    int _lastTrigger = -1;
     const AnimationClip* _playing = nullptr;
     float _clipTime = 0;
     float _idleTime = 0;

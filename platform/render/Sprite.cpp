@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/services/JsonText.h"
-#include "platform/services/Log.h"
+#include "platform/base/JsonText.h"
+#include "platform/base/Log.h"
 
 namespace bl {
 

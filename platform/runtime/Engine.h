@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/DrawList.h"
 #include "platform/runtime/GameObject.h"
@@ -20,7 +21,6 @@
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Scheduler.h"
 #include "platform/runtime/Time.h"
-#include "platform/services/Log.h"
 
 namespace bl {
 

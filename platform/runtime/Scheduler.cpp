@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/Log.h"
 #include "platform/runtime/Component.h"
-#include "platform/services/Log.h"
 
 namespace bl {
 
@@ -135,7 +135,7 @@ void Scheduler::Invoke(Component& owner, std::string_view method, double due, do
     _invokeTimes.push_back({now.time + due, now.frame, false});
     InvokeEntry& entry = _invokes.emplace_back();
     entry.owner = &owner;
-    entry.method.assign(method);
+    entry.method = MethodId(method);
     entry.repeat = repeat;
     entry.call = std::move(call);
     entry.fileSlot = owner._delayedCalls.size();
@@ -163,12 +163,33 @@ void Scheduler::Drop(std::size_t index) {
     file.pop_back();
 }
 
+std::uint32_t Scheduler::MethodId(std::string_view method) {
+    if (const std::uint32_t* known = KnownMethodId(method)) {
+        return *known;
+    }
+    auto id = static_cast<std::uint32_t>(_methodIds.size());
+    _methodIds.emplace(std::string(method), id);
+    return id;
+}
+
+const std::uint32_t* Scheduler::KnownMethodId(std::string_view method) const {
+    auto it = _methodIds.find(method);
+    return it == _methodIds.end() ? nullptr : &it->second;
+}
+
 void Scheduler::CancelInvoke(const Component& owner, std::string_view method) {
+    std::vector<std::size_t>& file = owner._delayedCalls;
+    if (file.empty()) {
+        return;
+    }
+    const std::uint32_t* id = KnownMethodId(method);
+    if (!id) {
+        return;  // a name never scheduled
+    }
     // From the back: Drop moves the last call into the dropped one's place, and the calls
     // behind `i` are checked already.
-    std::vector<std::size_t>& file = owner._delayedCalls;
     for (std::size_t i = file.size(); i-- > 0;) {
-        if (i < file.size() && _invokes[file[i]].method == method) {
+        if (i < file.size() && _invokes[file[i]].method == *id) {
             Drop(file[i]);
         }
     }
@@ -184,8 +205,23 @@ void Scheduler::CancelAllInvokes(const Component& owner) {
 }
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view method) const {
-    return std::any_of(owner._delayedCalls.begin(), owner._delayedCalls.end(),
-                       [&](std::size_t index) { return _invokes[index].method == method; });
+    const std::uint32_t* id = KnownMethodId(method);
+    return id && std::any_of(owner._delayedCalls.begin(), owner._delayedCalls.end(),
+                             [&](std::size_t index) { return _invokes[index].method == *id; });
+}
+
+void Scheduler::Watch(const Component& owner, std::function<void(const SchedulerClock&)> check) {
+    for (WatchEntry& watch : _watches) {
+        if (watch.owner == &owner) {
+            watch.check = std::move(check);
+            return;
+        }
+    }
+    _watches.push_back({&owner, std::move(check)});
+}
+
+bool Scheduler::Elapsed(const SchedulerClock& start, double delay, const SchedulerClock& now) {
+    return now.frame > start.frame && now.time + c_time_epsilon >= start.time + delay;
 }
 
 bool Scheduler::IsInvoking(const Component& owner) const {
@@ -199,6 +235,7 @@ std::size_t Scheduler::InvokeCount() const {
 void Scheduler::Forget(const Component& owner) {
     StopAll(owner);
     CancelAllInvokes(owner);
+    std::erase_if(_watches, [&](const WatchEntry& watch) { return watch.owner == &owner; });
 }
 
 bool Scheduler::Due(const RoutineEntry& entry, const SchedulerClock& now) const {
@@ -224,6 +261,15 @@ void Scheduler::Run(const SchedulerClock& now) {
     for (std::size_t i = 0; i < _routines.size(); ++i) {
         if (Due(_routines[i], now)) {
             Resume(i, now);
+        }
+    }
+    // By index: a check may add another owner's.
+    for (std::size_t i = 0; i < _watches.size(); ++i) {
+        std::function<void(const SchedulerClock&)> check = _watches[i].check;
+        try {
+            check(now);
+        } catch (const std::exception& e) {
+            _log.Error(std::string("timer check failed: ") + e.what());
         }
     }
     // By index: a call may schedule more (they are not due in this frame) and move the list.

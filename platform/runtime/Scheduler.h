@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/Routine.h"
@@ -49,6 +50,14 @@ public:
     bool IsInvoking(const Component& owner, std::string_view method) const;
     bool IsInvoking(const Component& owner) const;
 
+    // A check the owner runs in every pass of delayed calls, before them, for timers it keeps
+    // itself (the unit pool's vanishing units): one check a frame in place of one delayed call
+    // per timer. One check an owner; a new one replaces the old. Forget drops it.
+    void Watch(const Component& owner, std::function<void(const SchedulerClock&)> check);
+    // Whether a timer that began at `start` and lasts `delay` is over by `now`, as a delayed
+    // call of that delay scheduled at `start` would run (never in the frame it began).
+    static bool Elapsed(const SchedulerClock& start, double delay, const SchedulerClock& now);
+
     // A destroyed component loses its routines and delayed calls.
     void Forget(const Component& owner);
 
@@ -74,7 +83,7 @@ private:
     };
     struct InvokeEntry {
         const Component* owner = nullptr;
-        std::string method;
+        std::uint32_t method = 0;  // the name's place in _methodNames
         double repeat = 0;
         std::function<void()> call;
         std::size_t fileSlot = 0;  // its place in the owner's file (Component::_delayedCalls)
@@ -96,8 +105,25 @@ private:
     void Drop(std::size_t index);
     bool Due(const RoutineEntry& entry, const SchedulerClock& now) const;
     void Compact();
+    // The id of a method name, given on its first use; names are compared once, here.
+    std::uint32_t MethodId(std::string_view method);
+    // The id of a name already used, or no value.
+    const std::uint32_t* KnownMethodId(std::string_view method) const;
+
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    struct WatchEntry {
+        const Component* owner;
+        std::function<void(const SchedulerClock&)> check;
+    };
 
     Log& _log;
+    std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> _methodIds;
+    std::vector<WatchEntry> _watches;
     std::vector<RoutineEntry> _routines;
     // The calls side by side in the order they were scheduled, dropped ones among them until
     // they are many (Compact): a battle schedules one for every unit that stops, and both the

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/services/DateTime.h"
-#include "platform/services/Log.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/Log.h"
 
 namespace bl {
 

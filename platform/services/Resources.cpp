@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/services/JsonText.h"
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/JsonText.h"
 
 namespace bl {
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 namespace bl {
 

@@ -9,13 +9,13 @@
 #include <memory>
 #include <optional>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/services/ContentCache.h"
 #include "platform/services/Device.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/PlayerNotices.h"
 #include "platform/services/Trace.h"
 #include "platform/services/WebRequest.h"
-#include "platform/store/AtomicFile.h"
 
 namespace bl {
 

@@ -1,6 +1,6 @@
 #include "platform/services/Trace.h"
 
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <cmath>
 

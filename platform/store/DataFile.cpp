@@ -17,8 +17,8 @@
 #include <valijson/validation_results.hpp>
 #include <valijson/validator.hpp>
 
-#include "platform/services/JsonText.h"
-#include "platform/services/Log.h"
+#include "platform/base/JsonText.h"
+#include "platform/base/Log.h"
 #include "platform/store/BuiltInSchemas.h"
 
 namespace bl {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 namespace bl {
 
@@ -44,7 +44,7 @@ public:
     static DataFile Read(const std::filesystem::path& path, std::string_view schema, Log& log,
                          std::string name);
     // The same for a document already parsed (a loader that reads the file itself). Files are
-    // parsed with a bound on nesting (platform/services/JsonText.h).
+    // parsed with a bound on nesting (platform/base/JsonText.h).
     static DataFile Check(nlohmann::json root, std::string_view schema, Log& log, std::string name);
 
     Status GetStatus() const { return _status; }

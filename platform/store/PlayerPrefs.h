@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "platform/store/StoreFile.h"
 
 namespace bl {

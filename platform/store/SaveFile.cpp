@@ -1,6 +1,6 @@
 #include "platform/store/SaveFile.h"
 
-#include "platform/services/JsonText.h"
+#include "platform/base/JsonText.h"
 
 namespace bl {
 

@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/services/DateTime.h"
-#include "platform/services/Log.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/Log.h"
 #include "platform/store/StoreFile.h"
 
 namespace bl {

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/services/JsonText.h"
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/JsonText.h"
 
 namespace bl {
 

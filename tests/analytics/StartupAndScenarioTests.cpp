@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "analytics/AnalyticsStartup.h"
 #include "app/AnalyticsScenario.h"
@@ -15,10 +17,15 @@
 namespace analytics_test {
 namespace {
 
-// Steps frames until the day events are reported (the check finishes on another thread).
+// Steps frames until the day events are reported. The check finishes on another thread, which a
+// busy machine may not run for a while: each frame without the report gives it a millisecond,
+// so the wait is at least six seconds of wall time however fast the frames step.
 bool StartUp(AnalyticsWorld& w, AnalyticsStartup& startup) {
     for (int i = 0; i < 6000 && !startup.DayReportDone(); ++i) {
         w.World().Step(1);
+        if (!startup.DayReportDone()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     return startup.DayReportDone();
 }

@@ -116,7 +116,7 @@ protected:
     static inline std::vector<int> s_shardCodes;
 };
 
-TEST_F(SimulationRun, ThreeShardsMergedGiveTheWholeRunsFilesByteForByte) {
+TEST_F(SimulationRun, OneWorkerAndThreeShardsMergedGiveTheWholeRunsFilesByteForByte) {
     ASSERT_EQ(s_wholeCode, 0);
     ASSERT_EQ(s_shardCodes, (std::vector<int>{0, 0, 0}));
     std::string error;
@@ -125,11 +125,16 @@ TEST_F(SimulationRun, ThreeShardsMergedGiveTheWholeRunsFilesByteForByte) {
                     "merged", error),
               0)
         << error;
+    // One worker playing every game, each next one queued behind the one it plays, too.
+    SimulationPlan oneJob = Plan("onejob");
+    oneJob.Jobs = 1;
+    ASSERT_EQ(RunQuietly(oneJob), 0);
     for (const char* name : {c_csv_name, c_chart_name, c_summary_name}) {
         SCOPED_TRACE(name);
         std::string whole = ReadText(Dir("whole") / name);
         EXPECT_FALSE(whole.empty());
         EXPECT_EQ(ReadText(Dir("merged") / name), whole);
+        EXPECT_EQ(ReadText(Dir("onejob") / name), whole);
     }
     // The seeds start at the base, and a finished run leaves no journal.
     SimulationFile file;
@@ -349,6 +354,32 @@ TEST_F(SimulationRun, AGamePastItsWallClockLimitIsStoppedAndPlayedWhenTheRunIsRe
     std::string error;
     ASSERT_TRUE(ReadCsv((Dir("limited") / c_csv_name).string(), records, error));
     EXPECT_EQ(records.size(), 2u);
+}
+
+TEST_F(SimulationRun, AJobWaitingBehindALostGameIsPlayedByAnotherWorkerNeverDropped) {
+    // A worker that dies in its first game, once the next job waits in its input (or after a
+    // second without one).
+    const fs::path crashing = Dir("crashing-worker");
+    WriteText(crashing, "#!/bin/bash\nread first\nread -t 1 second\nexit 3\n");
+    fs::permissions(crashing, fs::perms::owner_all);
+    SimulationPlan plan = Plan("lost");
+    plan.Levels = {1, 2, 3};
+    plan.Seeds = 1;
+    plan.Kinds = {PlayerKind::idle};
+    plan.Jobs = 1;
+    plan.Program = crashing.string();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunQuietly(plan), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    // Each job is played once and its loss said once: none is dropped as the job waiting
+    // behind the lost one.
+    for (const char* job : {"idle:1:5", "idle:2:5", "idle:3:5"}) {
+        const std::string told = std::string("the game ") + job + " ended its worker";
+        const std::size_t at = said.find(told);
+        EXPECT_NE(at, std::string::npos) << job << "\n" << said;
+        EXPECT_EQ(said.find(told, at + 1), std::string::npos) << job << "\n" << said;
+    }
+    EXPECT_NE(said.find("3 games could not be played"), std::string::npos) << said;
 }
 
 TEST_F(SimulationRun, AGamePlayedAloneNeverTouchesThePlayersDataFolder) {

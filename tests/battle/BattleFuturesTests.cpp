@@ -9,7 +9,7 @@
 #include <string>
 
 #include "battle/BattleFutures.h"
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 namespace {
 

@@ -309,6 +309,53 @@ TEST(Contacts, AFightOfAUnitsEarlierLifeDoesNotReachItsNextLife) {
     EXPECT_FALSE(paused.IsActive()) << "the foe's own pause ends as before";
 }
 
+// The pool times a stopped unit's pause itself, in place of a delayed call of the unit's own:
+// the pause must end in the very frame such a call of the same length, scheduled at the stop,
+// runs (replays and the stored trace depend on the frame): also for a unit stopped again during
+// its pause (a fight stops each side twice), and not at all for a unit activated again
+// meanwhile. A pool destroyed with pauses pending leaves nothing behind to run.
+TEST(Pool, AStoppedUnitVanishesInTheFrameItsPauseWouldEndAsADelayedCall) {
+    struct Stopwatch : bl::Component {};
+    struct Case {
+        const char* name;
+        bool stoppedAgain;
+        bool activatedAgain;
+    };
+    for (const Case& c : {Case{"paused", false, false}, Case{"stopped again", true, false},
+                          Case{"activated again in its life", false, true}}) {
+        Battlefield f;
+        Node& far = f.AddNode({0, 5}, -1, 10);
+        auto& stopwatch = f.world.GetEngine().CreateObject("stopwatch").AddComponent<Stopwatch>();
+        f.world.Step();
+        Unit& unit = Launch(f, 0, {0, 0}, far);
+        f.Seconds(0.37);
+        unit.Disable();  // in flight: it stops and pauses
+        bool due = false;
+        stopwatch.Invoke("Pause", Unit::c_vanish_delay, [&] { due = true; });
+        if (c.activatedAgain) {
+            unit.Activate();
+        }
+        int frames = 0;
+        while (!due && frames < 400) {
+            EXPECT_TRUE(unit.IsActive()) << c.name << ": vanished early, frame " << frames;
+            f.world.Step();
+            if (++frames == 50 && c.stoppedAgain) {
+                unit.Disable();
+            }
+        }
+        ASSERT_TRUE(due) << c.name;
+        EXPECT_EQ(unit.IsActive(), c.activatedAgain) << c.name << ", frame " << frames;
+        f.Seconds(1.0);
+        EXPECT_EQ(unit.IsActive(), c.activatedAgain) << c.name << ", a second later";
+
+        unit.Activate();
+        unit.Disable();
+        ASSERT_GT(f.pool->PendingVanishings(), 0u);
+        f.world.GetEngine().Destroy(f.pool->GetGameObject());
+        f.Seconds(2.5);
+    }
+}
+
 }  // namespace
 
 // A node shown without a battle plays its win animation, or rests at idle, from its first frame.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "battle/BattleSettings.h"
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 namespace {
 

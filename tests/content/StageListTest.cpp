@@ -10,7 +10,7 @@
 #include <string>
 
 #include "battle/StageList.h"
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 namespace {
 

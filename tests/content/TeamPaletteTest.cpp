@@ -14,7 +14,7 @@
 
 #include "battle/BattleSettings.h"
 #include "battle/StageData.h"
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "skins/SkinData.h"
 
 namespace {

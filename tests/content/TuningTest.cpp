@@ -16,7 +16,7 @@
 #include "economy/StartUnitUpgrade.h"
 #include "model/Keys.h"
 #include "model/Tuning.h"
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "tests/battle/BattleFixture.h"
 
 namespace {

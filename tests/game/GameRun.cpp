@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "tests/game/GameRun.h"
 
 namespace gametest {

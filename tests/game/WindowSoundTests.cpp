@@ -24,7 +24,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Synth.h"
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "tests/game/GameRun.h"
 
 extern char** environ;

@@ -55,7 +55,7 @@ TEST(Layers, AnIncludeThatPointsTheWrongWayIsReported) {
         {"skins/SkinShop.cpp", "SDL2/SDL.h", "game code must not see SDL or Box2D"},
         {"economy/Money.cpp", "app/Options.h", "game code must not reach into the program"},
         {"platform/ui/Button.cpp", "battle/Node.h", "the engine layer must not know the game"},
-        {"platform/services/Log.cpp", "app/Options.h", "the engine layer must not know the game"},
+        {"platform/base/Log.cpp", "app/Options.h", "the engine layer must not know the game"},
         {"platform/runtime/Engine.cpp", "platform/backend/headless/HeadlessBackend.h",
          "the engine layer must not depend on a backend"},
         {"platform/render/Renderer.cpp", "SDL.h", "only the SDL backend sees SDL"},

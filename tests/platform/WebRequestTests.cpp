@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/base/Log.h"
 #include "platform/services/Device.h"
-#include "platform/services/Log.h"
 #include "platform/services/WebRequest.h"
 #include "tests/fixtures/LoopbackServer.h"
 

@@ -60,6 +60,20 @@ TEST(Animator, EachTriggerIsCountedAndPlaysItsOwnClipWhateverCameBefore) {
     world.Step();
     EXPECT_FLOAT_EQ(object.GetTransform().LocalScale.x, 5);
     EXPECT_EQ(animator.TriggerCount("Win"), 4);
+
+    // By id: an id taken before its clip was registered plays that clip; an id this animator
+    // never gave is ignored.
+    const int later = animator.TriggerId("Later");
+    EXPECT_EQ(animator.TriggerId("Later"), later);
+    animator.AddClip("Later", Hold(6));
+    animator.SetTrigger(later);
+    world.Step();
+    EXPECT_FLOAT_EQ(object.GetTransform().LocalScale.x, 6);
+    animator.SetTrigger(later + 1);
+    animator.SetTrigger(-1);
+    EXPECT_EQ(animator.TriggerCount("Later"), 1);
+    EXPECT_EQ(heard.size(), 10u) << "only set triggers are heard";
+    EXPECT_EQ(animator.LastTrigger(), "Later");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include "platform/audio/Composition.h"
 #include "platform/audio/MusicMixer.h"
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "scenes/Soundtrack.h"
 
 namespace bl {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/backend/sdl/SdlPainter.h"
+#include "platform/base/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Sprite.h"
-#include "platform/services/Log.h"
 
 namespace bl {
 namespace {

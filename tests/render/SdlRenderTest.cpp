@@ -10,8 +10,8 @@
 #include <limits>
 
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/base/Log.h"
 #include "platform/render/Sprite.h"
-#include "platform/services/Log.h"
 
 namespace bl {
 namespace {
@@ -300,7 +300,7 @@ TEST_F(SdlBackendTest, GlyphRunsAreReusedAndUnusedOnesDropped) {
     };
     for (int frame = 0; frame < 400; ++frame) {
         list.Clear();
-        list.commands.emplace_back(text("Score"));             // the same every frame
+        list.commands.emplace_back(text("Score"));                // the same every frame
         list.commands.emplace_back(text(std::to_string(frame)));  // new every frame
         backend->Present(list);
     }

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/base/Log.h"
 #include "platform/render/Sprite.h"
-#include "platform/services/Log.h"
 
 namespace bl {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/backend/sdl/DeferredAudio.h"
 #include "platform/backend/sdl/SdlAudio.h"
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 namespace bl {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <sys/resource.h>
 
@@ -10,17 +10,26 @@ namespace bl::test {
 namespace {
 
 TEST(AtomicFileTest, WriteCreatesTheFolderAndReplacesTheFileLeavingNoTemporaryFile) {
-    TempDir dir;
-    const auto path = dir.Path() / "deep" / "er" / "save.json";
-    ASSERT_TRUE(WriteFileAtomically(path, "first"));
-    ASSERT_TRUE(WriteFileAtomically(path, std::string("se\0cond", 7)));
-    const FileRead read = ReadFile(path);
-    ASSERT_TRUE(read.Contents);
-    EXPECT_EQ(*read.Contents, std::string("se\0cond", 7));
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"deep"});
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()),
-                            std::filesystem::directory_iterator()),
-              1);
+    // Flushed to the disk or not (a throwaway folder), a replace ends the same way.
+    for (const bool flush : {true, false}) {
+        SCOPED_TRACE(flush ? "flushed" : "not flushed");
+        struct FlushGuard {
+            explicit FlushGuard(bool on) { SetFlushToDisk(on); }
+            ~FlushGuard() { SetFlushToDisk(true); }
+        } guard(flush);
+        TempDir dir;
+        const auto path = dir.Path() / "deep" / "er" / "save.json";
+        ASSERT_TRUE(WriteFileAtomically(path, "first"));
+        ASSERT_TRUE(WriteFileAtomically(path, std::string("se\0cond", 7), KeepPrevious::Yes));
+        const FileRead read = ReadFile(path);
+        ASSERT_TRUE(read.Contents);
+        EXPECT_EQ(*read.Contents, std::string("se\0cond", 7));
+        EXPECT_EQ(ReadFile(PreviousOf(path)).Contents, "first");
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"deep"});
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()),
+                                std::filesystem::directory_iterator()),
+                  2);
+    }
 }
 
 TEST(AtomicFileTest, AFailedWriteReportsWhyAndLeavesTheOldFile) {

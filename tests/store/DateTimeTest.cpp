@@ -1,6 +1,6 @@
 #include <limits>
 
-#include "platform/services/DateTime.h"
+#include "platform/base/DateTime.h"
 #include "tests/store/StoreTestSupport.h"
 
 namespace bl::test {

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"
 #include "tests/store/StoreTestSupport.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 namespace bl::test {
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/sdl/SdlBackend.h"
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "tests/ui/UiScene.h"
 
 namespace bl::ui {

@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 namespace bl {
 

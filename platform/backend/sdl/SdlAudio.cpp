@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 namespace bl {
 

@@ -16,9 +16,9 @@
 #include "platform/backend/sdl/DeferredAudio.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlPainter.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Log.h"
 #include "platform/render/Sprite.h"
-#include "platform/services/Log.h"
-#include "platform/store/AtomicFile.h"
 
 namespace bl {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 namespace bl {
 

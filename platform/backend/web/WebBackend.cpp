@@ -11,9 +11,9 @@
 
 #include "platform/backend/web/WebAudio.h"
 #include "platform/backend/web/WebPainter.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Log.h"
 #include "platform/render/Letterbox.h"
-#include "platform/services/Log.h"
-#include "platform/store/AtomicFile.h"
 
 // ---- the page's side ---------------------------------------------------------------------------
 

@@ -48,7 +48,7 @@ add_custom_target(web_site ALL DEPENDS ${web_copies} ${web_site}/service-worker.
 # default: `cmake --build --preset web --target bench_fight_wasm`, then
 # `node --no-experimental-fetch build/web/bench/bench_fight_wasm.js N ...`).
 add_executable(bench_fight_wasm EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/fight.cpp)
-target_link_libraries(bench_fight_wasm PRIVATE bl_app box2d::box2d)
+target_link_libraries(bench_fight_wasm PRIVATE bl_app bl_fight_scenes box2d::box2d)
 target_compile_definitions(bench_fight_wasm PRIVATE BLOBLANDS_BENCH_DATA="/content")
 set_target_properties(bench_fight_wasm PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
                                                   SUFFIX ".js")

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <variant>
 
+#include "platform/base/Log.h"
 #include "platform/render/Sprite.h"
-#include "platform/services/Log.h"
 
 // Draws `text` with the browser's 2D canvas into the bound texture; its size in pixels goes to
 // `size[0..1]`. A text wider than `fit` pixels (when above 0) is drawn smaller, down to `least`.

@@ -1,7 +1,7 @@
 #include "platform/services/analytics/AnalyticsLog.h"
 
-#include "platform/services/JsonText.h"
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/JsonText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

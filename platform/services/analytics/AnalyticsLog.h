@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/services/DateTime.h"
+#include "platform/base/DateTime.h"
 
 namespace bl {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 
 namespace bl {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/analytics/AnalyticsLog.h"
 
 namespace bl {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/analytics/AnalyticsLog.h"
 
 namespace bl {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/services/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/analytics/AnalyticsLog.h"
 #include "platform/services/analytics/AnalyticsSettings.h"
 

@@ -40,7 +40,8 @@ FileRead ReadFile(const std::filesystem::path& path, std::size_t maxBytes = c_ma
 // Whether a replace keeps the file it replaces as the previous generation (PreviousOf).
 enum class KeepPrevious { No, Yes };
 
-// Replaces `path` with `contents` atomically (temp file, fsync, rename, fsync of the folder);
+// Replaces `path` with `contents` atomically (temp file, fsync, rename, fsync of the folder;
+// the fsyncs only while SetFlushToDisk is on);
 // creates the folder if missing. On failure the old file is untouched. When `path` is a
 // symbolic link the file it points to is replaced (beside it), and the link stays a link. With
 // KeepPrevious::Yes the file replaced becomes PreviousOf(path) (a second name of the same file,
@@ -56,6 +57,11 @@ bool IsDanglingLink(const std::filesystem::path& path);
 // atomically as a store is, so a failed write leaves no empty or cut file; anything else (a
 // device, a pipe) is written over itself, checking every write and the close.
 FileWrite WriteOutputFile(const std::filesystem::path& path, std::string_view contents);
+// Whether a replace is flushed to the disk (the file and its folder entry) before it counts as
+// done; on unless turned off. A process whose data folder is thrown away when it ends (the
+// balance simulator's games, whose saves are never read again) turns it off: a crash then may
+// lose the latest saves, never tear one, since the rename stays the last step.
+void SetFlushToDisk(bool flush);
 // Called after every whole-file replace that succeeded. The browser build copies the data
 // folder to the browser's persistent storage then, so a save is kept as soon as it is made;
 // none by default.

@@ -1,9 +1,9 @@
-#include "platform/services/JsonText.h"
+#include "platform/base/JsonText.h"
 
 #include <cmath>
 #include <limits>
 
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 namespace bl {
 

@@ -1,9 +1,10 @@
-#include "platform/store/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -181,6 +182,7 @@ bool IsDanglingLink(const fs::path& path) {
 namespace {
 FileReplacedHook g_fileReplaced = nullptr;
 bool g_writesHeld = false;
+std::atomic<bool> g_flushToDisk{true};
 }  // namespace
 
 void HoldWrites() {
@@ -189,6 +191,10 @@ void HoldWrites() {
 
 bool WritesHeld() {
     return g_writesHeld;
+}
+
+void SetFlushToDisk(bool flush) {
+    g_flushToDisk.store(flush, std::memory_order_relaxed);
 }
 
 void SetFileReplacedHook(FileReplacedHook hook) {
@@ -234,7 +240,8 @@ FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents, K
     if (!WriteAll(fd.Get(), contents)) {
         return fail("cannot write");
     }
-    if (::fsync(fd.Get()) != 0) {
+    const bool flush = g_flushToDisk.load(std::memory_order_relaxed);
+    if (flush && ::fsync(fd.Get()) != 0) {
         return fail("cannot flush");
     }
     if (!fd.Close()) {
@@ -248,9 +255,11 @@ FileWrite WriteFileAtomically(const fs::path& link, std::string_view contents, K
     }
     // The rename is durable only once the folder entry is on disk. The new contents are in
     // place either way, so a failure here is not reported as a failed write.
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0) {
-        ::fsync(dir.Get());
+    if (flush) {
+        FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.Get() >= 0) {
+            ::fsync(dir.Get());
+        }
     }
     if (g_fileReplaced) {
         g_fileReplaced();

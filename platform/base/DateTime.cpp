@@ -1,4 +1,4 @@
-#include "platform/services/DateTime.h"
+#include "platform/base/DateTime.h"
 
 #include <cstdio>
 
