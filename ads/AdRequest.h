@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services/AdType.h"
+#include "platform/adnetwork/AdType.h"
 
 using bl::AdType;
 

@@ -15,7 +15,7 @@
 #include "ads/AdsWork.h"
 #include "ads/direct/AppLovinAdapter.h"
 #include "ads/publisher/AdsManager.h"
-#include "platform/services/AdNetwork.h"
+#include "platform/adnetwork/AdNetwork.h"
 
 namespace bl {
 class Engine;

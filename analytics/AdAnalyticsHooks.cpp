@@ -9,9 +9,9 @@
 #include "analytics/IntersitialEvent.h"
 #include "analytics/RewardedEvent.h"
 #include "analytics/TarnwellAnalyticsEventSender.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/AdNetwork.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/services/AdType.h"
+#include "platform/adnetwork/AdType.h"
 
 // The publisher ad manager's information on a video (its AdInfo).
 struct AnalyticsAdInfo {

@@ -7,6 +7,7 @@
 
 #include "analytics/DayEventHelper.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 
 class AnalyticsStartup : public bl::Component {
 public:
@@ -24,6 +25,6 @@ protected:
 private:
     bl::Routine LoadDayEvent();
 
-    DayEventHelper* _dayEvent = nullptr;
+    bl::Handle<DayEventHelper> _dayEvent;
     bool _firebaseInit = false;
 };

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "analytics/AdAnalyticsTypes.h"
+#include "platform/adnetwork/AdType.h"
 #include "platform/runtime/Component.h"
-#include "platform/services/AdType.h"
 #include "platform/services/analytics/AnalyticsLog.h"
 
 namespace bl {

@@ -5,8 +5,8 @@
 #include "ads/AdSettings.h"
 #include "ads/AdsWork.h"
 #include "app/Application.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/AdNetwork.h"
 #include "platform/services/Services.h"
 
 namespace app {

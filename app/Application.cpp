@@ -27,16 +27,8 @@
 #include "battle/PlayerBot.h"
 #include "model/Level.h"
 #include "platform/backend/headless/HeadlessBackend.h"
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-#include "platform/backend/web/WebBackend.h"
-#else
-#include "platform/backend/sdl/SdlBackend.h"
-#endif
 #include "platform/base/AtomicFile.h"
 #include "platform/services/DebugConsole.h"
-#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/services/analytics/AnalyticsClients.h"
@@ -44,6 +36,7 @@
 #include "platform/store/DataDirLock.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"
+#include "platform/ui/DebugConsoleWindow.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
 #include "scenes/GameplayScene.h"
@@ -146,38 +139,6 @@ Application::~Application() {
     }
 }
 
-#ifdef __EMSCRIPTEN__
-namespace {
-// The page's game, for the page's own queries.
-Application* g_pageApplication = nullptr;
-}  // namespace
-}  // namespace app
-
-// Where a press reaches the named button and how large it is on screen, in logical screen
-// pixels (origin bottom-left): `out` gets x, y, width, height. The browser test finds the
-// buttons it taps with it, as a scenario's `press` does. 0 when the button is not there to press.
-extern "C" EMSCRIPTEN_KEEPALIVE int bl_web_press_point(const char* name, float* out) {
-    if (!app::g_pageApplication || !name || !out) {
-        return 0;
-    }
-    bl::Engine& engine = app::g_pageApplication->GetEngine();
-    std::string why;
-    const std::optional<bl::Vec2> at = bl::ui::PressPoint(engine, name, why);
-    const bl::ui::RectTransform* rect = bl::ui::FindRect(engine, name);
-    if (!at || !rect) {
-        return 0;
-    }
-    const bl::Vec2 size = rect->ScreenRect().Size();
-    out[0] = at->x;
-    out[1] = at->y;
-    out[2] = size.x;
-    out[3] = size.y;
-    return 1;
-}
-
-namespace app {
-#endif
-
 bool Application::Setup(std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(_options.dataDir, ec);
@@ -213,45 +174,10 @@ bool Application::Setup(std::string& error) {
         _headless = headless.get();
         _backend = std::move(headless);
     } else {
-#ifdef __EMSCRIPTEN__
-        std::string why;
-        _backend = bl::WebBackend::Create(_bootLog, why);
+        _backend = bl::CreateWindowBackend(_options.dataDir, _bootLog, error);
         if (!_backend) {
-            error = "cannot draw in this page (" + why + ")";
             return false;
         }
-#else
-        // Without a display SDL would fall back to an invisible offscreen window: say so instead.
-        // A variable set to nothing (DISPLAY= in a script) names no display either.
-        const auto set = [](const char* name) {
-            const char* value = std::getenv(name);
-            return value != nullptr && *value != '\0';
-        };
-        if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-            error =
-                "no display (DISPLAY and WAYLAND_DISPLAY are unset or empty); run with --headless "
-                "to play without a window";
-            return false;
-        }
-        bl::SdlOptions sdl;
-        // BLOBLANDS_RENDERER=gl or software forces a renderer.
-        if (const char* forced = std::getenv("BLOBLANDS_RENDERER")) {
-            if (std::string_view(forced) == "gl") {
-                sdl.renderer = bl::RendererChoice::Accelerated;
-            } else if (std::string_view(forced) == "software") {
-                sdl.renderer = bl::RendererChoice::Software;
-            } else if (*forced) {
-                _bootLog.Warning(std::string("BLOBLANDS_RENDERER must be gl or software, not '") +
-                                 forced + "': choosing as usual");
-            }
-        }
-        std::string why;
-        _backend = bl::SdlBackend::Create(sdl, _bootLog, why);
-        if (!_backend) {
-            error = "cannot open a window (" + why + "); run with --headless to play without one";
-            return false;
-        }
-#endif
     }
     bl::EngineConfig config;
     config.seed = _options.seedGiven ? _options.seed : std::random_device{}();
@@ -276,10 +202,9 @@ bool Application::Setup(std::string& error) {
     // The window game reaches the real network; a headless run answers web requests from the
     // device's reachability (a script's `network off|on`).
     _engine->Services().Web().UseNetwork(!_headless);
-#ifdef __EMSCRIPTEN__
-    // A page opens addresses in a tab of its own.
-    _engine->Services().Device().SetOpener(&bl::OpenInBrowserTab);
-#endif
+    if (auto opener = _backend->LinkOpener()) {
+        _engine->Services().Device().SetOpener(std::move(opener));
+    }
     if (_headless) {
         // A headless run replays the same frames for the same seed and input: the analytics
         // dependency check is waited for instead of being polled until its thread is done.
@@ -318,7 +243,7 @@ bool Application::Setup(std::string& error) {
     RegisterLoadingScene(*_engine, loading);
     RegisterMenuScene(*_engine);
     AnalyticsStartup::Install(*_engine);
-    bl::DebugConsoleWindow::DeveloperMode = _options.developer;
+    bl::DebugConsole::DeveloperMode = _options.developer;
     if (_options.developer) {
         bl::CreateDebugConsoleWindow(*_engine);
     }
@@ -533,13 +458,11 @@ bool Application::WriteScreenshot(std::string& error) {
     if (_options.screenshot.empty()) {
         return true;
     }
-#ifndef __EMSCRIPTEN__
     if (_headless) {
-        return bl::RenderDrawListToPng(_engine->DrawFrame(), static_cast<int>(bl::c_screen_width),
-                                       static_cast<int>(bl::c_screen_height), _options.screenshot,
-                                       error);
+        return bl::DrawFrameToPng(_engine->DrawFrame(), static_cast<int>(bl::c_screen_width),
+                                  static_cast<int>(bl::c_screen_height), _options.screenshot,
+                                  error);
     }
-#endif
     return _backend->SaveScreenshot(_options.screenshot, error);
 }
 
@@ -628,17 +551,7 @@ int Application::RunWindow() {
         Step(*_options.frames);
         return 0;
     }
-#ifdef __EMSCRIPTEN__
-    // The browser calls the frames; a tab being hidden runs one at once, as no other comes
-    // until it shows again: that one pauses the battle and keeps it.
-    static_cast<bl::WebBackend&>(*_backend).SetOnHidden([this] { Step(1); });
-    g_pageApplication = this;
-    emscripten_set_main_loop_arg([](void* self) { static_cast<Application*>(self)->Step(1); }, this,
-                                 0, true);
-#endif
-    while (!_engine->QuitRequested()) {
-        Step(1);
-    }
+    _backend->RunFrames(*_engine, [this] { Step(1); });
     return 0;
 }
 

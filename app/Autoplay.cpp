@@ -166,7 +166,7 @@ void Autoplay::Finish(const char* result) {
         Print(line);
     }
     if (Report) {
-        const AiController* ai = _manager ? _manager->_aiController : nullptr;
+        const AiController* ai = _manager ? _manager->_aiController.Get() : nullptr;
         Report({_level, _stage, _row, result, seconds, sent, ai ? ai->Sends() : 0, _captures});
     }
     _lossesInARow = std::string_view(result) == "win" ? 0 : _lossesInARow + 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 #include "platform/runtime/Random.h"
 
 class GameManager;
@@ -24,12 +25,12 @@ public:
                               const std::vector<INode*>& allNode);
 
 private:
-    AiController* _controller;
+    AiController* _controller;  // the controller that owns this agent
 };
 
 class AiController : public bl::Component {
 public:
-    GameManager* _manager = nullptr;
+    bl::Handle<GameManager> _manager;
 
     // One agent per enemy fraction holding a node of this stage, then the move routine.
     void StartAI();

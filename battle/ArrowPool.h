@@ -17,7 +17,7 @@ public:
     int _arrowCount = 60;
 
     // The next line of the current pool, shown. Throws "Out of Units" when every line of the
-    // ring is in use.
+    // ring is in use. A line of the ring that was destroyed is made again in its place.
     static bl::LineRenderer& GetLine(bl::Engine& engine);
     bl::LineRenderer& GetLocalLine();
 
@@ -26,10 +26,11 @@ protected:
 
 private:
     void EnsureStarted();
+    bl::LineRenderer& MakeLine();
 
     friend struct BattleState;
     static inline bl::Handle<ArrowPool> _instance;
-    std::vector<bl::LineRenderer*> _arrows;
+    std::vector<bl::Handle<bl::LineRenderer>> _arrows;
     int _lastCall = 0;
     bool _started = false;
 };

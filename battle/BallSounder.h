@@ -4,12 +4,13 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 #include "platform/runtime/Random.h"
 
 // A node's voice: hits, sends, captures won and lost.
 class BallSounder : public bl::Component {
 public:
-    bl::AudioSource* Player = nullptr;
+    bl::Handle<bl::AudioSource> Player;
     std::vector<bl::AudioClip> Damage, Attack, Get, Lose;
 
     void PlayDamage();

@@ -16,6 +16,7 @@
 #include "model/Level.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Wiring.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/store/PlayerPrefs.h"
@@ -140,9 +141,11 @@ void BattleRecorder::Awake() {
 
 void BattleRecorder::Start() {
     bl::Engine& engine = GetEngine();
-    if (!Manager) {
-        GetLog().Error("BattleRecorder: no stage manager; the battle is not recorded");
-        SetEnabled(false);
+    // Not recorded when built without them.
+    if (!bl::Wired(*this, "BattleRecorder",
+                   {{"its stage manager (Manager)", static_cast<bool>(Manager)},
+                    {"its speed control (Speed)", static_cast<bool>(Speed)},
+                    {"its player control (Control)", static_cast<bool>(Control)}})) {
         return;
     }
     if (WatchOnly) {

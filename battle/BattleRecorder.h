@@ -82,10 +82,10 @@ public:
     // that a resumed first level lets the enemy start at the same moment.
     static void NoteTutorialDone(bl::Engine& engine);
 
-    // Scene wiring; Resume is set before the component is added.
-    GameManager* Manager = nullptr;
-    GameSpeed* Speed = nullptr;
-    PlayerControl* Control = nullptr;
+    // Scene wiring, all three required; Resume is set before the component is added.
+    bl::Handle<GameManager> Manager;
+    bl::Handle<GameSpeed> Speed;
+    bl::Handle<PlayerControl> Control;
     // Starts the stage anew (a record this build cannot resume).
     std::function<void()> RestartStage;
     std::optional<BattleRecord> Resume;

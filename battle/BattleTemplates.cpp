@@ -90,7 +90,7 @@ bl::Template NodeTemplate(const BattleSettings& s, const NodeSounds& sounds) {
         // Offsets and sizes are given at the node's placed scale (three times the template's).
         float local = 1.0f / (3 * k);
         auto& node = root.AddComponent<Node>();
-        node._transf = &root.GetTransform();
+        node._transf = bl::Handle<bl::Transform>(&root.GetTransform(), root.Life());
         auto& pick = root.AddComponent<bl::CircleCollider2D>(s.NodePickRadius * local);
         pick.IsTrigger = true;
 
@@ -111,7 +111,7 @@ bl::Template NodeTemplate(const BattleSettings& s, const NodeSounds& sounds) {
         node._nodeAnimator = &animator;
 
         bl::GameObject& ball = engine.CreateObject("MainBall", &body);
-        node._mainBall = &ball.GetTransform();
+        node._mainBall = bl::Handle<bl::Transform>(&ball.GetTransform(), ball.Life());
         node._skinSprite = &AddPicture(engine, ball, "Skin", c_node_order);
         node._eyeRenderer = &AddPicture(engine, ball, "Eye", c_node_order + 1);
         node._mouthRenderer = &AddPicture(engine, ball, "Mouth", c_node_order + 1);

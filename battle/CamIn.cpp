@@ -15,16 +15,17 @@ void CamIn::Start() {
     if (!cam) {
         cam = GetEngine().Render().MainCamera();
     }
-    if (cam) {
-        cam->OrthographicSize = 10;
+    if (bl::Camera* camera = cam.Get()) {
+        camera->OrthographicSize = 10;
     }
 }
 
 void CamIn::Update() {
-    if (!cam) {
+    bl::Camera* camera = cam.Get();
+    if (!camera) {
         return;
     }
-    cam->OrthographicSize = Curve.Evaluate(t) * size;
+    camera->OrthographicSize = Curve.Evaluate(t) * size;
     if (t < time) {
         t += static_cast<float>(GetTime().DeltaTime());
     } else {
@@ -40,7 +41,8 @@ void CamIn::TraceNodesOnScreen() {
     if (!manager) {
         manager = engine.FindObjectOfType<GameManager>();
     }
-    if (!manager) {
+    bl::Camera* camera = cam.Get();
+    if (!manager || !camera) {
         return;
     }
     auto& trace = engine.Services().GetTrace();
@@ -50,8 +52,9 @@ void CamIn::TraceNodesOnScreen() {
             continue;
         }
         bl::Vec2 centre = node->WorldPosition();
-        bl::Vec2 at = cam->WorldToScreenPoint({centre, 0}).xy();
-        bl::Vec2 rim = cam->WorldToScreenPoint({centre + bl::Vec2{node->DrawnRadius(), 0}, 0}).xy();
+        bl::Vec2 at = camera->WorldToScreenPoint({centre, 0}).xy();
+        bl::Vec2 rim =
+            camera->WorldToScreenPoint({centre + bl::Vec2{node->DrawnRadius(), 0}, 0}).xy();
         trace.Write("node_on_screen", {{"node", node->StateIndex},
                                        {"fraction", node->Fraction()},
                                        {"x", round(at.x)},

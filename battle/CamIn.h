@@ -2,6 +2,7 @@
 
 #include "platform/render/AnimationCurve.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 
 namespace bl {
 class Camera;
@@ -11,7 +12,7 @@ class Camera;
 class CamIn : public bl::Component {
 public:
     bl::AnimationCurve Curve = bl::AnimationCurve::EaseInOut(0, 1.6f, 3, 1);
-    bl::Camera* cam = nullptr;
+    bl::Handle<bl::Camera> cam;  // the scene's main camera when not given
     float size = 5;
     float t = 0;
     float time = 3;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 
 namespace bl {
 class Camera;
@@ -10,16 +11,17 @@ class Camera;
 
 // Keeps the map clear of a banner strip at the bottom of the screen: for its first 5 seconds it
 // widens the camera while a state lies below ScreenHightProcent of the screen height. Removes
-// itself at start when the ad façade's banner switch is off (or no façade runs).
+// itself at start when the ad façade's banner switch is off (or no façade runs). The scene
+// builder must give it the main camera; one built without is an error at start, banner or not.
 class ControlBannerAdSceenSize : public bl::Component {
 public:
     float ScreenHightProcent = 0.1f;
-    bl::Camera* _mainCamera = nullptr;
+    bl::Handle<bl::Camera> _mainCamera;
 
 protected:
     void Start() override;
     void Update() override;
 
 private:
-    std::vector<bl::GameObject*> _states;
+    std::vector<bl::Handle<bl::GameObject>> _states;
 };

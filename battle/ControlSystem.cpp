@@ -5,18 +5,24 @@
 #include "platform/input/Input.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Wiring.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Services.h"
+
+void ControlSystem::Start() {
+    bl::Wired(*this, "ControlSystem", "its arrow (_arrow)", static_cast<bool>(_arrow));
+}
 
 void ControlSystem::Update() {
     bl::Engine& engine = GetEngine();
     bl::Input& input = GetInput();
     bl::Vec2 world = PointerWorld(engine);
     Node* source = _prevNode.Get();
-    if (source && _arrow) {
-        MissedArrow::Cancel(*_arrow);
-        AimArrow(*_arrow, source->WorldPosition(), world);
-        _arrow->GetGameObject().SetActive(true);
+    bl::LineRenderer* arrow = _arrow.Get();
+    if (source && arrow) {
+        MissedArrow::Cancel(*arrow);
+        AimArrow(*arrow, source->WorldPosition(), world);
+        arrow->GetGameObject().SetActive(true);
     }
     bool down = input.GetMouseButtonDown(0);
     if ((input.GetMouseButton(0) || down) && source && source->Fraction() != _playerFraction) {
@@ -62,13 +68,14 @@ void ControlSystem::Cancel() {
 void ControlSystem::Drop(bool missed) {
     _prevNode.Reset();
     _currNode.Reset();
-    if (!_arrow) {
+    bl::LineRenderer* arrow = _arrow.Get();
+    if (!arrow) {
         return;
     }
-    if (missed && _arrow->GetGameObject().ActiveSelf()) {
-        MissedArrow::Play(*_arrow);
-        MissedArrow::PlaySound(_missSound);
+    if (missed && arrow->GetGameObject().ActiveSelf()) {
+        MissedArrow::Play(*arrow);
+        MissedArrow::PlaySound(_missSound.Get());
     } else {
-        _arrow->GetGameObject().SetActive(false);
+        arrow->GetGameObject().SetActive(false);
     }
 }

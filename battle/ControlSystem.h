@@ -18,12 +18,13 @@ class Node;
 // the interface sends nothing.
 class ControlSystem : public PlayerControl {
 public:
-    bl::LineRenderer* _arrow = nullptr;
+    bl::Handle<bl::LineRenderer> _arrow;
 
     Node* Source() const { return _prevNode.Get(); }
     void Cancel() override;
 
 protected:
+    void Start() override;
     void Update() override;
 
 private:

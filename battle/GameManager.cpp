@@ -15,6 +15,7 @@
 #include "model/Tuning.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Wiring.h"
 #include "platform/services/Services.h"
 #include "skins/SkinSystem.h"
 
@@ -62,9 +63,21 @@ void GameManager::StartStage() {
     bl::Engine& engine = GetEngine();
     AnalyticEventDispatcher::LevelStartEvent(engine);
     auto& trace = engine.Services().GetTrace();
-    const StageList* stages = _levelController ? _levelController->Stages.get() : nullptr;
-    if (!stages || !stages->HasAtLeast(1) || _balanceSave.Levels.empty() || !_generator) {
-        GetLog().Error("The stage cannot start: no stages, no difficulty rows or no map generator");
+    if (!bl::Wired(*this, "GameManager",
+                   {{"its map generator (_generator)", static_cast<bool>(_generator)},
+                    {"its start-units upgrade (_generator->StartUnits)",
+                     _generator && _generator->StartUnits},
+                    {"its AI (_aiController)", static_cast<bool>(_aiController)},
+                    {"its camera intro (_camaeraStarter)", static_cast<bool>(_camaeraStarter)},
+                    {"its camera (_camera)", static_cast<bool>(_camera)},
+                    {"its skin system (_skinSystem)", static_cast<bool>(_skinSystem)},
+                    {"its map (_usMap)", static_cast<bool>(_usMap)},
+                    {"its level list (_levelController)", static_cast<bool>(_levelController)}})) {
+        return;
+    }
+    const StageList* stages = _levelController->Stages.get();
+    if (!stages || !stages->HasAtLeast(1) || _balanceSave.Levels.empty()) {
+        GetLog().Error("The stage cannot start: no stages or no difficulty rows");
         return;
     }
     int level = Level::Current(engine);
@@ -95,49 +108,42 @@ void GameManager::StartStage() {
     CurrentBalance = _balanceSave.Levels[static_cast<std::size_t>(choice.BalanceIndex)];
     CurrentStage = Stage::From(layoutHeld);
     const StageData& layout = *layoutHeld;
+    std::vector<bl::GameObject*> states;
     if (BuildStates) {
-        CurrentStage.States = BuildStates(layout);
+        states = BuildStates(layout);
+        CurrentStage.States.assign(states.begin(), states.end());
     }
     trace.Write(
         "stage_start",
         {{"level", level}, {"stage", _stage}, {"row", choice.BalanceIndex}, {"file", layout.File}});
 
-    if (_camera) {
+    {
         bl::Transform& t = _camera->GetTransform();
         t.SetPosition(CurrentStage.CamaraPos);
         t.SetEulerAngles(CurrentStage.CamaraAngle);
         _camera->OrthographicSize = CurrentStage.ScreenSize;
     }
-    if (_camaeraStarter) {
-        _camaeraStarter->size = CurrentStage.ScreenSize;
-    }
-    if (_usMap) {
-        _usMap->LocalScale = CurrentStage.MapScale;
-    }
+    _camaeraStarter->size = CurrentStage.ScreenSize;
+    _usMap->LocalScale = CurrentStage.MapScale;
 
-    auto [nodes, player] =
-        _generator->Generate(CurrentStage.CamaraAngle, CurrentStage.FractionPosition,
-                             CurrentStage.States, CurrentBalance);
+    auto [nodes, player] = _generator->Generate(
+        CurrentStage.CamaraAngle, CurrentStage.FractionPosition, states, CurrentBalance);
     Nodes = std::move(nodes);
     _playerNode = player;
     for (Node* node : Nodes) {
         node->OnFractionChange.AddListener(*this, [this](int) { OnCapture(); });
         FractionCount.Add(node->Fraction(), 1);
     }
-    if (_skinSystem) {
-        _skinSystem->Land = layout.Land;
-        _skinSystem->StartSystem();
-    }
+    _skinSystem->Land = layout.Land;
+    _skinSystem->StartSystem();
     OnFractionChange.AddListener(*this, [this](const FractionCountMap& m) { StatusCheck(m); });
-    if (_aiController) {
-        _aiController->StartAI();
-    }
+    _aiController->StartAI();
     Recount();
-    if (_tutor) {
+    if (TutorialArrow* tutor = _tutor.Get()) {
         Node* target = TutorialTarget();
-        if (_playerNode && target) {
-            _tutor->StartPos = _playerNode->WorldPosition();
-            _tutor->EndPos = target->WorldPosition();
+        if (Node* player = _playerNode.Get(); player && target) {
+            tutor->StartPos = player->WorldPosition();
+            tutor->EndPos = target->WorldPosition();
         }
     }
     if (AdsWork* ads = AdsWork::Manager()) {
@@ -242,7 +248,7 @@ bl::Routine GameManager::Lose() {
 }
 
 Node* GameManager::TutorialTarget() const {
-    Node* p = _playerNode;
+    Node* p = _playerNode.Get();
     if (!p) {
         return nullptr;
     }

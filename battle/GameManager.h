@@ -14,6 +14,7 @@
 #include "battle/Stage.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
+#include "platform/runtime/Handle.h"
 
 namespace bl {
 class Camera;
@@ -51,15 +52,16 @@ public:
     static inline Stage CurrentStage;
     static void ResetStatics();
 
-    // Scene wiring.
-    MapGenerator* _generator = nullptr;
-    AiController* _aiController = nullptr;
-    CamIn* _camaeraStarter = nullptr;
-    TutorialArrow* _tutor = nullptr;
-    bl::Camera* _camera = nullptr;
-    SkinSystem* _skinSystem = nullptr;
-    bl::Transform* _usMap = nullptr;
-    LevelController* _levelController = nullptr;
+    // Scene wiring: every part but the tutorial hand (first level only) must be given; a
+    // manager built without one says so at start and plays no stage.
+    bl::Handle<MapGenerator> _generator;
+    bl::Handle<AiController> _aiController;
+    bl::Handle<CamIn> _camaeraStarter;
+    bl::Handle<TutorialArrow> _tutor;
+    bl::Handle<bl::Camera> _camera;
+    bl::Handle<SkinSystem> _skinSystem;
+    bl::Handle<bl::Transform> _usMap;
+    bl::Handle<LevelController> _levelController;
     BalanceSave _balanceSave;
     // Builds the region displays of the chosen stage's states.
     std::function<std::vector<bl::GameObject*>(const StageData&)> BuildStates;
@@ -81,11 +83,11 @@ public:
     void StartStage();
     bl::Routine Win();
     bl::Routine Lose();
-    LevelController* Levels() const { return _levelController; }
+    LevelController* Levels() const { return _levelController.Get(); }
     int StageIndex() const { return _stage; }
     // The difficulty row the running stage plays.
     int BalanceIndex() const { return _balanceIndex; }
-    Node* PlayerStartNode() const { return _playerNode; }
+    Node* PlayerStartNode() const { return _playerNode.Get(); }
     // The node the tutorial arrow points at from the player's start node: the nearest of
     // Nodes[1 …] other than it.
     Node* TutorialTarget() const;
@@ -104,7 +106,7 @@ private:
 
     int _stage = 0;
     int _balanceIndex = 0;
-    Node* _playerNode = nullptr;
+    bl::Handle<Node> _playerNode;
     bl::RoutineId _checkCorutine;
     bool _isStageEnd = false;
     bool _started = false;

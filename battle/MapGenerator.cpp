@@ -79,7 +79,8 @@ Node* MapGenerator::SetFraction(int frac, int nodePlace, const LevelBalanceSave&
     if (frac != c_player_fraction) {
         units = balance.EnemyStartUnits + 10 + GetRandom().Range(-4, 1);
     } else {
-        float value = StartUnits ? StartUnits->Value() : 10.0f;
+        StartUnitUpgrade* upgrade = StartUnits.Get();
+        float value = upgrade ? upgrade->Value() : 10.0f;
         // Halves go to the even neighbour (12.5 → 12, 13.5 → 14).
         units = std::isfinite(value)
                     ? static_cast<int>(std::clamp(std::nearbyint(value), -1e9f, 1e9f))

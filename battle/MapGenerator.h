@@ -8,6 +8,7 @@
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Handle.h"
 
 class Node;
 class StartUnitUpgrade;
@@ -16,7 +17,7 @@ struct LevelBalanceSave;
 class MapGenerator : public bl::Component {
 public:
     bl::Template NodeTemplate;
-    StartUnitUpgrade* StartUnits = nullptr;
+    bl::Handle<StartUnitUpgrade> StartUnits;  // must be given (the manager checks)
 
     // Builds one node per state, in state order, all neutral with 10 units and capacity 10,
     // then places fraction i on state fractionPoint[i]. Returns the nodes and the player's.

@@ -47,14 +47,15 @@ void MissedArrow::Cancel(bl::LineRenderer& line) {
 
 void MissedArrow::Restore() {
     _running = false;
-    if (_line) {
-        _line->StartColor = _start;
-        _line->EndColor = _end;
+    if (bl::LineRenderer* line = _line.Get()) {
+        line->StartColor = _start;
+        line->EndColor = _end;
     }
 }
 
 void MissedArrow::Update() {
-    if (!_running || !_line) {
+    bl::LineRenderer* line = _line.Get();
+    if (!_running || !line) {
         return;
     }
     // Real time: the answer ends even while the game is paused.
@@ -67,9 +68,9 @@ void MissedArrow::Update() {
     }
     float ease = 1 - (1 - k) * (1 - k);
     bl::Vec3 tip = _to + (_from - _to) * ease;
-    _line->Positions = {_from, tip};
-    _line->StartColor = c_color.WithAlpha(_start.a * (1 - k));
-    _line->EndColor = c_color.WithAlpha(_end.a * (1 - k));
+    line->Positions = {_from, tip};
+    line->StartColor = c_color.WithAlpha(_start.a * (1 - k));
+    line->EndColor = c_color.WithAlpha(_end.a * (1 - k));
 }
 
 void MissedArrow::PlaySound(bl::AudioSource* sound) {

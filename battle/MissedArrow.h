@@ -2,6 +2,7 @@
 
 #include "platform/render/Color.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 #include "platform/runtime/Vector.h"
 
 namespace bl {
@@ -31,7 +32,7 @@ protected:
 private:
     void Restore();
 
-    bl::LineRenderer* _line = nullptr;
+    bl::Handle<bl::LineRenderer> _line;
     bl::Color _start, _end;
     bl::Vec3 _from, _to;
     float _t = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 
 namespace bl {
 class SpriteRenderer;
@@ -13,5 +14,5 @@ protected:
     void Update() override;
 
 private:
-    bl::SpriteRenderer* _sprite = nullptr;
+    bl::Handle<bl::SpriteRenderer> _sprite;
 };

@@ -34,8 +34,8 @@ void MultiControlSystem::Update() {
         bl::Vec2 release = ScreenToWorld(engine, input.ReleasePosition());
         Node* target = _pressOnUi || releaseOnUi ? nullptr : PickNode(engine, release, Reach);
         if (target) {
-            for (auto& h : _fromNodes) {
-                Node* from = h.Get();
+            for (const Selected& selected : _selected) {
+                Node* from = selected.node.Get();
                 if (from && from != target) {
                     from->SendUnitsTo(*target);
                 }
@@ -44,16 +44,23 @@ void MultiControlSystem::Update() {
         Drop(!target);
         _pressOnUi = false;
     }
-    for (std::size_t i = 0; i < _fromNodes.size();) {
-        Node* node = _fromNodes[i].Get();
+    // A node lost to a capture (or gone) leaves the selection and its arrow hides; a node whose
+    // arrow was taken away keeps its place and is lent another.
+    for (std::size_t i = 0; i < _selected.size();) {
+        Selected& selected = _selected[i];
+        Node* node = selected.node.Get();
         if (node && node->Fraction() == _playerFraction) {
-            AimArrow(*_fromLines[i], node->WorldPosition(), world);
+            if (!selected.arrow) {
+                selected.arrow = &ArrowPool::GetLine(engine);
+            }
+            AimArrow(*selected.arrow, node->WorldPosition(), world);
             ++i;
-        } else {
-            _fromLines[i]->GetGameObject().SetActive(false);
-            _fromNodes.erase(_fromNodes.begin() + static_cast<std::ptrdiff_t>(i));
-            _fromLines.erase(_fromLines.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
         }
+        if (bl::LineRenderer* arrow = selected.arrow.Get()) {
+            arrow->GetGameObject().SetActive(false);
+        }
+        _selected.erase(_selected.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
@@ -61,33 +68,34 @@ void MultiControlSystem::Select(Node* node) {
     if (!node || node->Fraction() != _playerFraction) {
         return;
     }
-    for (auto& h : _fromNodes) {
-        if (h.Get() == node) {
+    for (const Selected& selected : _selected) {
+        if (selected.node == node) {
             return;
         }
     }
-    _fromNodes.emplace_back(node);
-    _fromLines.push_back(&ArrowPool::GetLine(GetEngine()));
+    _selected.push_back({node, &ArrowPool::GetLine(GetEngine())});
 }
 
 void MultiControlSystem::Drop(bool missed) {
     bool answered = false;
-    for (std::size_t i = 0; i < _fromLines.size(); ++i) {
-        bl::LineRenderer& line = *_fromLines[i];
-        Node* node = _fromNodes[i].Get();
+    for (const Selected& selected : _selected) {
+        bl::LineRenderer* arrow = selected.arrow.Get();
+        if (!arrow) {
+            continue;
+        }
+        Node* node = selected.node.Get();
         if (missed && node && node->Fraction() == _playerFraction) {
             // The arrow still points at the release: it shrinks back from there.
-            AimArrow(line, node->WorldPosition(),
+            AimArrow(*arrow, node->WorldPosition(),
                      ScreenToWorld(GetEngine(), GetInput().ReleasePosition()));
-            MissedArrow::Play(line);
+            MissedArrow::Play(*arrow);
             answered = true;
         } else {
-            line.GetGameObject().SetActive(false);
+            arrow->GetGameObject().SetActive(false);
         }
     }
     if (answered) {
-        MissedArrow::PlaySound(_missSound);
+        MissedArrow::PlaySound(_missSound.Get());
     }
-    _fromNodes.clear();
-    _fromLines.clear();
+    _selected.clear();
 }

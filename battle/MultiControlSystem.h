@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
 #include "battle/PlayerControl.h"
@@ -29,7 +28,11 @@ private:
     // Ends the selection: its lines hide, or answer a miss when `missed`.
     void Drop(bool missed);
 
-    std::vector<bl::Handle<Node>> _fromNodes;
-    std::vector<bl::LineRenderer*> _fromLines;
+    // A selected node and the pool's arrow it drags.
+    struct Selected {
+        bl::Handle<Node> node;
+        bl::Handle<bl::LineRenderer> arrow;
+    };
+    std::vector<Selected> _selected;
     bool _pressOnUi = false;
 };

@@ -49,16 +49,18 @@ void Node::SetRegion(bl::SpriteRenderer* region) {
 }
 
 bl::Vec2 Node::WorldPosition() const {
-    return (_transf ? *_transf : GetTransform()).Position().xy();
+    const bl::Transform* at = _transf.Get();
+    return (at ? *at : GetTransform()).Position().xy();
 }
 
 float Node::DrawnRadius() const {
-    if (!_skinSprite || !_skinSprite->Sprite || _skinSprite->Sprite->Empty()) {
+    const bl::SpriteRenderer* skin = _skinSprite.Get();
+    if (!skin || !skin->Sprite || skin->Sprite->Empty()) {
         return 0;
     }
-    bl::SpriteBounds b = _skinSprite->Sprite->Bounds();
+    bl::SpriteBounds b = skin->Sprite->Bounds();
     float reach = std::max({-b.min.x, -b.min.y, b.max.x, b.max.y, 0.0f});
-    bl::Vec3 scale = _skinSprite->GetTransform().LossyScale();
+    bl::Vec3 scale = skin->GetTransform().LossyScale();
     return reach * std::max(std::fabs(scale.x), std::fabs(scale.y));
 }
 

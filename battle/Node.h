@@ -25,16 +25,16 @@ public:
     // The status markers switch at this count, whatever the capacity.
     static constexpr int c_pause_threshold = 50;
 
-    // Template wiring.
-    bl::GameObject* AddStatus = nullptr;    // shown below 50 units
-    bl::GameObject* PauseStatus = nullptr;  // shown from 50 units
-    bl::SpriteRenderer* _skinSprite = nullptr;
-    bl::Transform* _transf = nullptr;  // the reference point
-    bl::Animator* _nodeAnimator = nullptr;
-    bl::SpriteRenderer* _hatRenderer = nullptr;
-    bl::SpriteRenderer* _eyeRenderer = nullptr;
-    bl::SpriteRenderer* _mouthRenderer = nullptr;
-    bl::Transform* _mainBall = nullptr;  // uniform scale follows the count
+    // Template wiring: parts of the node's own tree, each skipped when absent.
+    bl::Handle<bl::GameObject> AddStatus;    // shown below 50 units
+    bl::Handle<bl::GameObject> PauseStatus;  // shown from 50 units
+    bl::Handle<bl::SpriteRenderer> _skinSprite;
+    bl::Handle<bl::Transform> _transf;  // the reference point (the node's own when absent)
+    bl::Handle<bl::Animator> _nodeAnimator;
+    bl::Handle<bl::SpriteRenderer> _hatRenderer;
+    bl::Handle<bl::SpriteRenderer> _eyeRenderer;
+    bl::Handle<bl::SpriteRenderer> _mouthRenderer;
+    bl::Handle<bl::Transform> _mainBall;  // uniform scale follows the count
 
     bl::Event<int> OnUnitCountChange;  // the count, on every write of it
     bl::Event<int> OnFractionChange;   // the new fraction, on every capture
@@ -47,7 +47,7 @@ public:
     int Fraction() const override { return _fraction; }
     // Placement only: no event, no haptics (captures go through FractionChange).
     void SetFraction(int fraction) override { _fraction = fraction; }
-    bl::SpriteRenderer* SkinSprite() const override { return _skinSprite; }
+    bl::SpriteRenderer* SkinSprite() const override { return _skinSprite.Get(); }
     bl::GameObject& NodeObject() const override { return GetGameObject(); }
     bl::SpriteRenderer* Region() const override;
     void SetRegion(bl::SpriteRenderer* region) override;
@@ -57,7 +57,7 @@ public:
     void SetEye(SpriteRef sprite) override;
     SpriteRef Mouth() const override { return _mouth; }
     void SetMouth(SpriteRef sprite) override;
-    bl::Animator* NodeAnimator() const override { return _nodeAnimator; }
+    bl::Animator* NodeAnimator() const override { return _nodeAnimator.Get(); }
     int UnitCount() const override { return _unitCount; }
     // Stores max(count, 0), rescales the ball, switches the markers, raises OnUnitCountChange.
     void SetUnitCount(int count);

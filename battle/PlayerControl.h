@@ -5,6 +5,7 @@
 
 #include "battle/Pointing.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 
 namespace bl {
 class AudioSource;
@@ -15,7 +16,7 @@ public:
     int _playerFraction = 0;
     PickReach Reach;
     // A soft sound for a drag let go over nothing (may be empty).
-    bl::AudioSource* _missSound = nullptr;
+    bl::Handle<bl::AudioSource> _missSound;
 
     // Lets go of the drag under way without sending (the battle paused mid-drag).
     virtual void Cancel() = 0;

@@ -7,6 +7,7 @@
 #include "battle/GameManager.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Wiring.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "skins/FractionComplect.h"
@@ -14,17 +15,24 @@
 #include "skins/SkinSystem.h"
 
 void ProgressBar::Start() {
+    if (!bl::Wired(*this, "ProgressBar",
+                   {{"its stage manager (_manager)", static_cast<bool>(_manager)},
+                    {"its template bar (_firstSlider)", static_cast<bool>(_firstSlider)}})) {
+        return;
+    }
     StartCoroutine(Generate());
 }
 
 bl::Routine ProgressBar::Generate() {
     co_await bl::NextFrame{};
     co_await bl::NextFrame{};
-    if (!_firstSlider || !_manager) {
-        co_return;
+    bl::ui::Image* first = _firstSlider.Get();
+    GameManager* manager = _manager.Get();
+    if (!first || !manager) {
+        co_return;  // gone with the scene
     }
     bl::Engine& engine = GetEngine();
-    bl::GameObject& original = _firstSlider->GetGameObject();
+    bl::GameObject& original = first->GetGameObject();
     const auto& keys = GameManager::FractionCount.Entries();
     Sliders.clear();
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -39,12 +47,12 @@ bl::Routine ProgressBar::Generate() {
                 rect.AnchoredPosition = from.AnchoredPosition;
                 rect.SizeDelta = from.SizeDelta;
                 auto& image = root.AddComponent<bl::ui::Image>();
-                image.CornerRadius = _firstSlider->CornerRadius;
-                image.FillMethod = _firstSlider->FillMethod;
+                image.CornerRadius = first->CornerRadius;
+                image.FillMethod = first->FillMethod;
             },
             original.Parent());
         copy.SetAsFirstSibling();
-        Sliders.push_back(copy.GetComponent<bl::ui::Image>());
+        Sliders.emplace_back(copy.GetComponent<bl::ui::Image>());
     }
     for (std::size_t i = 0; i < Sliders.size(); ++i) {
         // Bar i shows fraction i − 1.
@@ -57,8 +65,8 @@ bl::Routine ProgressBar::Generate() {
         Sliders[i]->Color = color;
     }
     original.SetActive(false);
-    _manager->OnFractionChange.AddListener(
-        *this, [this](const FractionCountMap& m) { UpdateProgress(m); });
+    manager->OnFractionChange.AddListener(*this,
+                                          [this](const FractionCountMap& m) { UpdateProgress(m); });
     UpdateProgress(GameManager::FractionCount);
 }
 
@@ -70,7 +78,11 @@ void ProgressBar::UpdateProgress(const FractionCountMap& m) {
     long long running = 0;
     for (std::size_t i = 0; i < Sliders.size(); ++i) {
         running += m.Get(static_cast<int>(i) - 1);
-        Sliders[i]->FillAmount =
+        bl::ui::Image* bar = Sliders[i].Get();
+        if (!bar) {
+            continue;
+        }
+        bar->FillAmount =
             sum > 0 ? static_cast<float>(static_cast<double>(running) / static_cast<double>(sum))
                     : 0;
     }

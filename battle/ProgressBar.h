@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 
 namespace bl::ui {
 class Image;
@@ -14,9 +15,11 @@ class GameManager;
 // A stacked bar of node shares: neutral, player, enemy 1, … along one bar.
 class ProgressBar : public bl::Component {
 public:
-    GameManager* _manager = nullptr;
-    bl::ui::Image* _firstSlider = nullptr;  // the template bar
-    std::vector<bl::ui::Image*> Sliders;
+    // Scene wiring; both must be given.
+    bl::Handle<GameManager> _manager;
+    bl::Handle<bl::ui::Image> _firstSlider;  // the template bar
+    // One bar per fraction key; a bar destroyed with its canvas reads as empty and is skipped.
+    std::vector<bl::Handle<bl::ui::Image>> Sliders;
 
     void UpdateProgress(const FractionCountMap& m);
 

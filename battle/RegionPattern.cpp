@@ -80,11 +80,12 @@ std::vector<bl::Vec2> PatternPoints(std::span<const bl::Vec2> polygon, float spa
 }
 
 void RegionPattern::Show(int fraction) {
-    if (!_display) {
+    bl::SpriteRenderer* display = _display.Get();
+    if (!display) {
         return;
     }
     if (fraction < 0 || Points.empty()) {
-        _display->Sprite = nullptr;
+        display->Sprite = nullptr;
         _shown.reset();
         return;
     }
@@ -101,7 +102,7 @@ void RegionPattern::Show(int fraction) {
         sprite = std::make_shared<const bl::Sprite>(
             bl::Sprite::Parse({{"shapes", shapes}}, "region pattern", quiet));
     }
-    _display->Sprite = sprite;
+    display->Sprite = sprite;
 }
 
 RegionPattern& AddRegionPattern(bl::GameObject& state, std::span<const bl::Vec2> outline,

@@ -8,6 +8,7 @@
 #include "battle/TeamShape.h"
 #include "model/Fraction.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 #include "platform/runtime/Vector.h"
 
 namespace bl {
@@ -25,7 +26,7 @@ public:
     // Region-local: where the marks go and how large they are.
     std::vector<bl::Vec2> Points;
     float MarkRadius = 0.07f;
-    bl::SpriteRenderer* _display = nullptr;
+    bl::Handle<bl::SpriteRenderer> _display;
 
     // Shows the pattern of `fraction`'s shape; nothing for neutral.
     void Show(int fraction);

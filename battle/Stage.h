@@ -10,6 +10,7 @@
 #include "battle/BalanceData.h"
 #include "battle/StageData.h"
 #include "battle/StageList.h"
+#include "platform/runtime/Handle.h"
 #include "platform/runtime/Vector.h"
 
 namespace bl {
@@ -22,7 +23,8 @@ struct Stage {
     bl::Vec3 CamaraPos;
     bl::Vec3 CamaraAngle;
     bl::Vec3 MapScale{3, 3, 3};
-    std::vector<bl::GameObject*> States;  // built for the running stage; empty otherwise
+    // Built for the running stage (empty otherwise); they read as empty once its scene is gone.
+    std::vector<bl::Handle<bl::GameObject>> States;
     std::vector<int> FractionPosition;
     std::shared_ptr<const StageData> Layout;  // the layout it came from
 

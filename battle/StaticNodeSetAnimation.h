@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 
 namespace bl {
 class Animator;
@@ -9,7 +10,7 @@ class Animator;
 // A node shown without a battle (the menu's preview): plays "Win" or idles.
 class StaticNodeSetAnimation : public bl::Component {
 public:
-    bl::Animator* _animator = nullptr;
+    bl::Handle<bl::Animator> _animator;
     bool _isWin = false;
 
 protected:

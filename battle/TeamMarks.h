@@ -3,15 +3,17 @@
 // every region's pattern to its owner on every capture. The shapes themselves: battle/TeamShape.h.
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 
 class GameManager;
 
 // Keeps every region's pattern on its owner: once the stage's nodes exist, and on every capture.
 class TeamMarks : public bl::Component {
 public:
-    GameManager* Manager = nullptr;
+    bl::Handle<GameManager> Manager;  // must be given
 
 protected:
+    void Start() override;
     void Update() override;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
 
 namespace bl {
 class TextMesh;
@@ -9,7 +10,7 @@ class TextMesh;
 // The unit count label of a node: the count itself below 1000, then short ("1.2K").
 class UnitCountShower : public bl::Component {
 public:
-    bl::TextMesh* CountText = nullptr;
+    bl::Handle<bl::TextMesh> CountText;
 
     void UpdateCount(int count);
 

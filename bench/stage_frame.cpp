@@ -10,9 +10,11 @@
 // texture and draws N circles of 16 triangles (the units' size) in one SDL_RenderGeometry call.
 //
 // usage: bench_stage_frame [N=3000] [level=15] [frames=120] [reps=5] [sims=gb] [renderer=gl]
+//                          [bare=same]
 //   sims: g the game, b bare SDL
 //   renderer: gl (SDL's accelerated renderer: llvmpipe under Xvfb), software, or auto (the
-//             game's own choice)
+//             game's own choice: on a software GL both are timed during the warm-up)
+//   bare: the bare window's renderer: same (as the game's window), gl or software
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1080x1920x24" build/release/bench/bench_stage_frame
 // Prints each simulation's min and median per rep (ms a frame), how often the window drew its
 // still layer again (two presents a frame), and the game's ratios to bare SDL per repetition.
@@ -295,15 +297,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_stage_frame: %s\n", error.c_str());
         return 1;
     }
-    BareWindow yardstick;
-    bool software =
-        game ? window.RendererName() == "software" : renderer == RendererChoice::Software;
-    if (bare && !yardstick.Open(software, error)) {
-        std::fprintf(stderr, "bench_stage_frame: bare SDL: %s\n", error.c_str());
-        return 1;
-    }
-    std::printf("N=%d level=%d frames=%d reps=%d renderer=%s\n", units, level, frames, reps,
-                game ? window.RendererName().c_str() : "-");
+    // The warm-up first: on a software GL the game's own choice is made during it.
     float radius = c_unit_radius_pixels;
     if (game) {
         std::vector<double> warmFrames, warmDraws;
@@ -311,6 +305,17 @@ int main(int argc, char** argv) {
         if (window.UnitRadius() > 0)
             radius = window.UnitRadius();
     }
+    BareWindow yardstick;
+    const std::string bareName = argc > 7 ? argv[7] : "same";
+    bool software = bareName == "software" ||
+                    (bareName == "same" && (game ? window.RendererName() == "software"
+                                                 : renderer == RendererChoice::Software));
+    if (bare && !yardstick.Open(software, error)) {
+        std::fprintf(stderr, "bench_stage_frame: bare SDL: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("N=%d level=%d frames=%d reps=%d renderer=%s, bare %s\n", units, level, frames,
+                reps, game ? window.RendererName().c_str() : "-", software ? "software" : "gl");
     std::printf("circles of the bare window: radius %.2f logical pixels (the game's unit: %.2f)\n",
                 radius, game ? window.UnitRadius() : 0.0f);
     std::vector<double> frameMin, drawMin, bareMin, frameMed, drawMed, bareMed;

@@ -2,6 +2,7 @@
 
 #include "economy/EconomyUi.h"
 #include "economy/FormatNumber.h"
+#include "model/Keys.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Text.h"
 
@@ -14,12 +15,17 @@ void IncomeMoneyShower::Update() {
 }
 
 void IncomeMoneyShower::Refresh() {
-    if (_incomeUpgrade && _incomeMoneyText) {
-        std::string text = ShortReward(_incomeUpgrade->NextWinValue());
-        if (_incomeMoneyText->String != text) {
-            _incomeMoneyText->String = std::move(text);
-        }
+    if (!_incomeUpgrade || !_incomeMoneyText) {
+        return;
     }
+    const std::pair<int, int> inputs{
+        Keys::Level.Read(GetEngine()),
+        Keys::Upgrade(_incomeUpgrade->UpgradeCode()).Read(GetEngine())};
+    if (_shownFor == inputs) {
+        return;
+    }
+    _shownFor = inputs;
+    _incomeMoneyText->String = ShortReward(_incomeUpgrade->NextWinValue());
 }
 
 IncomeMoneyShower& CreateIncomeDisplay(bl::GameObject& parent, std::string name,

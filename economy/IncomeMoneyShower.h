@@ -5,7 +5,9 @@
 //
 // It makes the same coin pill as the balance (economy/MoneyShower.h).
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "economy/IncomeUpgrade.h"
 #include "platform/runtime/Component.h"
@@ -15,8 +17,9 @@ namespace bl::ui {
 class Text;
 }  // namespace bl::ui
 
-// Shows what the next won stage pays as "+430" or "+1.2K", kept up to date every frame, so an
-// income upgrade bought with coins or a video shows at once.
+// Shows what the next won stage pays as "+430" or "+1.2K". Each frame it looks whether what that
+// depends on (the stored level, the income upgrades bought) has changed, and works the text out
+// again only then, so an income upgrade bought with coins or a video shows at once.
 class IncomeMoneyShower : public bl::Component {
 public:
     bl::Handle<IncomeUpgrade> _incomeUpgrade;
@@ -28,6 +31,9 @@ protected:
 
 private:
     void Refresh();
+
+    // The stored level and income upgrade count the shown text was worked out from.
+    std::optional<std::pair<int, int>> _shownFor;
 };
 
 IncomeMoneyShower& CreateIncomeDisplay(bl::GameObject& parent, std::string name,

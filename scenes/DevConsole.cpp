@@ -7,11 +7,10 @@
 #include "ads/AdsWork.h"
 #include "economy/Money.h"
 #include "model/Level.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/AdNetwork.h"
 #include "platform/services/DebugConsole.h"
-#include "platform/services/DebugConsoleWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
@@ -115,5 +114,5 @@ void BuildDevCommands(bl::GameObject& canvas) {
     auto& menu = button.GetGameObject().AddComponent<DebugMenu>();
     button.PersistentOnClick.AddListener(menu, [&menu] { menu.OpenDebug(); });
     // Players never see the debug button: it is there in developer mode only.
-    button.GetGameObject().SetActive(bl::DebugConsoleWindow::DeveloperMode);
+    button.GetGameObject().SetActive(bl::DebugConsole::DeveloperMode);
 }

@@ -260,7 +260,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         manager._generator = &generator;
         manager._camera = &camera;
         manager._skinSystem = &skinSystem;
-        manager._usMap = &map.GetTransform();
+        manager._usMap = bl::Handle<bl::Transform>(&map.GetTransform(), map.Life());
         manager._levelController = &levels;
         auto& ai = root.AddComponent<AiController>();
         ai._manager = &manager;
@@ -327,7 +327,7 @@ void BuildGameplayScene(bl::Engine& engine, const GameplayOptions& options) {
         control.SetEnabled(!paused && !recorder->Replaying());
     });
     if (GameManager* manager = engine.FindObjectOfType<GameManager>(); manager && manager->_tutor) {
-        TutorialArrow* tutor = manager->_tutor;
+        TutorialArrow* tutor = manager->_tutor.Get();
         speed->OnPauseChange.AddListener(*tutor,
                                          [tutor](bool paused) { tutor->SetEnabled(!paused); });
     }

@@ -175,7 +175,9 @@ void BuildLoadingScene(bl::Engine& engine, const LoadingOptions& options) {
         auto& move = boot.AddComponent<MoveToMenu>();
         move._dayEvent = analytics;
         move._scene = c_menu_scene;
-        move._terms = terms;
+        if (terms) {
+            move._terms = bl::Handle<ITermsAndATT>(terms, adsObject->Life());
+        }
     });
 }
 

@@ -11,7 +11,6 @@
 #include "platform/input/Input.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/DebugConsole.h"
-#include "platform/services/DebugConsoleWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Palette.h"
@@ -134,7 +133,7 @@ void BuildMaintenance(bl::GameObject& root, bl::GameObject& card, MenuUI& menu,
          .Yes = settings.Text("reset_yes", "Reset"),
          .Action = &MenuUI::ResetProgress},
         settings, menu);
-    const bool developer = bl::DebugConsoleWindow::DeveloperMode;
+    const bool developer = bl::DebugConsole::DeveloperMode;
     // The card's lower row: reset at the left, the colour-blind toggle (placed by the menu) in
     // the middle of a developer's row or at the right, the developer's unlock at the right.
     auto& reset = ui::CreateButton(card, {.Name = "ResetProgressButton",
@@ -211,7 +210,7 @@ void BuildIncomeShower(bl::GameObject& button, IncomeUpgrade& income) {
 }
 
 void BuildAdIndicators(bl::GameObject& root) {
-    if (!bl::DebugConsoleWindow::DeveloperMode) {
+    if (!bl::DebugConsole::DeveloperMode) {
         return;
     }
     bl::GameObject& row = ui::CreateUiObject(root, "AdIndicators");

@@ -24,7 +24,6 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/DebugConsole.h"
-#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -267,7 +266,7 @@ void BuildMenuScene(bl::Engine& engine) {
         BuildColorBlindToggle(card.GetGameObject(), settings.Text("colorblind", "Colour-blind"),
                               {menu.ActiveColor[0], menu.ActiveColor[1]});
     colorBlind.Words = menu.StateWords;
-    const bool developer = bl::DebugConsoleWindow::DeveloperMode;
+    const bool developer = bl::DebugConsole::DeveloperMode;
     ui::EnsureRect(colorBlind.GetGameObject())
         .Place({0.5f, 0}, {developer ? 150.0f : 220.0f, 56}, {developer ? 0.0f : 120, 16});
 

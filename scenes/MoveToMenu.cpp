@@ -4,9 +4,9 @@
 #include "ads/publisher/AdsManager.h"
 #include "analytics/AnalyticsStartup.h"
 #include "model/Keys.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
-#include "platform/services/AdNetwork.h"
 #include "scenes/FancyLoad.h"
 
 void MoveToMenu::Awake() {

@@ -18,10 +18,9 @@ class MoveToMenu : public bl::Component {
 public:
     static constexpr double c_services_wait = 5.0;
 
-    AnalyticsStartup* _dayEvent = nullptr;
+    bl::Handle<AnalyticsStartup> _dayEvent;
     std::string _scene = c_menu_scene;
-    ITermsAndATT* _terms = nullptr;
-
+    bl::Handle<ITermsAndATT> _terms;
 
 protected:
     // Subscribes at once: a returning player's acceptance is announced as the ad manager starts.

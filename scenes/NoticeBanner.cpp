@@ -106,12 +106,16 @@ void NoticeBanner::Show(const std::string& text) {
     }
     // The card fits its lines: a margin, the lines, the OK button.
     const float height = 40 + c_line_height * static_cast<float>(lines.size()) + 95;
-    bl::ui::EnsureRect(*_card).Place({0.5f, 1}, {510, height}, {0, -20 - height / 2});
-    _card->SetActive(true);
-    _card->SetAsLastSibling();
+    if (bl::GameObject* card = _card.Get()) {
+        bl::ui::EnsureRect(*card).Place({0.5f, 1}, {510, height}, {0, -20 - height / 2});
+        card->SetActive(true);
+        card->SetAsLastSibling();
+    }
 }
 
 void NoticeBanner::Dismiss() {
     _showing.clear();
-    _card->SetActive(false);
+    if (bl::GameObject* card = _card.Get()) {
+        card->SetActive(false);
+    }
 }

@@ -34,7 +34,7 @@ public:
     void Dismiss();
 
     std::vector<bl::Handle<bl::ui::Text>> _lines;
-    bl::GameObject* _card = nullptr;
+    bl::Handle<bl::GameObject> _card;
 
 protected:
     void Update() override;

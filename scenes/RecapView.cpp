@@ -102,13 +102,14 @@ std::string Clock(double seconds) {
 void RecapView::Open() {
     bl::GameObject* panel = Panel.Get();
     bl::GameObject* charts = Charts.Get();
-    if (!panel || !charts || !Recorder) {
+    const BattleRecorder* recorder = Recorder.Get();
+    if (!panel || !charts || !recorder) {
         return;
     }
     for (bl::GameObject* child : charts->Children()) {
         GetEngine().Destroy(*child);
     }
-    const BattleRecap& recap = Recorder->Recap();
+    const BattleRecap& recap = recorder->Recap();
     std::vector<bl::Color> teams;
     for (int fraction : recap.Teams) {
         teams.push_back(TeamColor(fraction));

@@ -12,7 +12,7 @@ class GameManager;
 
 class RecapView : public bl::Component {
 public:
-    const BattleRecorder* Recorder = nullptr;
+    bl::Handle<const BattleRecorder> Recorder;
     bl::Handle<bl::GameObject> Panel;   // the card, hidden until opened
     bl::Handle<bl::GameObject> Charts;  // rebuilt on every opening
 

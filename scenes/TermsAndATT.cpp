@@ -1,9 +1,9 @@
 #include "scenes/TermsAndATT.h"
 
 #include "model/Keys.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/SceneManager.h"
-#include "platform/services/AdNetwork.h"
 #include "platform/ui/Canvas.h"
 
 void TermsAndATT::BeginPlay() {

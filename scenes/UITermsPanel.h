@@ -16,9 +16,9 @@ class Button;
 class UITermsPanel : public bl::Component {
 public:
     bl::Event<> EventOnAcceptClick;
-    bl::ui::Button* AcceptButton = nullptr;
-    bl::ui::Button* PrivacyButton = nullptr;
-    bl::ui::Button* TermsButton = nullptr;  // may be absent
+    bl::Handle<bl::ui::Button> AcceptButton;
+    bl::Handle<bl::ui::Button> PrivacyButton;
+    bl::Handle<bl::ui::Button> TermsButton;  // may be absent
     // An http or https address, or the path of the page shipped with the game.
     std::string PrivacyLink;
 

@@ -5,30 +5,29 @@
 
 void FractionComplect::SetFractionSkin(BodySkinRef skin) {
     _fractionSkin = std::move(skin);
-    PaintNode(_lastNodeLife.expired() ? nullptr : _lastNode);
+    PaintNode(_lastNode.Get());
 }
 
 void FractionComplect::SetFractionHat(HatSkinRef skin) {
     _fractionHat = std::move(skin);
-    PaintNode(_lastNodeLife.expired() ? nullptr : _lastNode);
+    PaintNode(_lastNode.Get());
 }
 
 void FractionComplect::SetFractionFace(FaceSkinRef skin) {
     _fractionFace = std::move(skin);
-    PaintNode(_lastNodeLife.expired() ? nullptr : _lastNode);
+    PaintNode(_lastNode.Get());
 }
 
 void FractionComplect::SetRegionColor(std::optional<bl::Color> colour) {
     _regionColor = colour;
-    PaintNode(_lastNodeLife.expired() ? nullptr : _lastNode);
+    PaintNode(_lastNode.Get());
 }
 
 void FractionComplect::PaintNode(INode* node) {
     if (node == nullptr) {
         return;
     }
-    _lastNode = node;
-    _lastNodeLife = node->NodeObject().Life();
+    _lastNode = bl::Handle<INode>(node, node->NodeObject().Life());
     if (bl::SpriteRenderer* region = node->Region()) {
         if (_regionColor) {
             region->Tint = *_regionColor;

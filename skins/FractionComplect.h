@@ -32,8 +32,7 @@ public:
 
 private:
     // The node painted last; reads as gone once its object has been destroyed.
-    INode* _lastNode = nullptr;
-    bl::LifeWatch _lastNodeLife;
+    bl::Handle<INode> _lastNode;
     BodySkinRef _fractionSkin;
     HatSkinRef _fractionHat;
     FaceSkinRef _fractionFace;

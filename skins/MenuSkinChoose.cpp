@@ -65,12 +65,11 @@ void MenuSkinChoose::Start() {
 }
 
 void MenuSkinChoose::SetMenuNode(INode* node) {
-    _menuNode = node;
-    _menuNodeLife = node != nullptr ? node->NodeObject().Life() : bl::LifeWatch{};
+    _menuNode = node != nullptr ? bl::Handle<INode>(node, node->NodeObject().Life()) : nullptr;
 }
 
 INode* MenuSkinChoose::MenuNode() const {
-    return _menuNodeLife.expired() ? nullptr : _menuNode;
+    return _menuNode.Get();
 }
 
 void MenuSkinChoose::UpdateSkin() {

@@ -61,6 +61,5 @@ protected:
     void Start() override;
 
 private:
-    INode* _menuNode = nullptr;
-    bl::LifeWatch _menuNodeLife;
+    bl::Handle<INode> _menuNode;
 };

@@ -28,7 +28,8 @@ void ShowSkinPart(const bl::Handle<bl::ui::Image>& handle, const SpriteRef& spri
 }
 
 SpriteRef PreviewBall::Flag() const {
-    return _ball != nullptr ? _ball->Sprite : nullptr;
+    const bl::SpriteRenderer* ball = _ball.Get();
+    return ball ? ball->Sprite : nullptr;
 }
 
 void PreviewBall::SetPainter(std::shared_ptr<IPainter> painter) {

@@ -27,11 +27,11 @@ public:
     float Headroom = 0;
     bl::Handle<bl::ui::Image> FlagImage, MouthImage, EyeImage, HatImage;
     // The flag display the outfits write to (never drawn itself; FlagImage shows it).
-    bl::SpriteRenderer* _ball = nullptr;
+    bl::Handle<bl::SpriteRenderer> _ball;
 
     int Fraction() const override { return c_player_fraction; }
     void SetFraction(int) override {}
-    bl::SpriteRenderer* SkinSprite() const override { return _ball; }
+    bl::SpriteRenderer* SkinSprite() const override { return _ball.Get(); }
     bl::GameObject& NodeObject() const override { return GetGameObject(); }
     bl::SpriteRenderer* Region() const override { return nullptr; }
     void SetRegion(bl::SpriteRenderer*) override {}

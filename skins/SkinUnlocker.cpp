@@ -15,8 +15,7 @@
 #include "skins/SkinSaver.h"
 
 void SkinUnlocker::SetNode(INode* node) {
-    _node = node;
-    _nodeLife = node != nullptr ? node->NodeObject().Life() : bl::LifeWatch{};
+    _node = node != nullptr ? bl::Handle<INode>(node, node->NodeObject().Life()) : nullptr;
 }
 
 int SkinUnlocker::UnlockedHats() {
@@ -153,10 +152,10 @@ void SkinUnlocker::OpenAllFlags() {
 
 void SkinUnlocker::CurrentAppearance() {
     bl::Engine& engine = GetEngine();
-    if (_node != nullptr && !_nodeLife.expired() && _skinSystem) {
-        _node->SetPainter(_skinSystem->GenerateComplect(SkinSaver::SavedBodyId(engine),
-                                                        SkinSaver::SavedHatId(engine),
-                                                        SkinSaver::SavedFaceId(engine)));
+    if (INode* node = _node.Get(); node && _skinSystem) {
+        node->SetPainter(_skinSystem->GenerateComplect(SkinSaver::SavedBodyId(engine),
+                                                       SkinSaver::SavedHatId(engine),
+                                                       SkinSaver::SavedFaceId(engine)));
     }
     if (ShowMenu && _skinTakeMenu) {
         _skinTakeMenu->SetActive(true);

@@ -60,7 +60,6 @@ private:
     bool Open(SkinType kind, int id);
     int Locked(SkinType kind);
 
-    INode* _node = nullptr;
-    bl::LifeWatch _nodeLife;
+    bl::Handle<INode> _node;
     IAnalyticSkinTrack* _analyticSkinTrack = nullptr;
 };

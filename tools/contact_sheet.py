@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Takes the game's start screenshot of every Nth stage and tiles them into one picture.
+"""Takes the game's start screenshot of stages and tiles them into one picture.
 
+By default the sheet holds every shape of every set: one row per set of twenty stages, one
+picture for the first stage of each of the set's shapes, then the set's big map where it has
+one (tools/gen_stages.py plans them). `--every N` takes every Nth stage instead.
 Each stage is started the way a player reaches it: a fresh progress folder whose saved level
-is the stage's, the game scene headless, a few seconds of the camera's opening zoom, then the
-frame is written as PNG. The pictures are shrunk and tiled here (standard library only).
-With --colour-blind the player has switched on the colour-blind team look.
+is the stage's, the game scene, a few seconds of the camera's opening zoom, then the frame is
+written as PNG. Headless by default; with --display :N the game draws in its real window on
+that X display (a private Xvfb, say), at its phone-like 540 x 960. The pictures are shrunk and
+tiled here (standard library only). With --colour-blind the player has switched on the
+colour-blind team look.
 Run from the repo root after a build:
-  python3 tools/contact_sheet.py [--binary build/release/bloblands] [--every 10]
-                                 [--out docs/images/stage_starts.png] [--colour-blind]
+  python3 tools/contact_sheet.py [--binary build/release/bloblands] [--every N] [--display :N]
+                                 [--out docs/images/stage_shapes.png] [--colour-blind]
 """
 
 import argparse
@@ -20,7 +25,7 @@ import tempfile
 import zlib
 
 COLUMNS = 5
-SHRINK = 3  # each thumbnail pixel is the mean of a 3 x 3 block
+SHRINK = 3  # each thumbnail pixel is the mean of a 3 x 3 block (4 x 4 on the sheet of shapes)
 GAP = 6
 BACKGROUND = (27, 31, 59)
 
@@ -69,16 +74,16 @@ def read_png(path):
     return width, height, [[(r[x * bpp], r[x * bpp + 1], r[x * bpp + 2]) for x in range(width)] for r in rows]
 
 
-def shrink(image):
+def shrink(image, factor=SHRINK):
     width, height, rows = image
-    w, h = width // SHRINK, height // SHRINK
+    w, h = width // factor, height // factor
     out = []
-    n = SHRINK * SHRINK
+    n = factor * factor
     for y in range(h):
-        block = rows[y * SHRINK:(y + 1) * SHRINK]
+        block = rows[y * factor:(y + 1) * factor]
         line = []
         for x in range(w):
-            px = [row[x * SHRINK + k] for row in block for k in range(SHRINK)]
+            px = [row[x * factor + k] for row in block for k in range(factor)]
             line.append(tuple(sum(p[c] for p in px) // n for c in range(3)))
         out.append(line)
     return w, h, out
@@ -94,23 +99,46 @@ def write_png(path, width, height, rows):
                 chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def tile(thumbs):
-    w, h = thumbs[0][0], thumbs[0][1]
-    cols = min(COLUMNS, len(thumbs))
+def tile(thumbs, columns=COLUMNS):
+    """The thumbnails in rows of `columns`; a None leaves its cell empty."""
+    shown = [t for t in thumbs if t is not None]
+    w, h = shown[0][0], shown[0][1]
+    cols = min(columns, len(thumbs))
     lines = (len(thumbs) + cols - 1) // cols
     width, height = cols * (w + GAP) + GAP, lines * (h + GAP) + GAP
     rows = [[BACKGROUND] * width for _ in range(height)]
-    for k, (_, _, image) in enumerate(thumbs):
+    for k, thumb in enumerate(thumbs):
+        if thumb is None:
+            continue
         x0 = GAP + (k % cols) * (w + GAP)
         y0 = GAP + (k // cols) * (h + GAP)
-        for y, line in enumerate(image):
+        for y, line in enumerate(thumb[2]):
             rows[y0 + y][x0:x0 + w] = line
     return width, height, rows
 
 
-def screenshot(binary, level, path, workdir, colour_blind, frames=150):
+def shape_sheet(last):
+    """Levels by row, one row per set: the first stage of each shape, then the big map or None."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from gen_stages import BIG_STATES, SET_SIZE, stage_plan
+    rows = []
+    for first in range(0, last, SET_SIZE):
+        stages = range(first, min(first + SET_SIZE, last))
+        row, shapes = [], []
+        for i in stages:
+            states, _, shape, _ = stage_plan(i)
+            if states != BIG_STATES and shape not in shapes:
+                shapes.append(shape)
+                row.append(i + 1)
+        big = [i + 1 for i in stages if stage_plan(i)[0] == BIG_STATES]
+        rows.append(row + (big[:1] or [None]))
+    return rows
+
+
+def screenshot(binary, level, path, workdir, colour_blind, frames=150, display=None):
     """The game scene of `level` from a fresh progress folder under `workdir`, the player's side
-    played by the built-in bot, written to `path` after `frames` frames (60 a second)."""
+    played by the built-in bot, written to `path` after `frames` frames (60 a second); in the
+    real window on X display `display` when given, else headless."""
     data = os.path.join(workdir, os.path.basename(path) + ".progress")
     os.makedirs(data, exist_ok=True)
     # The saved level counts from 0: level 10 is stored as 9.
@@ -119,29 +147,46 @@ def screenshot(binary, level, path, workdir, colour_blind, frames=150):
         keys["ColorBlind"] = {"int": 1}
     with open(os.path.join(data, "prefs.json"), "w") as f:
         json.dump({"keys": keys, "version": 1}, f)
-    subprocess.run([binary, "--headless", "--data-dir", data, "--start", "Gameplay", "--seed", "1",
+    env = dict(os.environ)
+    if display:
+        env["DISPLAY"] = display
+    subprocess.run([binary] + ([] if display else ["--headless"]) +
+                   ["--data-dir", data, "--start", "Gameplay", "--seed", "1",
                     "--frames", str(frames), "--screenshot", path],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--binary", default="build/release/bloblands")
-    ap.add_argument("--every", type=int, default=10)
+    ap.add_argument("--every", type=int, default=0, help="every Nth stage instead of every shape")
     ap.add_argument("--last", type=int, default=200)
-    ap.add_argument("--out", default="docs/images/stage_starts.png")
+    ap.add_argument("--out", default=None, help="default docs/images/stage_shapes.png "
+                    "(docs/images/stage_starts.png with --every)")
+    ap.add_argument("--display", default=None, help="X display to draw in the real window on")
     ap.add_argument("--colour-blind", action="store_true", help="with the colour-blind team look")
     args = ap.parse_args()
-    levels = list(range(args.every, args.last + 1, args.every))
+    if args.every:
+        cells = list(range(args.every, args.last + 1, args.every))
+        columns, factor = COLUMNS, SHRINK
+        out = args.out or "docs/images/stage_starts.png"
+    else:
+        sheet = shape_sheet(args.last)
+        columns, factor = max(len(r) for r in sheet), SHRINK + 1
+        cells = [c for r in sheet for c in r + [None] * (columns - len(r))]
+        out = args.out or "docs/images/stage_shapes.png"
     with tempfile.TemporaryDirectory() as work:
         thumbs = []
-        for level in levels:
+        for level in cells:
+            if level is None:
+                thumbs.append(None)
+                continue
             shot = os.path.join(work, f"stage-{level}.png")
-            screenshot(args.binary, level, shot, work, args.colour_blind)
-            thumbs.append(shrink(read_png(shot)))
+            screenshot(args.binary, level, shot, work, args.colour_blind, display=args.display)
+            thumbs.append(shrink(read_png(shot), factor))
             print(f"stage {level}", file=sys.stderr)
-    write_png(args.out, *tile(thumbs))
-    print(args.out)
+    write_png(out, *tile(thumbs, columns))
+    print(out)
 
 
 if __name__ == "__main__":

@@ -2,11 +2,12 @@
 """Generates the stage maps in data/stages/ (Python 3 standard library only).
 
 The game has 200 stages in ten themed sets of twenty; each set has its own sea, shore, land and
-decoration, and within a set the maps take turns among the shapes: islands, chains of islands,
-rings around a lagoon and peninsulas. Maps grow from 8 to 12 states over the first
-sets (one stage of each later set is a big one of 24) and the enemies from one to five; the
-player starts on the side of the map the stage picks (the bottom on the first stages, anywhere
-later).
+decoration, and within a set the maps take turns among five shapes from at least three
+families (islands, chains of islands, archipelagos, rings around a lagoon, crescents, bodies with
+arms). Maps grow from 8 to 12 states over the first sets (one stage of each later set is a big
+one of 24, the set's climax) and the enemies from one to five; the player starts on the side of
+the map the stage picks (the bottom on the first stages, anywhere later, the middle of a big
+map).
 
 Each map is cut into states: seed points spread by Poisson-disc sampling (with a spacing that
 varies over the map, so regions come in several sizes) and two rounds of Lloyd relaxation over a
@@ -33,18 +34,30 @@ SET_SIZE = 20
 MAX_EVERYDAY_STATES = 12
 BIG_STATES = 24
 
-# Shapes a set takes turns among, by set; the first set keeps to plain islands.
+# Shapes a set takes turns among, by set. Each shape belongs to a family that a player tells
+# apart in a thumbnail: one island, a chain of islands in a row, an archipelago of islets, a
+# ring around a lagoon, a crescent around a bay, or a body with long arms. Every set mixes at
+# least three families (the content tests hold it on the stages as written), the first one
+# too, so that its stages do not all read as the same blob on a phone.
+FAMILIES = {
+    "oval": "island", "bean": "island", "boot": "island", "twin": "island", "clover": "island",
+    "chain2": "chain", "chain3": "chain",
+    "archipelago": "archipelago",
+    "ring": "ring",
+    "crescent": "crescent",
+    "peninsula": "arms", "fork": "arms",
+}
 SET_SHAPES = [
-    ["oval", "bean", "boot", "twin", "clover"],
-    ["oval", "peninsula", "bean", "chain2", "clover"],
-    ["ring", "boot", "chain2", "peninsula", "twin"],
-    ["chain3", "oval", "ring", "fork", "bean"],
-    ["peninsula", "chain2", "clover", "ring", "boot"],
-    ["fork", "ring", "chain3", "oval", "twin"],
-    ["chain2", "peninsula", "ring", "bean", "fork"],
-    ["ring", "chain3", "boot", "peninsula", "clover"],
-    ["chain3", "fork", "ring", "twin", "peninsula"],
-    ["ring", "chain2", "fork", "chain3", "peninsula"],
+    ["oval", "chain2", "crescent", "archipelago", "ring"],
+    ["oval", "peninsula", "crescent", "chain2", "clover"],
+    ["ring", "boot", "chain2", "peninsula", "archipelago"],
+    ["chain3", "oval", "ring", "fork", "crescent"],
+    ["peninsula", "chain2", "clover", "ring", "archipelago"],
+    ["fork", "ring", "chain3", "oval", "crescent"],
+    ["chain2", "peninsula", "ring", "bean", "archipelago"],
+    ["ring", "chain3", "boot", "peninsula", "crescent"],
+    ["chain3", "fork", "ring", "twin", "archipelago"],
+    ["ring", "chain2", "fork", "archipelago", "crescent"],
 ]
 
 
@@ -54,8 +67,12 @@ def stage_plan(i):
     # States: 8 on the first stage, up to 12 from stage 100 on; inside a set the size swings
     # so that a small map follows a big one now and then. Units fly slowly, so a larger map
     # takes a player several minutes, and on a small one the AI's moves find the player more
-    # often; only the fifteenth stage of a set from the fifth set on is a big one, against
-    # enemies that start close to the player.
+    # often; only the fifteenth stage of a set from the fifth set on is a big one: the set's
+    # climax, where every enemy starts two steps from the player, so the open ground is the
+    # enemies' too. Against four or five the player starts in the middle of the land, beset
+    # from every side; against two, at the stage's side of the map with both enemies before it
+    # (in the middle, two enemies left it the ground at its back: measured no harder than the
+    # set's small maps).
     base = 8 + 4 * min(1.0, i / 100) ** 0.8
     swing = [0, -1, 1, 0, 2, -2, 1, 0, -1, 2, 0, 1, -2, 0, 2, -1, 1, 0, -1, 2][j]
     states = max(8, min(MAX_EVERYDAY_STATES, round(base + (swing if i >= 10 else 0))))
@@ -71,6 +88,8 @@ def stage_plan(i):
     enemies = min(enemies, (states - 1) // 3)
     shape = SET_SHAPES[k % len(SET_SHAPES)][j % 5]
     side = "bottom" if i < 12 else ["bottom", "top", "left", "right", "any"][(i + k) % 5]
+    if big and enemies > 2:
+        side = "centre"
     return states, enemies, shape, side
 
 
@@ -80,6 +99,9 @@ HUD_TOP = 0.12        # share of the screen height kept for the HUD at the top
 HUD_BOTTOM = 0.10     # and at the bottom
 MARGIN = 0.6         # world units kept free around the coast (glow, breathing room)
 GRID = 1000           # numbers are written on a 1/GRID grid
+# The widest camera a map may need: past it a unit and a region's team marks shrink below a
+# few pixels of a phone's screen (an archipelago's sea between islets widens the map most).
+MAX_SCREEN_SIZE = 9.0
 
 
 def q(v):
@@ -147,6 +169,23 @@ def is_simple(poly):
             if segments_cross(a, b, poly[k], poly[(k + 1) % n]):
                 return False
     return True
+
+
+def convex_hull(points):
+    """Andrew's monotone chain, counter-clockwise."""
+    pts = sorted(set(points))
+    if len(pts) < 3:
+        return pts
+    lower, upper = [], []
+    for p in pts:
+        while len(lower) >= 2 and cross(lower[-2], lower[-1], p) <= 0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(pts):
+        while len(upper) >= 2 and cross(upper[-2], upper[-1], p) <= 0:
+            upper.pop()
+        upper.append(p)
+    return lower[:-1] + upper[:-1]
 
 
 def point_in_triangle(p, a, b, c, eps=1e-9):
@@ -292,8 +331,15 @@ SHAPES = {
     "ring": [(0, 0, 0.72, 1.02)],
     "peninsula": [(0, 0.45, 0.62, 0.62), (0.02, -0.55, 0.2, 0.62)],
     "fork": [(0, 0.62, 0.62, 0.46), (-0.36, -0.38, 0.19, 0.66), (0.36, -0.38, 0.19, 0.66)],
+    # Four islets in a square, sea between all of them: no row to follow.
+    "archipelago": [(-0.4, 0.56, 0.3, 0.34), (0.4, 0.56, 0.3, 0.34), (-0.4, -0.56, 0.3, 0.34),
+                    (0.4, -0.56, 0.3, 0.34)],
+    # A C of land around a bay that opens to one side (CUTS).
+    "crescent": [(0, 0, 0.7, 1.0)],
 }
 HOLES = {"ring": [(0, 0, 0.34, 0.56)]}
+# Sea cut out of the land that reaches past the coast: a bay, not a lake.
+CUTS = {"crescent": [(0.5, 0, 0.62, 0.6)]}
 
 
 def island_score_fn(rng, shape, scale):
@@ -305,7 +351,8 @@ def island_score_fn(rng, shape, scale):
         harmonics = [(k, rng.uniform(0.04, 0.13) / (k ** 0.6), rng.uniform(0, 2 * math.pi))
                      for k in range(2, 6)]
         blobs.append((flip * cx * scale, cy * scale, a * scale, b * scale, harmonics))
-    holes = [(flip * cx * scale, cy * scale, a * scale, b * scale) for cx, cy, a, b in HOLES.get(shape, [])]
+    holes = [(flip * cx * scale, cy * scale, a * scale, b * scale)
+             for cx, cy, a, b in HOLES.get(shape, []) + CUTS.get(shape, [])]
 
     def score(p):
         x = p[0] * math.cos(tilt) + p[1] * math.sin(tilt)
@@ -331,7 +378,8 @@ def shape_area(shape):
         for j in range(-75, 76):
             x, y = j * step, i * step
             inside = any(((x - cx) / a) ** 2 + ((y - cy) / b) ** 2 < 1 for cx, cy, a, b in SHAPES[shape])
-            hole = any(((x - cx) / a) ** 2 + ((y - cy) / b) ** 2 < 1 for cx, cy, a, b in HOLES.get(shape, []))
+            hole = any(((x - cx) / a) ** 2 + ((y - cy) / b) ** 2 < 1
+                       for cx, cy, a, b in HOLES.get(shape, []) + CUTS.get(shape, []))
             if inside and not hole:
                 n += 1
     return n * step * step
@@ -405,12 +453,16 @@ def components(cells, allowed, nbrs):
 
 # Land area per state, in units of SPACING squared. Narrow islands lose more of their area to
 # the coast, so chains get more room to hold their states.
-ROOM = {"chain3": 1.4, "chain2": 1.25}
+PIECES = {"chain2": 2, "chain3": 3, "archipelago": 4}
+ROOM = {"chain3": 1.4, "chain2": 1.25, "archipelago": 1.7, "crescent": 1.3}
 
 
 def build_island(rng, n_states, shape, shape_rng, attempt=0):
     # A map that keeps failing for want of seeds gets a little more room on every attempt.
-    land_area = n_states * SPACING * SPACING * ROOM.get(shape, 1.15) * (1 + 0.003 * attempt)
+    room = ROOM.get(shape, 1.15)
+    if shape == "archipelago" and n_states > MAX_EVERYDAY_STATES:
+        room = 1.35  # islets of six states need less sea around each state than islets of two
+    land_area = n_states * SPACING * SPACING * room * (1 + 0.003 * attempt)
     scale = math.sqrt(land_area / shape_area(shape))
     score = island_score_fn(shape_rng, shape, scale)
     fw, fh = 1.6 * scale + 6 * SPACING, 2.2 * scale + 6 * SPACING
@@ -434,8 +486,9 @@ def build_island(rng, n_states, shape, shape_rng, attempt=0):
         if -1 in cells[i][1]:
             raise Retry("land touches the field's edge")
     pieces = components(cells, land, nbrs)
-    want_pieces = {"chain2": 2, "chain3": 3}.get(shape, 1)
-    if len(pieces) != want_pieces or min(len(p) for p in pieces) < 3:
+    want_pieces = PIECES.get(shape, 1)
+    # Islets of an archipelago may hold two states: a small map has no room for four of three.
+    if len(pieces) != want_pieces or min(len(p) for p in pieces) < (2 if shape == "archipelago" else 3):
         raise Retry("land in the wrong number of pieces")
     sea = [i for i in cells if i not in land]
     waters = components(cells, sea, nbrs)
@@ -523,25 +576,42 @@ def hop_distances(src, nodes, nbrs):
 SIDES = {"bottom": (0, -1), "top": (0, 1), "left": (-1, 0), "right": (1, 0)}
 
 
+def mean_point(cells, seeds):
+    return (sum(seeds[c][0] for c in cells) / len(cells), sum(seeds[c][1] for c in cells) / len(cells))
+
+
 def pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach=None):
-    """The player near the chosen side of the map, the enemies as far from it and from each
-    other as the map allows (hops count through sea cells too, so that chains of islands work),
-    but no more than `reach` hops from the player when given: on a big map a far enemy makes
-    the stage a long march."""
+    """The player near the chosen side of the map (or in its middle), the enemies as far from
+    it and from each other as the map allows (hops count through sea cells too, so that chains
+    of islands work), but between two and `reach` hops from the player when given: on a big map
+    the enemies close in on the player from every side instead of leaving the open ground to it."""
     every = set(nbrs)
     hops = {c: hop_distances(c, every, nbrs) for c in land}
-    if side == "any":
-        a = rng.uniform(0, 2 * math.pi)
-        d = (math.cos(a), math.sin(a))
+    if side == "centre":
+        # The cells fewest hops from the farthest land, where enemies can reach from all sides.
+        by_side = sorted(land, key=lambda c: (max(hops[c][o] for o in land),
+                                              math.dist(seeds[c], mean_point(land, seeds))))
     else:
-        d = SIDES[side]
-    by_side = sorted(land, key=lambda c: -(seeds[c][0] * d[0] + seeds[c][1] * d[1]))
+        if side == "any":
+            a = rng.uniform(0, 2 * math.pi)
+            d = (math.cos(a), math.sin(a))
+        else:
+            d = SIDES[side]
+        by_side = sorted(land, key=lambda c: -(seeds[c][0] * d[0] + seeds[c][1] * d[1]))
     player = by_side[rng.randrange(min(2, len(by_side)))]
     starts = [player]
     while len(starts) < n_enemies + 1:
-        best = max((c for c in land if c not in starts and (reach is None or hops[player][c] <= reach)),
-                   key=lambda c: (min(hops[s][c] for s in starts),
-                                  min(math.dist(seeds[s], seeds[c]) for s in starts)))
+        # Where the sea leaves too few cells that near (islets), the next ring of cells serves.
+        near = reach
+        while True:
+            free = [c for c in land if c not in starts and (near is None or 2 <= hops[player][c] <= near)]
+            if free:
+                break
+            if near > len(every):
+                raise Retry("no land two steps or more from the player")
+            near += 1
+        best = max(free, key=lambda c: (min(hops[s][c] for s in starts),
+                                        min(math.dist(seeds[s], seeds[c]) for s in starts)))
         starts.append(best)
     return starts, hops
 
@@ -552,17 +622,20 @@ def pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach=None):
 # the shadow the land casts on the water, what floats on the open water, and the colour of the
 # land itself (the regions nobody owns). The land stays pale or muted, at least Delta E 30 from
 # every flag colour and 20 from every colour-blind team colour (checked by the content tests),
-# so that owned regions stand out from it.
+# so that owned regions stand out from it. No two sets share a sea: both ends of the gradient
+# stay at least Delta E 15 (CIE 1976) from the same end of every other set's, so a player knows
+# a new set at a glance (brackish olive mangroves, an ash-rose volcano sea, an indigo cove for
+# the treasure).
 THEMES = [
     {"name": "lagoon", "sea": ("#4FB3D9", "#2B7FB8"), "glow": "#9FE3F2", "beach": "#F7E6B5",
      "shadow": "#0B3B5A55", "decor": "waves", "land": "#F6EED7"},
     {"name": "reef", "sea": ("#3CC8C8", "#1D8FA6"), "glow": "#B4F5EA", "beach": "#FFE9C2",
      "shadow": "#0B4A5255", "decor": "bubbles", "land": "#B09F75"},
-    {"name": "mangrove", "sea": ("#4E9E8A", "#2D6B63"), "glow": "#A6D8B0", "beach": "#CDBB86",
+    {"name": "mangrove", "sea": ("#7F9A63", "#45603F"), "glow": "#A6D8B0", "beach": "#CDBB86",
      "shadow": "#16372F66", "decor": "lilies", "land": "#B0BA96"},
-    {"name": "volcano", "sea": ("#3D5F7D", "#1F3247"), "glow": "#8FA9C0", "beach": "#6B5654",
+    {"name": "volcano", "sea": ("#70505C", "#341A22"), "glow": "#D08A6E", "beach": "#6B5654",
      "shadow": "#0A121C77", "decor": "rocks", "land": "#A89A8C"},
-    {"name": "glacier", "sea": ("#8CCDE8", "#4A8FC0"), "glow": "#E6F8FF", "beach": "#FFFFFF",
+    {"name": "glacier", "sea": ("#A3D8EE", "#6AA3CE"), "glow": "#E6F8FF", "beach": "#FFFFFF",
      "shadow": "#2A5E8055", "decor": "floes", "land": "#D4EEF9"},
     {"name": "sunset", "sea": ("#F2A06E", "#8A4E8C"), "glow": "#FFD9B0", "beach": "#FFE0A8",
      "shadow": "#4A1F4A55", "decor": "sparkles", "land": "#D2937F"},
@@ -572,7 +645,7 @@ THEMES = [
      "shadow": "#10182266", "decor": "waves", "land": "#AEB7C1"},
     {"name": "night", "sea": ("#2E4584", "#141F44"), "glow": "#7F95D8", "beach": "#CFC6EE",
      "shadow": "#05081877", "decor": "sparkles", "land": "#D0C5FD"},
-    {"name": "treasure", "sea": ("#3FA7C9", "#1F5F8F"), "glow": "#A8E6F5", "beach": "#FFD86B",
+    {"name": "treasure", "sea": ("#5B7BD6", "#2A3A8C"), "glow": "#B8C4FF", "beach": "#FFD86B",
      "shadow": "#0B2F4A55", "decor": "rocks", "land": "#BC8C6C"},
 ]
 
@@ -690,17 +763,29 @@ def backdrop(rng, loops, view, theme):
     return {"shapes": shapes}
 
 
+# The share of its convex hull that the land of a crescent or of a body with arms may fill at
+# most; single islands fill 0.73-0.87 of theirs.
+MAX_BENT_SOLIDITY = 0.7
+
+
+def solidity(states):
+    """The land's area over the area of the convex hull of all its states."""
+    corners = [(s["position"][0] + x, s["position"][1] + y) for s in states for x, y in s["polygon"]]
+    land = sum(area([(s["position"][0] + x, s["position"][1] + y) for x, y in s["polygon"]]) for s in states)
+    return land / area(convex_hull(corners))
+
+
 def make_stage(index, n_states, n_enemies, shape, side, seed):
-    reach = 3 if n_states > MAX_EVERYDAY_STATES else None
+    reach = 2 if n_states > MAX_EVERYDAY_STATES else None
     theme = THEMES[(index // SET_SIZE) % len(THEMES)]
     for attempt in range(400):
         rng = random.Random(f"stage-{seed}-{index}-{attempt}")
         shape_rng = random.Random(f"shape-{seed}-{index}-{attempt}")
         try:
             seeds, land, outlines, loops, nbrs = build_island(rng, n_states, shape, shape_rng, attempt)
+            starts, hops = pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach)
         except Retry:
             continue
-        starts, hops = pick_starts(rng, land, seeds, nbrs, n_enemies, side, reach)
         # Nobody starts next to the player; early stages keep them further apart.
         # (Three or more enemies on a small map leave no room for that: two steps then.)
         if min(hops[starts[0]][s] for s in starts[1:]) < (3 if n_states <= 12 and n_enemies <= 2 else 2):
@@ -728,6 +813,10 @@ def make_stage(index, n_states, n_enemies, shape, side, seed):
             states.append({"position": [pos[0], pos[1]], "polygon": rel})
         if not ok:
             continue
+        # A crescent or a body with arms that came out as a round lump would read as one more
+        # island on a phone: its land must fill little of its convex hull.
+        if FAMILIES[shape] in ("crescent", "arms") and solidity(states) > MAX_BENT_SOLIDITY:
+            continue
         loopsq = [[(q(x), q(y)) for x, y in loop] for loop in loops]
         if not all(is_simple(loop) for loop in loopsq):
             continue
@@ -737,6 +826,8 @@ def make_stage(index, n_states, n_enemies, shape, side, seed):
         size = max((h + 2 * MARGIN) / (2 * (1 - HUD_TOP - HUD_BOTTOM)),
                    (w + 2 * MARGIN) / (2 * HALF_W_PER_SIZE))
         size = math.ceil(size * 20) / 20
+        if size > MAX_SCREEN_SIZE:
+            continue
         cx = (max(xs) + min(xs)) / 2
         # The free band sits between the HUD strips, a little below the screen centre.
         cy = (max(ys) + min(ys)) / 2 + (HUD_TOP - HUD_BOTTOM) * size

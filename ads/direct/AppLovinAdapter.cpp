@@ -4,10 +4,10 @@
 #include "ads/direct/AppLovinBanner.h"
 #include "ads/direct/AppLovinInterstitialAd.h"
 #include "ads/direct/AppLovinRewardAd.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/AdNetwork.h"
 
 void AppLovinAdapter::Init() {
     bl::GameObject& object = GetGameObject();

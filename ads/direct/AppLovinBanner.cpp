@@ -1,7 +1,7 @@
 #include "ads/direct/AppLovinBanner.h"
 
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/AdNetwork.h"
 
 void AppLovinBanner::InitializeBannerAds(std::string bannerId) {
     _bannerAdUnitId = std::move(bannerId);

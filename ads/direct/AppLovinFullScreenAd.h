@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ads/AdInterfaces.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Component.h"
-#include "platform/services/AdNetwork.h"
 
 // Delay before the next load after `attempt` consecutive failures: 2^min(6, attempt) seconds.
 double AdRetryDelay(int attempt);

@@ -1,7 +1,7 @@
 #include "ads/direct/AppLovinInterstitialAd.h"
 
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/AdNetwork.h"
 
 void AppLovinInterstitialAd::InitializeInterstitialAds(std::string adUnitId) {
     ListenToUnit(std::move(adUnitId), nullptr);

@@ -1,7 +1,7 @@
 #include "ads/direct/AppLovinRewardAd.h"
 
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/AdNetwork.h"
 
 void AppLovinRewardAd::InitializeRewardedAds(std::string unitId) {
     ListenToUnit(std::move(unitId), [this] {

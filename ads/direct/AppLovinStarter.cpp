@@ -2,9 +2,9 @@
 
 #include "ads/direct/AppLovinAdapter.h"
 #include "ads/publisher/ITermsAndATT.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/AdNetwork.h"
 
 void AppLovinStarter::Start() {
     auto* adapter = GetGameObject().GetComponent<AppLovinAdapter>();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/services/AdType.h"
+#include "platform/adnetwork/AdType.h"
 
 enum class EAdType { REWARDED = 0, INTER = 1, BANNER = 2 };
 // The same kind in the network's and analytics' words.

@@ -25,10 +25,10 @@
 #include "ads/publisher/AppLovinComp.h"
 #include "ads/publisher/ITermsAndATT.h"
 #include "ads/publisher/MAXCustomSettings.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Handle.h"
-#include "platform/services/AdNetwork.h"
 
 namespace bl {
 class Engine;

@@ -10,9 +10,9 @@
 
 #include "ads/publisher/AdInfo.h"
 #include "ads/publisher/MAXCustomSettings.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
-#include "platform/services/AdNetwork.h"
 
 class AppLovinComp : public bl::Component {
 public:

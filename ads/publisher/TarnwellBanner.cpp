@@ -1,8 +1,8 @@
 #include "ads/publisher/TarnwellBanner.h"
 
 #include "ads/publisher/AdsManager.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
-#include "platform/services/AdNetwork.h"
 
 void TarnwellBanner::Init(RevenuePaidHandler onAdRevenuePaid) {
     bl::AdNetwork::Get(GetEngine())

@@ -2,9 +2,9 @@
 
 #include "ads/AdAnalytics.h"
 #include "ads/publisher/AdsManager.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/AdNetwork.h"
 
 namespace {
 // The last four characters of a unit: enough to tell units apart in the log.

@@ -3,9 +3,9 @@
 #include "ads/AdAnalytics.h"
 #include "ads/AdsWork.h"
 #include "ads/publisher/AdsManager.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/AdNetwork.h"
 
 void TarnwellRewardedAd::Init(RevenuePaidHandler onAdRevenuePaid,
                               const MAXCustomSettings& settings) {

@@ -1,9 +1,9 @@
 #include "ads/publisher/TarnwellSDKAdapter.h"
 
 #include "ads/AdAnalytics.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/AdNetwork.h"
 
 #include "ads/publisher/TarnwellBanner.h"
 #include "ads/publisher/TarnwellInterstitialAd.h"

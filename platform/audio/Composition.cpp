@@ -512,37 +512,48 @@ void RenderDrum(const Composition::Instrument& in, double gain, std::uint64_t se
 // ---------------------------------------------------------------- the room
 
 // A small room (eight combs in parallel, then four all-passes, as in Freeverb), mono.
-std::vector<float> Room(const std::vector<float>& in, double room) {
+// It hears one sample at a time: each filter keeps its own lines, so the echo is the same as
+// the combs' and the all-passes' passes over the whole piece one after the other.
+class Room {
+public:
+    explicit Room(double room)
+        : _feedback(static_cast<float>(0.7 + 0.28 * std::clamp(room, 0.0, 1.0))) {
+        for (std::size_t c = 0; c < c_combs.size(); ++c)
+            _combs[c].assign(c_combs[c], 0);
+        for (std::size_t a = 0; a < c_allpasses.size(); ++a)
+            _allpasses[a].assign(c_allpasses[a], 0);
+    }
+
+    float Next(float in) {
+        constexpr float c_damp = 0.3f;
+        float s = 0;
+        for (std::size_t c = 0; c < c_combs.size(); ++c) {
+            float y = _combs[c][_combAt[c]];
+            _stores[c] = y * (1 - c_damp) + _stores[c] * c_damp;
+            _combs[c][_combAt[c]] = in * 0.015f + _stores[c] * _feedback;
+            _combAt[c] = _combAt[c] + 1 == c_combs[c] ? 0 : _combAt[c] + 1;
+            s += y;
+        }
+        for (std::size_t a = 0; a < c_allpasses.size(); ++a) {
+            float buffered = _allpasses[a][_allpassAt[a]];
+            _allpasses[a][_allpassAt[a]] = s + buffered * 0.5f;
+            s = buffered - s;
+            _allpassAt[a] = _allpassAt[a] + 1 == c_allpasses[a] ? 0 : _allpassAt[a] + 1;
+        }
+        return s;
+    }
+
+private:
     static constexpr std::array<std::size_t, 8> c_combs{1116, 1188, 1277, 1356,
                                                         1422, 1491, 1557, 1617};
     static constexpr std::array<std::size_t, 4> c_allpasses{556, 441, 341, 225};
-    const float feedback = static_cast<float>(0.7 + 0.28 * std::clamp(room, 0.0, 1.0));
-    constexpr float c_damp = 0.3f;
-    std::vector<float> out(in.size(), 0);
-    for (std::size_t delay : c_combs) {
-        std::vector<float> line(delay, 0);
-        float store = 0;
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < in.size(); ++i) {
-            float y = line[at];
-            store = y * (1 - c_damp) + store * c_damp;
-            line[at] = in[i] * 0.015f + store * feedback;
-            at = at + 1 == delay ? 0 : at + 1;
-            out[i] += y;
-        }
-    }
-    for (std::size_t delay : c_allpasses) {
-        std::vector<float> line(delay, 0);
-        std::size_t at = 0;
-        for (float& s : out) {
-            float buffered = line[at];
-            line[at] = s + buffered * 0.5f;
-            s = buffered - s;
-            at = at + 1 == delay ? 0 : at + 1;
-        }
-    }
-    return out;
-}
+    float _feedback;
+    std::array<std::vector<float>, c_combs.size()> _combs;
+    std::array<float, c_combs.size()> _stores{};
+    std::array<std::size_t, c_combs.size()> _combAt{};
+    std::array<std::vector<float>, c_allpasses.size()> _allpasses;
+    std::array<std::size_t, c_allpasses.size()> _allpassAt{};
+};
 
 // ---------------------------------------------------------------- reading the file
 
@@ -871,15 +882,43 @@ AudioSamples Composition::Render(std::string name, const std::atomic<bool>* canc
         return out;
     }
     const auto tail = static_cast<std::size_t>(c_tail_seconds * c_audio_rate);
-    std::vector<float> dry(length + tail, 0), wet(length + tail, 0), note;
+    const std::size_t total = length + tail;
+    std::vector<float> dry(total, 0), note;
+    auto startOf = [](const Note& n) {
+        return static_cast<std::size_t>(std::llround(n.start * c_audio_rate));
+    };
+    // The room hears the notes' sends as the piece goes: a sample is heard, and its echo mixed
+    // into the dry buffer, once no note still to come starts before it. So only the sends not
+    // heard yet are held (`wet` from sample `wetFrom` on), not a second buffer of the piece.
+    std::vector<std::size_t> laterStart(_notes.size() + 1, total);
+    for (std::size_t k = _notes.size(); k-- > 0;)
+        laterStart[k] = std::min(laterStart[k + 1], startOf(_notes[k]));
+    std::vector<float> wet;
+    std::size_t wetFrom = 0, heard = 0;
+    Room room(_room);
+    const auto mix = static_cast<float>(_reverbMix);
+    auto hearUpTo = [&](std::size_t end) {
+        for (; heard < end; ++heard) {
+            const std::size_t at = heard - wetFrom;
+            const float send = at < wet.size() ? wet[at] : 0.0f;
+            dry[heard] = 0 + (dry[heard] + mix * room.Next(send));
+        }
+        if (heard - wetFrom >= (std::size_t{1} << 16)) {
+            const std::size_t drop = std::min(heard - wetFrom, wet.size());
+            wet.erase(wet.begin(), wet.begin() + static_cast<std::ptrdiff_t>(drop));
+            wetFrom = heard;
+        }
+    };
     std::uint64_t seed = 1;
     auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
-    for (const Note& n : _notes) {
+    for (std::size_t k = 0; k < _notes.size(); ++k) {
         if (cancelled()) {
             return out;
         }
+        hearUpTo(laterStart[k]);
+        const Note& n = _notes[k];
         const Instrument& in = _instruments[n.instrument];
-        const auto from = static_cast<std::size_t>(std::llround(n.start * c_audio_rate));
+        const std::size_t from = startOf(n);
         if (from >= dry.size()) {
             continue;
         }
@@ -899,22 +938,25 @@ AudioSamples Composition::Render(std::string name, const std::atomic<bool>* canc
             RenderTone(in, n, gain, note, 0);
         }
         const auto send = static_cast<float>(n.reverb);
+        // from >= heard >= wetFrom: this note starts where nothing was heard yet.
+        if (wet.size() < from + span - wetFrom)
+            wet.resize(from + span - wetFrom, 0);
         for (std::size_t i = 0; i < span; ++i) {
             dry[from + i] += note[i];
-            wet[from + i] += note[i] * send;
+            wet[from - wetFrom + i] += note[i] * send;
         }
     }
     if (cancelled()) {
         return out;
     }
-    std::vector<float> room = Room(wet, _room);
-    out.samples.resize(length, 0);
-    const auto mix = static_cast<float>(_reverbMix);
-    for (std::size_t i = 0; i < length + tail; ++i) {
-        float s = dry[i] + mix * room[i];
-        // What rings on past the end is heard at the start of the next time round.
-        out.samples[i % length] += s;
+    hearUpTo(total);
+    wet = {};
+    // What rings on past the end is heard at the start of the next time round.
+    for (std::size_t i = length; i < length + tail; ++i) {
+        dry[i % length] += dry[i];
     }
+    dry.resize(length);
+    out.samples = std::move(dry);
     float peak = 0;
     for (float s : out.samples) {
         peak = std::max(peak, std::abs(s));

@@ -25,6 +25,7 @@ constexpr double c_min_frequency = 20, c_max_frequency = 20000;
 constexpr int c_max_depth = 8;
 
 constexpr std::string_view c_silent = "sound silent";
+constexpr std::string_view c_schema = "sound.schema.json";
 
 enum class Wave { Sine, Square, Triangle, Noise };
 
@@ -39,37 +40,15 @@ std::string Join(const std::string& path, const std::string& field) {
     return path.empty() ? field : path + "." + field;
 }
 
-double Number(const json& j, const std::string& field, double least, double most) {
-    if (!j.is_number())
-        throw FieldError{field, "must be a number"};
-    double v = j.get<double>();
-    if (!std::isfinite(v) || v < least || v > most) {
-        std::ostringstream range;
-        range << "must be from " << least << " to " << most;
-        throw FieldError{field, range.str()};
-    }
-    return v;
-}
-
+// A frequency the schema let through: Hz, or a note name of its pattern, which may still lie
+// below hearing ("C0").
 double Frequency(const json& j, const std::string& field) {
-    if (j.is_string()) {
-        double f = Synth::NoteFrequency(j.get<std::string>());
-        if (f == 0)
-            throw FieldError{field, "is not a note name like \"A4\" or \"C#5\""};
-        if (f < c_min_frequency || f > c_max_frequency)
-            throw FieldError{field, "is out of hearing"};
-        return f;
-    }
-    return Number(j, field, c_min_frequency, c_max_frequency);
-}
-
-void OnlyKeys(const json& object, std::initializer_list<std::string_view> allowed,
-              const std::string& path) {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) {
-            throw FieldError{Join(path, it.key()), "is not a field here"};
-        }
-    }
+    if (!j.is_string())
+        return j.get<double>();
+    double f = Synth::NoteFrequency(j.get<std::string>());
+    if (f < c_min_frequency || f > c_max_frequency)
+        throw FieldError{field, "is out of hearing"};
+    return f;
 }
 
 // Renders into `out` starting at sample `at` (mixing with what is there); returns the end.
@@ -77,38 +56,19 @@ class Renderer {
 public:
     Renderer(std::vector<float>& out, std::size_t& work) : _out(out), _work(work) {}
 
+    // `item` has passed the sound schema: one form, its fields of the right type and range.
     size_t Item(const json& item, const std::string& path, size_t at, int depth) {
-        if (!item.is_object())
-            throw FieldError{path.empty() ? "clip" : path, "must be an object"};
         if (depth > c_max_depth)
             throw FieldError{path, "nests too deep"};
-        bool isTone = item.contains("wave"), isSequence = item.contains("sequence"),
-             isMix = item.contains("mix"), isRest = item.contains("rest");
-        if (isTone + isSequence + isMix + isRest != 1) {
-            throw FieldError{path.empty() ? "clip" : path,
-                             "must be exactly one of a tone (\"wave\"), \"sequence\", \"mix\" or "
-                             "\"rest\""};
-        }
-        double gain = 1;
-        if (isRest) {
-            OnlyKeys(item, {"rest"}, path);
-            return Reserve(
-                at, Samples(Number(item["rest"], Join(path, "rest"), 0, c_synth_max_seconds)));
-        }
-        if (isTone)
+        if (item.contains("rest"))
+            return Reserve(at, Samples(item["rest"].get<double>()));
+        if (item.contains("wave"))
             return ToneAt(ReadTone(item, path), at);
-        OnlyKeys(item, {isMix ? "mix" : "sequence", "volume", "repeat"}, path);
-        if (item.contains("volume"))
-            gain = Number(item["volume"], Join(path, "volume"), 0, 1);
-        int repeat = 1;
-        if (item.contains("repeat")) {
-            repeat = static_cast<int>(Number(item["repeat"], Join(path, "repeat"), 1, 64));
-        }
+        const double gain = item.value("volume", 1.0);
+        const int repeat = static_cast<int>(item.value("repeat", 1.0));
+        const bool isMix = item.contains("mix");
         const char* key = isMix ? "mix" : "sequence";
         const json& parts = item[key];
-        if (!parts.is_array() || parts.empty()) {
-            throw FieldError{Join(path, key), "must be a list of tones or clips"};
-        }
         // A nested clip is rendered on its own, then scaled by its volume and added in.
         std::vector<float> own;
         Renderer inner(own, _work);
@@ -161,35 +121,23 @@ private:
     }
 
     static Tone ReadTone(const json& j, const std::string& path) {
-        OnlyKeys(j, {"wave", "from", "to", "duration", "attack", "decay", "volume"}, path);
+        static constexpr std::pair<std::string_view, Wave> c_waves[] = {
+            {"sine", Wave::Sine},
+            {"square", Wave::Square},
+            {"triangle", Wave::Triangle},
+            {"noise", Wave::Noise}};
         Tone t;
-        const json& wave = j["wave"];
-        static constexpr std::pair<const char*, Wave> c_waves[] = {{"sine", Wave::Sine},
-                                                                   {"square", Wave::Square},
-                                                                   {"triangle", Wave::Triangle},
-                                                                   {"noise", Wave::Noise}};
-        bool known = false;
+        const std::string wave = j["wave"].get<std::string>();
         for (auto [name, w] : c_waves) {
-            if (wave.is_string() && wave.get<std::string>() == name) {
+            if (wave == name)
                 t.wave = w;
-                known = true;
-            }
         }
-        if (!known)
-            throw FieldError{Join(path, "wave"), "must be sine, square, triangle or noise"};
-        if (!j.contains("from"))
-            throw FieldError{Join(path, "from"), "is missing"};
         t.from = Frequency(j["from"], Join(path, "from"));
         t.to = j.contains("to") ? Frequency(j["to"], Join(path, "to")) : t.from;
-        if (!j.contains("duration"))
-            throw FieldError{Join(path, "duration"), "is missing"};
-        t.duration = Number(j["duration"], Join(path, "duration"), 0.001, c_synth_max_seconds);
-        if (j.contains("attack"))
-            t.attack = Number(j["attack"], Join(path, "attack"), 0, 10);
-        if (j.contains("decay"))
-            t.decay = Number(j["decay"], Join(path, "decay"), 0, 10);
-        if (j.contains("volume"))
-            t.volume = Number(j["volume"], Join(path, "volume"), 0, 1);
+        t.duration = j["duration"].get<double>();
+        t.attack = j.value("attack", t.attack);
+        t.decay = j.value("decay", t.decay);
+        t.volume = j.value("volume", t.volume);
         return t;
     }
 
@@ -283,20 +231,19 @@ namespace {
 std::shared_ptr<AudioSamples> Render(const nlohmann::json& json, std::string_view name, Log& log) {
     auto clip = std::make_shared<AudioSamples>();
     clip->name = std::string(name);
+    // The schema states what a clip may hold; what it cannot state (a note below hearing, the
+    // nesting, the length and the work of the whole mix) the renderer finds.
+    const std::vector<DataFile::Problem> problems = DataFile::Problems(json, c_schema);
+    for (const DataFile::Problem& p : problems) {
+        DataFile::Report(log, LogLevel::Error, clip->name, p.Path == "(root)" ? "clip" : p.Path,
+                         p.Text, c_silent);
+    }
+    if (!problems.empty())
+        return clip;
     try {
         std::size_t work = 0;
         Renderer renderer(clip->samples, work);
-        // A clip file may name its schema for editors; that one member is allowed on top of
-        // the clip and is not part of the sound.
-        if (json.is_object() && json.contains("$schema")) {
-            if (!json["$schema"].is_string())
-                throw FieldError{"$schema", "must be a text"};
-            nlohmann::json sound = json;
-            sound.erase("$schema");
-            renderer.Item(sound, "", 0, 0);
-        } else {
-            renderer.Item(json, "", 0, 0);
-        }
+        renderer.Item(json, "", 0, 0);
     } catch (const FieldError& e) {
         DataFile::Report(log, LogLevel::Error, clip->name, e, c_silent);
         clip->samples.clear();

@@ -23,8 +23,9 @@ inline constexpr int c_synth_max_voices = 8;
 
 class Synth {
 public:
-    // Renders the clip described by `json`, named `name`. A bad description is reported on `log`
-    // as "<name>: <path of the field>: <problem>" and gives a clip with no samples.
+    // Renders the clip described by `json`, named `name`. A bad description (against the sound
+    // schema, then what it cannot state) is reported on `log` as "<name>: <path of the field>:
+    // <problem>", one line a problem, and gives a clip with no samples.
     static std::shared_ptr<const AudioSamples> Parse(const nlohmann::json& json,
                                                      std::string_view name, Log& log);
     // Reads and renders a sound file; the clip is named after the file.

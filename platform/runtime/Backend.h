@@ -1,9 +1,13 @@
 #pragma once
-// What the engine needs from the machine it runs on. Two implementations: headless
-// (platform/backend/headless: a manual clock, scripted input, drawing kept in memory)
-// and sdl (platform/backend/sdl: a window, mouse and touch, SDL2_mixer).
+// What the engine needs from the machine it runs on. Three implementations: headless
+// (platform/backend/headless: a manual clock, scripted input, drawing kept in memory), sdl
+// (platform/backend/sdl: a window, mouse and touch, SDL2_mixer) and web (platform/backend/web:
+// the browser page). A build holds one window backend, sdl or web, which also supplies the free
+// functions at the end.
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
@@ -11,6 +15,9 @@
 #include "platform/render/DrawList.h"
 
 namespace bl {
+
+class Engine;
+class Log;
 
 class Backend {
 public:
@@ -40,9 +47,26 @@ public:
         _targetFrameRate = std::max(0, framesPerSecond);
     }
     int TargetFrameRate() const { return _targetFrameRate; }
+    // Runs `frame` once a frame until the engine is asked to quit. A page cannot loop: the
+    // browser calls the frames, and this returns only when the page is closed (never, to the
+    // program).
+    virtual void RunFrames(Engine& engine, std::function<void()> frame);
+    // How a web address is opened here; empty: the engine's default (xdg-open on the desktop).
+    virtual std::function<bool(const std::string& url)> LinkOpener() const { return {}; }
 
 private:
     int _targetFrameRate = 0;
 };
+
+// The game's window on this build (a desktop window, or the page's canvas): nullptr with what
+// went wrong, worded for the player, in `error`. `dataDir` is the player's data folder, where
+// the window keeps what it learnt of the machine (the renderer that works).
+std::unique_ptr<Backend> CreateWindowBackend(const std::string& dataDir, Log& log,
+                                             std::string& error);
+
+// Draws `frame` offscreen into a `width` x `height` PNG, needing no window (a headless run's
+// screenshot); false with the reason in `error` when this build cannot.
+bool DrawFrameToPng(const DrawList& frame, int width, int height, const std::string& path,
+                    std::string& error);
 
 }  // namespace bl

@@ -30,6 +30,10 @@ public:
         std::string Message;
     };
 
+    // Set by the application's developer flag: without it the console's window never opens and
+    // the menus offer no developer buttons.
+    static inline bool DeveloperMode = false;
+
     // The process's console.
     static DebugConsole& Instance();
     // Forgets every command (tests, between engines).

@@ -1,14 +1,13 @@
 #include "platform/services/PlatformState.h"
 
 #include "platform/services/DebugConsole.h"
-#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/analytics/AnalyticsClients.h"
 
 namespace bl {
 
 void PlatformState::Reset() {
     DebugConsole::Reset();
-    DebugConsoleWindow::DeveloperMode = false;
+    DebugConsole::DeveloperMode = false;
     AnalyticsClients::s_live.Reset();
 }
 

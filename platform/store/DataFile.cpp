@@ -35,6 +35,9 @@ struct Step {
 };
 using Path = std::vector<Step>;
 
+// How a problem of the whole document is named.
+constexpr const char* c_root = "(root)";
+
 // Beyond this a list index is not a real position in any data file.
 constexpr std::size_t c_max_index = 100000000;
 
@@ -85,8 +88,39 @@ bool IsPrefix(const Path& a, const Path& b) {
 
 const json* ParsedSchema(std::string_view name);
 
-// The schema node that describes `path`, following local and built-in references, or null.
-const json* SchemaAt(const json* schema, const json& top, const Path& path) {
+// Whether `value` meets the `if` of a conditional; unknown when the `if` asks more than which
+// members are present (the only form the game's schemas use).
+std::optional<bool> IfHolds(const json& condition, const json& value) {
+    if (!condition.is_object() || condition.size() != 1 || !condition.contains("required") ||
+        !condition["required"].is_array()) {
+        return std::nullopt;
+    }
+    if (!value.is_object()) {
+        return false;
+    }
+    for (const json& name : condition["required"]) {
+        if (!name.is_string() || !value.contains(name.get<std::string>())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The value one step into `value`, or null.
+const json* Into(const json* value, const Step& s) {
+    if (!value) {
+        return nullptr;
+    }
+    if (s.index) {
+        return value->is_array() && s.at < value->size() ? &(*value)[s.at] : nullptr;
+    }
+    return value->is_object() && value->contains(s.key) ? &(*value)[s.key] : nullptr;
+}
+
+// The schema node that describes `path` of the document `root`, following local and built-in
+// references, and the branch of an `if`/`then`/`else` that the document's value at that point
+// takes; or null. A node that describes itself is taken as it is.
+const json* SchemaAt(const json* schema, const json& top, const Path& path, const json* root) {
     auto resolve = [](const json* node, const json* base) -> std::pair<const json*, const json*> {
         for (int hops = 0; node && node->is_object() && node->contains("$ref") && hops < 8;
              ++hops) {
@@ -106,9 +140,25 @@ const json* SchemaAt(const json* schema, const json& top, const Path& path) {
         }
         return {node, base};
     };
+    // Follows the conditionals of `node` by the value they apply to.
+    auto branch = [&resolve](const json* node, const json* base,
+                             const json* value) -> std::pair<const json*, const json*> {
+        for (int hops = 0; node && node->is_object() && node->contains("if") && value && hops < 8;
+             ++hops) {
+            const std::optional<bool> holds = IfHolds((*node)["if"], *value);
+            const char* taken = holds ? (*holds ? "then" : "else") : nullptr;
+            if (!taken || !node->contains(taken)) {
+                break;
+            }
+            std::tie(node, base) = resolve(&(*node)[taken], base);
+        }
+        return {node, base};
+    };
     const json* base = &top;
+    const json* value = root;
     std::tie(schema, base) = resolve(schema, base);
     for (const Step& s : path) {
+        std::tie(schema, base) = branch(schema, base, value);
         if (!schema || !schema->is_object()) {
             return nullptr;
         }
@@ -124,7 +174,11 @@ const json* SchemaAt(const json* schema, const json& top, const Path& path) {
                    extra != schema->end() && extra->is_object()) {
             next = &*extra;
         }
+        value = Into(value, s);
         std::tie(schema, base) = resolve(next, base);
+    }
+    if (schema && schema->is_object() && !schema->contains("description")) {
+        schema = branch(schema, base, value).first;
     }
     return schema;
 }
@@ -212,8 +266,8 @@ struct Found {
     std::string text;  // "must be <description>", "missing" or "not allowed here"
 };
 
-bool Described(const Compiled& compiled, const Path& path) {
-    const json* node = SchemaAt(&compiled.document, compiled.document, path);
+bool Described(const Compiled& compiled, const Path& path, const json& root) {
+    const json* node = SchemaAt(&compiled.document, compiled.document, path, &root);
     return node && node->is_object() && node->contains("description");
 }
 
@@ -226,23 +280,30 @@ std::vector<Found> Validate(const json& root, const Compiled& compiled, Granular
 
     // A failing value also fails every object around it: report only the innermost.
     // A member that is required and absent is reported under its own name.
+    // A member an object does not allow is reported under its own name too.
     static constexpr std::string_view c_missing = "Missing required property '";
+    static constexpr std::string_view c_unwanted = "or 'additionalProperties' constraints: '";
     std::vector<Path> failed;
     std::vector<Path> missing;
+    std::vector<Path> unwanted;
     for (const auto& error : results) {
         Path path = ToPath(error.context, root);
         if (error.description.starts_with(c_missing)) {
             std::string name = error.description.substr(c_missing.size());
             path.push_back(Step{name.substr(0, name.rfind('\''))});
             missing.push_back(path);
+        } else if (const auto at = error.description.find(c_unwanted); at != std::string::npos) {
+            std::string name = error.description.substr(at + c_unwanted.size());
+            path.push_back(Step{name.substr(0, name.rfind('\''))});
+            unwanted.push_back(path);
         }
         while (!path.empty() && path.back().index &&
-               (granularity == Granularity::WholeEntries || !Described(compiled, path))) {
+               (granularity == Granularity::WholeEntries || !Described(compiled, path, root))) {
             path.pop_back();
         }
-        if (!path.empty() && std::find_if(failed.begin(), failed.end(), [&](const Path& p) {
-                                 return Dotted(p) == Dotted(path);
-                             }) == failed.end()) {
+        if (std::find_if(failed.begin(), failed.end(), [&](const Path& p) {
+                return Dotted(p) == Dotted(path);
+            }) == failed.end()) {
             failed.push_back(std::move(path));
         }
     }
@@ -258,11 +319,14 @@ std::vector<Found> Validate(const json& root, const Compiled& compiled, Granular
     std::sort(innermost.begin(), innermost.end(),
               [](const Path& a, const Path& b) { return Dotted(a) < Dotted(b); });
     std::vector<Found> found;
+    auto among = [](const std::vector<Path>& paths, const Path& p) {
+        return std::any_of(paths.begin(), paths.end(),
+                           [&](const Path& m) { return Dotted(m) == Dotted(p); });
+    };
     for (Path& p : innermost) {
-        const json* node = SchemaAt(&compiled.document, compiled.document, p);
-        const bool absent = std::any_of(missing.begin(), missing.end(),
-                                        [&](const Path& m) { return Dotted(m) == Dotted(p); });
-        std::string text = absent ? "missing"
+        const json* node = SchemaAt(&compiled.document, compiled.document, p, &root);
+        std::string text = among(missing, p)    ? "missing"
+                           : among(unwanted, p) ? "not allowed here"
                            : node && node->is_object() && node->contains("description")
                                ? "must be " + (*node)["description"].get<std::string>()
                                : "not allowed here";
@@ -343,11 +407,16 @@ DataFile DataFile::Check(json root, std::string_view schema, Log& log, std::stri
     DataFile file(Status::Checked, json::object(), std::move(name), log);
     const std::vector<Found> found = Validate(root, *compiled, Granularity::WholeEntries);
     for (const Found& f : found) {
-        file.Bad(Dotted(f.path), f.text);
-        file._reported.push_back(Dotted(f.path));
+        file.Bad(f.path.empty() ? c_root : Dotted(f.path), f.text);
+        file._reported.push_back(f.path.empty() ? c_root : Dotted(f.path));
     }
-    // Every path ends at a member, so taking one out never shifts an index still to go.
+    // Every path ends at a member, so taking one out never shifts an index still to go. The
+    // whole document failing leaves nothing to read: every default is kept.
     for (const Found& f : found) {
+        if (f.path.empty()) {
+            root = json::object();
+            break;
+        }
         Remove(root, f.path);
     }
     file._root = std::move(root);
@@ -370,7 +439,7 @@ void DataFile::Bad(std::string_view path, std::string_view problem,
 
 std::vector<DataFile::Problem> DataFile::Problems(const json& root, std::string_view schema) {
     if (root.is_discarded() || !root.is_object()) {
-        return {{"(root)", "not a JSON object"}};
+        return {{c_root, "not a JSON object"}};
     }
     const Compiled* compiled = CompiledSchema(schema);
     if (!compiled) {
@@ -378,7 +447,7 @@ std::vector<DataFile::Problem> DataFile::Problems(const json& root, std::string_
     }
     std::vector<Problem> problems;
     for (Found& f : Validate(root, *compiled, Granularity::Innermost)) {
-        problems.push_back({Dotted(f.path), std::move(f.text)});
+        problems.push_back({f.path.empty() ? c_root : Dotted(f.path), std::move(f.text)});
     }
     return problems;
 }
@@ -389,7 +458,7 @@ const json* DataFile::SchemaOf(std::string_view schema, std::string_view path) {
     if (!compiled || !steps) {
         return nullptr;
     }
-    return SchemaAt(&compiled->document, compiled->document, *steps);
+    return SchemaAt(&compiled->document, compiled->document, *steps, nullptr);
 }
 
 void DataFile::Report(Log& log, LogLevel level, std::string_view file, std::string_view path,

@@ -3,7 +3,9 @@
 // the program so that a copied or test content folder is held to the same rules). Every value
 // that breaks the schema is reported as "file: path.to.field: must be …; default kept" and taken
 // out of the document, so the loader that reads what is left finds only values of the right
-// type and range and keeps its own default wherever one was taken out.
+// type and range and keeps its own default wherever one was taken out. A member an object does
+// not allow is reported under its own name ("not allowed here") and taken out alone; a
+// document that fails as a whole is reported as "file: (root): …" and read as empty.
 //
 // A loader whose outcome for a bad value is not "default kept" (a row replaced by the one before,
 // a file skipped, a value clamped) asks for the problems only (Problems) and reports each with
@@ -83,8 +85,11 @@ public:
     };
     // Checks `root` against `schema` and returns every failing value without reporting it or
     // taking anything out: the innermost failing value the schema describes (a bad point of an
-    // outline is "States[0].polygon[1]"), once each, in path order. A root that is not an
-    // object is the one problem "(root)".
+    // outline is "States[0].polygon[1]"), once each, in path order; a member an object does not
+    // allow is "not allowed here" under its own name. A conditional (`if` naming the members a
+    // form has, `then`/`else`) is followed by the value, so a field is described by the form it
+    // is in. A root that is not an object, or that fails as a whole (no form fits), is the one
+    // problem "(root)".
     static std::vector<Problem> Problems(const nlohmann::json& root, std::string_view schema);
     // The schema node describing dotted `path` of a file of `schema` (an index picks the item
     // schema), or null: for a loader that applies a bound of the schema itself (a clamp).

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ads/publisher/AdInfo.h"
-#include "platform/services/AdType.h"
+#include "platform/adnetwork/AdType.h"
 
 TEST(AdKinds, EachKindHasOneNameThatReadsBack) {
     struct Case {

@@ -11,7 +11,7 @@
 #include "ads/AdsWork.h"
 #include "ads/TimeSinceLastAds.h"
 #include "ads/publisher/AdsManager.h"
-#include "platform/services/AdNetwork.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/services/Services.h"
 #include "tests/fixtures/HeadlessWorld.h"
 

@@ -10,8 +10,8 @@
 #include "analytics/AdAnalyticsHooks.h"
 #include "analytics/AnalyticsManager.h"
 #include "analytics/AppMetricaComp.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/AdNetwork.h"
 #include "tests/analytics/AnalyticsFixture.h"
 
 namespace analytics_test {

@@ -90,10 +90,7 @@ TEST(BalanceCurve, SampledBlocksKeepTheRampForIdlePlayersCareersAndPlayersWithou
     ExpectCriteria(
         checks,
         {
-            {'a', Outcome::broken,
-             "an idle player outlives 180 s in about one game of six on the early levels: the AI "
-             "aims each move at a node drawn from the whole map and strikes only a node no "
-             "stronger than the one it sends from"},
+            {'a', Outcome::holds, ""},
             {'b', Outcome::broken,
              "the strong bot's career falls to about half of the top block: the rows tuned for "
              "the medium bot's career climb past what the strong bot's upgrades keep up with"},

@@ -10,7 +10,6 @@
 #include "battle/GameManager.h"
 #include "economy/Money.h"
 #include "platform/services/DebugConsole.h"
-#include "platform/services/DebugConsoleWindow.h"
 #include "scenes/RateUsWindow.h"
 #include "skins/SkinState.h"
 #include "tests/fixtures/HeadlessWorld.h"
@@ -49,11 +48,10 @@ TEST(ClassWideState, AFreshOrEndedHeadlessWorldLeavesNoStateOfAnyTestBehind) {
          [] {
              bl::DebugConsole::Instance().RegisterCommand("left", "by a test",
                                                           std::function<void()>([] {}));
-             bl::DebugConsoleWindow::DeveloperMode = true;
+             bl::DebugConsole::DeveloperMode = true;
          },
          [] {
-             return !bl::DebugConsole::Instance().Has("left") &&
-                    !bl::DebugConsoleWindow::DeveloperMode;
+             return !bl::DebugConsole::Instance().Has("left") && !bl::DebugConsole::DeveloperMode;
          }},
     };
     for (const Case& c : cases) {

@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,8 +17,7 @@
 
 #include "app/Simulation.h"
 #include "app/SimulationFiles.h"
-
-extern char** environ;
+#include "tests/fixtures/ChildProcess.h"
 
 namespace app {
 namespace {
@@ -278,25 +274,18 @@ TEST_F(SimulationRun, AKilledRunResumesFromItsJournalKeepingOnlyFinishedJobs) {
 TEST_F(SimulationRun, ARunKilledHalfwayIsFinishedByTheSameCommandWithTheWholeRunsBytes) {
     ASSERT_EQ(s_wholeCode, 0);
     const fs::path dir = Dir("killed");
-    std::vector<std::string> args = {BLOBLANDS_BINARY, "--simulate",
-                                     "--levels",       "1-3,12",
-                                     "--seeds",        "2",
-                                     "--seed-base",    "5",
-                                     "--players",      "idle,medium,career",
-                                     "--jobs",         "2",
-                                     "--out",          dir.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    bl::test::ChildOptions options;
+    options.Args = {BLOBLANDS_BINARY, "--simulate",
+                    "--levels",       "1-3,12",
+                    "--seeds",        "2",
+                    "--seed-base",    "5",
+                    "--players",      "idle,medium,career",
+                    "--jobs",         "2",
+                    "--out",          dir.string()};
+    options.OutFile = "/dev/null";
+    options.ErrFile = "/dev/null";
+    bl::test::ChildProcess simulator(std::move(options));
+    ASSERT_TRUE(simulator.Started());
     // Killed once a few jobs are done, while others play.
     auto doneLines = [&] {
         std::string text = ReadText(dir / c_journal_name);
@@ -310,9 +299,8 @@ TEST_F(SimulationRun, ARunKilledHalfwayIsFinishedByTheSameCommandWithTheWholeRun
         usleep(5000);
     }
     ASSERT_GE(doneLines(), 5u);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    ASSERT_TRUE(simulator.Send(SIGKILL));
+    EXPECT_EQ(simulator.Wait().Signal, SIGKILL);
     EXPECT_FALSE(fs::exists(dir / c_csv_name));
     // Its workers finish their games, find it gone and clear their folders.
     for (int i = 0; i < 3000 && !fs::is_empty(Scratch()); ++i) {

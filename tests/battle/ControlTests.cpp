@@ -304,6 +304,66 @@ TEST(Control, ANodeCapturedDuringTheDragLeavesTheSelection) {
     EXPECT_EQ(w.Sent(), 2) << "only nodes 1 and 2 send";
 }
 
+// An arrow taken away mid-drag (destroyed by whatever owned it) is never read again: the drag
+// still sends what the player selected, and the multi-select lends the nodes new arrows.
+TEST(Control, ArrowsDestroyedMidDragLeaveTheSelectionWhole) {
+    for (const ControlChoice& choice : BothControls()) {
+        SCOPED_TRACE(choice.name);
+        DragWorld w(choice.battleFile);
+        bl::Engine& engine = w.world.GetEngine();
+        w.world.PointerDown(w.Screen(0));
+        w.world.PointerMove(w.Screen(1));
+        std::vector<bl::LineRenderer*> shown = ShownArrows(engine);
+        ASSERT_EQ(shown.size(), choice.multi ? 2u : 1u);
+        for (bl::LineRenderer* arrow : shown) {
+            engine.Destroy(arrow->GetGameObject());
+        }
+        w.world.Step();
+        w.world.PointerMove(w.Screen(2));
+        EXPECT_EQ(ShownArrows(engine).size(), choice.multi ? 3u : 0u);
+        w.world.PointerUp(w.Screen(3));
+        w.world.Step();
+        EXPECT_EQ(w.Sent(), choice.multi ? 3 : 1);
+        EXPECT_EQ(w.world.Logged().Count(bl::LogLevel::Error), 0);
+    }
+}
+
+// Every arrow of the ring in use: the node pressed is not selected (the ring says so), the
+// frames after it go on, and a drag once lines are free again sends.
+TEST(Control, AnArrowRingInUseSelectsNothingAndTheNextDragStillSends) {
+    DragWorld w;
+    bl::Engine& engine = w.world.GetEngine();
+    std::vector<bl::LineRenderer*> taken;
+    for (int i = 0; i < 60; ++i) {
+        taken.push_back(&ArrowPool::GetLine(engine));
+    }
+    w.Drag({0, 1, 3});
+    w.world.Step(2);
+    EXPECT_GT(w.world.Logged().Count("Out of Units"), 0);
+    EXPECT_EQ(w.Sent(), 0);
+    for (bl::LineRenderer* line : taken) {
+        line->GetGameObject().SetActive(false);
+    }
+    w.Drag({0, 1, 3});
+    w.world.Step();
+    EXPECT_EQ(w.Sent(), 2);
+}
+
+TEST(Control, TheArrowRingMakesALineAgainWhereOneWasDestroyed) {
+    bl::test::HeadlessWorld world;
+    auto& pool = world.GetEngine().CreateObject("ArrowPool").AddComponent<ArrowPool>();
+    pool.LineTemplate = ArrowTemplate();
+    pool._arrowCount = 2;
+    bl::LineRenderer& lent = pool.GetLocalLine();
+    world.GetEngine().Destroy(lent.GetGameObject());
+    world.Step();
+    pool.GetLocalLine();
+    bl::LineRenderer& again = pool.GetLocalLine();
+    EXPECT_TRUE(again.GetGameObject().ActiveSelf());
+    EXPECT_EQ(again.GetGameObject().GetTransform().Parent(), &pool.GetTransform());
+    EXPECT_EQ(world.GetEngine().FindObjectsOfType<bl::LineRenderer>().size(), 2u);
+}
+
 // World units per logical screen pixel through the main camera.
 float WorldPerPixel(bl::Engine& engine) {
     bl::Camera* camera = engine.Render().MainCamera();

@@ -9,9 +9,9 @@
 
 #include "battle/GameSpeed.h"
 #include "model/Keys.h"
-#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DebugConsoleWindow.h"
 #include "scenes/RateUsWindow.h"
 #include "tests/battle/StageRig.h"
 #include "tests/fixtures/UiDriver.h"
@@ -141,7 +141,7 @@ TEST(BattleSpeed, AStageEndingAtTripleSpeedShowsItsEndAtNormalSpeedAndKeepsTheCh
 TEST(BattleSpeed, KeysTypedIntoTheOpenConsoleDoNotReachTheBattle) {
     Battle battle(3);
     ASSERT_NE(battle.speed, nullptr);
-    bl::DebugConsoleWindow::DeveloperMode = true;
+    bl::DebugConsole::DeveloperMode = true;
     auto& console = bl::CreateDebugConsoleWindow(battle.world.GetEngine());
     int percent = battle.speed->Percent();
     battle.Key(bl::Key::BackQuote);
@@ -160,7 +160,7 @@ TEST(BattleSpeed, KeysTypedIntoTheOpenConsoleDoNotReachTheBattle) {
     ASSERT_FALSE(console.IsOpen());
     battle.Key(bl::Key::P);
     EXPECT_TRUE(battle.speed->Paused());
-    bl::DebugConsoleWindow::DeveloperMode = false;
+    bl::DebugConsole::DeveloperMode = false;
 }
 
 // The rate-us card comes over everything of the end of a stage: while it shows, a press on the

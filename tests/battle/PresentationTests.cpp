@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "ads/AdsWork.h"
@@ -104,7 +105,7 @@ TEST_F(ProgressBarTest, OneBarPerFractionKeyShowsTheRunningSharesAndFollowsACapt
     // Square: the player, enemies 1 and 2 and one neutral node; keys −1, 0, 1, 2.
     ASSERT_EQ(bar->Sliders.size(), 4u);
     std::vector<float> fills;
-    for (auto* s : bar->Sliders) {
+    for (const auto& s : bar->Sliders) {
         fills.push_back(s->FillAmount);
     }
     EXPECT_EQ(fills, (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
@@ -128,7 +129,7 @@ TEST_F(ProgressBarTest, OneBarPerFractionKeyShowsTheRunningSharesAndFollowsACapt
     ASSERT_NE(neutral, nullptr);
     neutral->FractionChange(0);
     fills.clear();
-    for (auto* s : bar->Sliders) {
+    for (const auto& s : bar->Sliders) {
         fills.push_back(s->FillAmount);
     }
     EXPECT_EQ(fills, (std::vector<float>{0, 0.5f, 0.75f, 1}));
@@ -180,7 +181,7 @@ TEST_F(NodeCountTest, EveryNodeShowsItsCountAndAMirroredNodeReadsTheRightWayRoun
         },
         nullptr);
     world.Step();
-    auto* label = copy.GetComponent<UnitCountShower>()->CountText;
+    auto* label = copy.GetComponent<UnitCountShower>()->CountText.Get();
     EXPECT_GT(copy.GetTransform().LocalScale.x * label->GetTransform().LocalScale.x, 0);
     EXPECT_GT(b.At(0).GetTransform().LocalScale.x * b.At(0)
                                                         .GetGameObject()
@@ -359,11 +360,25 @@ TEST_F(BannerCameraTest, WithoutABannerTheCameraIsLeftAlone) {
     EXPECT_FALSE(adjust->Enabled());
 }
 
+// A battle with the ad façade's banner switch on.
+struct BannerOn {
+    adtest::AdsWorld ads{AdAdapterKind::Direct};
+    std::optional<Battle> battle;
+    ControlBannerAdSceenSize* adjust = nullptr;
+
+    BannerOn() {
+        ads.Facade->UseBanner = true;
+        battle.emplace(ads.World);
+        adjust = battle->Engine().FindObjectOfType<ControlBannerAdSceenSize>();
+    }
+    ~BannerOn() { AdsWork::ResetManager(); }
+};
+
 TEST_F(BannerCameraTest, WithTheBannerSwitchOnTheCameraWidensUntilNoStateIsLowFor5Seconds) {
-    adtest::AdsWorld ads(AdAdapterKind::Direct);
-    ads.Facade->UseBanner = true;
-    Battle b(ads.World);
-    auto* adjust = b.Engine().FindObjectOfType<ControlBannerAdSceenSize>();
+    BannerOn on;
+    auto& ads = on.ads;
+    Battle& b = *on.battle;
+    ControlBannerAdSceenSize* adjust = on.adjust;
     ASSERT_NE(adjust, nullptr);
     ASSERT_TRUE(adjust->Enabled());
     // Wait out the camera intro, then pin a strip far above the states.
@@ -374,7 +389,7 @@ TEST_F(BannerCameraTest, WithTheBannerSwitchOnTheCameraWidensUntilNoStateIsLowFo
     EXPECT_GT(b.Camera().OrthographicSize, before) << "a state lay in the strip";
     auto lowest = [&] {
         float y = 1;
-        for (bl::GameObject* s : GameManager::CurrentStage.States) {
+        for (const auto& s : GameManager::CurrentStage.States) {
             y = std::min(y, b.Camera().WorldToViewportPoint(s->GetTransform().Position()).y);
         }
         return y;
@@ -385,7 +400,59 @@ TEST_F(BannerCameraTest, WithTheBannerSwitchOnTheCameraWidensUntilNoStateIsLowFo
     ads.World.StepSeconds(1);
     EXPECT_FLOAT_EQ(b.Camera().OrthographicSize, after);
     EXPECT_GT(lowest(), 0.0f);
-    AdsWork::ResetManager();
+}
+
+// A scene builder that forgets the camera is told so by name, whether or not the banner runs;
+// a battle with the camera and no banner stays quiet.
+TEST(BannerCameraWiring, AMissingCameraIsAnErrorNamingTheComponentAndNeverReadsAsBannerOff) {
+    struct Case {
+        const char* name;
+        bool banner;
+        bool camera;
+        bool errors;
+    };
+    const Case cases[] = {
+        {"banner, camera", true, true, false},
+        {"no banner, camera", false, true, false},
+        {"banner, no camera", true, false, true},
+        {"no banner, no camera", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        adtest::AdsWorld ads(AdAdapterKind::Direct);
+        ads.Facade->UseBanner = c.banner;
+        bl::Engine& engine = ads.Engine();
+        auto& camera = engine.CreateObject("Main Camera").AddComponent<bl::Camera>();
+        auto& adjust = engine.CreateObject("Banner").AddComponent<ControlBannerAdSceenSize>();
+        if (c.camera) {
+            adjust._mainCamera = &camera;
+        }
+        ads.World.Step(2);
+        EXPECT_EQ(ads.World.Logged().Count("ControlBannerAdSceenSize on 'Banner' was built without "
+                                           "its main camera"),
+                  c.errors ? 1 : 0);
+        EXPECT_EQ(ads.World.Logged().Count(bl::LogLevel::Error), c.errors ? 1 : 0);
+        EXPECT_EQ(adjust.Enabled(), c.banner && c.camera);
+        AdsWork::ResetManager();
+    }
+}
+
+TEST_F(BannerCameraTest, AStateOrTheCameraGoneMidBattleIsPassedOverNotRead) {
+    BannerOn on;
+    Battle& b = *on.battle;
+    ControlBannerAdSceenSize* adjust = on.adjust;
+    ASSERT_NE(adjust, nullptr);
+    ASSERT_TRUE(adjust->Enabled());
+    adjust->ScreenHightProcent = 0.45f;
+    ASSERT_FALSE(GameManager::CurrentStage.States.empty());
+    b.Engine().Destroy(*GameManager::CurrentStage.States.front());
+    on.ads.World.Step(2);
+    EXPECT_FALSE(GameManager::CurrentStage.States.front());
+    EXPECT_TRUE(adjust->Enabled()) << "the other states are still kept clear";
+    b.Engine().Destroy(b.Camera().GetGameObject());
+    on.ads.World.Step(2);
+    EXPECT_FALSE(adjust->Enabled()) << "no camera left to widen";
+    EXPECT_EQ(on.ads.World.Logged().Count(bl::LogLevel::Error), 0);
 }
 
 using FrameRateTest = BattleTest;
@@ -446,7 +513,7 @@ struct SingleDrag {
         bl::GameObject* object = b.Engine().Find("Control");
         control = object ? object->GetComponent<ControlSystem>() : nullptr;
         EXPECT_NE(control, nullptr) << "the settings chose the single drag";
-        arrow = control ? control->_arrow : nullptr;
+        arrow = control ? control->_arrow.Get() : nullptr;
         EXPECT_NE(arrow, nullptr) << "the scene gave it its arrow";
         for (std::size_t i : {1, 2}) {
             b.At(i).SetFraction(0);

@@ -144,6 +144,36 @@ TEST(DataSchema, TheSoundSchemaAgreesWithTheSynthesiser) {
     }
 }
 
+// A document no form of its schema fits fails as a whole: that is said once, of the root, and
+// nothing of it is read, so every default is kept.
+TEST(DataSchema, ADocumentThatFailsAsAWholeIsReportedAtItsRootAndReadAsEmpty) {
+    bl::Log log;
+    log.SetEcho(false);
+    bl::LogCapture capture(log);
+    const auto f = bl::DataFile::Check(json::parse(R"({"volume": 1, "repeat": 2})"),
+                                       "sound.schema.json", log, "pop.json");
+    EXPECT_EQ(Errors(capture), (std::vector<std::string>{
+                                   "pop.json: (root): must be exactly one of a tone (\"wave\"), "
+                                   "\"sequence\", \"mix\" or \"rest\"; default kept"}));
+    EXPECT_TRUE(f.Checked());
+    EXPECT_TRUE(f.Root().empty());
+    EXPECT_TRUE(f.Reported("(root)"));
+}
+
+// A member the schema does not know is that member's problem: it alone is reported and taken
+// out, and the rest of the file is read.
+TEST(DataSchema, AMemberNotAllowedIsReportedByItsNameAndTheRestIsRead) {
+    bl::Log log;
+    log.SetEcho(false);
+    bl::LogCapture capture(log);
+    const auto f = bl::DataFile::Check(
+        json::parse(R"({"menu": "menu.json", "battle": ["reef.json"], "tempo": 2})"),
+        "soundtrack.schema.json", log, "soundtrack.json");
+    EXPECT_EQ(Errors(capture),
+              (std::vector<std::string>{"soundtrack.json: tempo: not allowed here; default kept"}));
+    EXPECT_EQ(f.Root(), json::parse(R"({"menu": "menu.json", "battle": ["reef.json"]})"));
+}
+
 struct Case {
     const char* file;
     const char* text;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "battle/BalanceData.h"
 #include "battle/StageData.h"
@@ -446,4 +448,141 @@ TEST(ShippedStages, EveryRegionBuildsAsARendererSprite) {
             EXPECT_EQ(RendererProblems(sprite, name), std::vector<std::string>{});
         }
     }
+}
+
+namespace {
+
+// What a player makes of a map's outline in a thumbnail: how many islands, how many lagoons,
+// and how much of its convex hull the land fills (a crescent or a body with long arms fills
+// little, a round island most).
+struct Silhouette {
+    int islands = 0;
+    int lagoons = 0;
+    double solidity = 0;
+};
+
+double Cross(Corner o, Corner a, Corner b) {
+    return static_cast<double>(a.first - o.first) * static_cast<double>(b.second - o.second) -
+           static_cast<double>(a.second - o.second) * static_cast<double>(b.first - o.first);
+}
+
+double CornerArea(const std::vector<Corner>& poly) {
+    double twice = 0;
+    for (size_t k = 0; k < poly.size(); ++k) {
+        twice += Cross({0, 0}, poly[k], poly[(k + 1) % poly.size()]);
+    }
+    return std::fabs(twice) / 2;
+}
+
+Silhouette SilhouetteOf(const StageData& s) {
+    // Islands: states joined through shared edges. Coast loops: edges of one state only, joined
+    // at their corners; every loop past one per island rings a lagoon.
+    std::map<std::pair<Corner, Corner>, std::vector<int>> edges;
+    std::vector<Corner> all;
+    double land = 0;
+    for (size_t k = 0; k < s.States.size(); ++k) {
+        std::vector<Corner> o;
+        for (auto p : WorldOutline(s.States[k])) {
+            o.push_back(ToCorner(p));
+        }
+        land += CornerArea(o);
+        all.insert(all.end(), o.begin(), o.end());
+        for (size_t e = 0; e < o.size(); ++e) {
+            Corner a = o[e], b = o[(e + 1) % o.size()];
+            edges[{std::min(a, b), std::max(a, b)}].push_back(static_cast<int>(k));
+        }
+    }
+    std::vector<int> up(s.States.size());
+    for (size_t k = 0; k < up.size(); ++k) {
+        up[k] = static_cast<int>(k);
+    }
+    auto root = [&](int k) {
+        while (up[k] != k) {
+            k = up[k];
+        }
+        return k;
+    };
+    std::map<Corner, Corner> coastUp;
+    auto coastRoot = [&](Corner c) {
+        while (coastUp.at(c) != c) {
+            c = coastUp.at(c);
+        }
+        return c;
+    };
+    for (const auto& [edge, owners] : edges) {
+        if (owners.size() == 2) {
+            up[root(owners[0])] = root(owners[1]);
+            continue;
+        }
+        coastUp.emplace(edge.first, edge.first);
+        coastUp.emplace(edge.second, edge.second);
+        coastUp[coastRoot(edge.first)] = coastRoot(edge.second);
+    }
+    Silhouette out;
+    for (size_t k = 0; k < up.size(); ++k) {
+        out.islands += root(static_cast<int>(k)) == static_cast<int>(k);
+    }
+    int loops = 0;
+    for (const auto& [corner, parent] : coastUp) {
+        loops += corner == parent;
+    }
+    out.lagoons = loops - out.islands;
+    // The convex hull of every corner (Andrew's monotone chain).
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    std::vector<Corner> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const size_t base = hull.size();
+        for (size_t n = 0; n < all.size(); ++n) {
+            Corner p = pass == 0 ? all[n] : all[all.size() - 1 - n];
+            while (hull.size() >= base + 2 && Cross(hull[hull.size() - 2], hull.back(), p) <= 0) {
+                hull.pop_back();
+            }
+            hull.push_back(p);
+        }
+        hull.pop_back();
+    }
+    out.solidity = land / CornerArea(hull);
+    return out;
+}
+
+// The family a player sees in the silhouette.
+std::string FamilyOf(const Silhouette& s) {
+    if (s.lagoons > 0) {
+        return "ring";
+    }
+    if (s.islands >= 4) {
+        return "archipelago";
+    }
+    if (s.islands >= 2) {
+        return "chain";
+    }
+    return s.solidity < 0.72 ? "bent" : "island";
+}
+
+}  // namespace
+
+// On a phone a set whose maps are all single round islands reads as one blob twenty times:
+// every set of twenty mixes at least three families of outline, and no family takes more than
+// half of a set.
+TEST(ShippedStages, EverySetMixesOutlinesThatReadApartInAThumbnail) {
+    const auto& stages = Data().stages;
+    std::set<std::string> everywhere;
+    for (size_t from = 0; from + 20 <= stages.size(); from += 20) {
+        SCOPED_TRACE("stages " + std::to_string(from + 1) + "-" + std::to_string(from + 20));
+        std::map<std::string, int> families;
+        for (size_t i = from; i < from + 20; ++i) {
+            const Silhouette s = SilhouetteOf(stages[i]);
+            ASSERT_GE(s.islands, 1) << stages[i].File;
+            ASSERT_GE(s.lagoons, 0) << stages[i].File << ": fewer coast loops than islands";
+            ++families[FamilyOf(s)];
+            everywhere.insert(FamilyOf(s));
+        }
+        EXPECT_GE(families.size(), 3u);
+        for (const auto& [family, count] : families) {
+            EXPECT_LE(count, 10) << family;
+        }
+    }
+    EXPECT_EQ(everywhere,
+              (std::set<std::string>{"archipelago", "bent", "chain", "island", "ring"}));
 }

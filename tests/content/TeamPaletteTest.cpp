@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,62 @@ TEST(TeamPalette, EveryStagesLandStandsApartFromEveryTeamColour) {
                              v.name);
                 EXPECT_GE(DeltaE(*stage.Land, team, v.m), 20.0);
             }
+        }
+    }
+}
+
+// Each set of twenty stages has a sea of its own: a player who reaches a new set sees at once
+// that the place changed. Both ends of the sea's gradient (the first backdrop shape: the top
+// colour and the bottom one) stay Delta E 15 (CIE 1976, normal vision) from the same end of
+// every other set's sea, and every stage of a set wears its set's sea.
+TEST(TeamPalette, EverySetsSeaStandsApartFromEveryOtherSetsSea) {
+    bl::Log log;
+    log.SetEcho(false);
+    bl::LogCapture capture(log);
+    std::vector<StageData> stages = LoadStages(std::string(BLOBLANDS_DATA) + "/stages", log);
+    EXPECT_EQ(capture.Count(bl::LogLevel::Error), 0);
+    constexpr std::size_t c_set_size = 20;
+    ASSERT_GE(stages.size(), 2 * c_set_size);
+    struct Sea {
+        std::string file;
+        bl::Color top, bottom;
+    };
+    auto seaOf = [](const StageData& stage) -> std::optional<Sea> {
+        const nlohmann::json& shapes = stage.Backdrop.is_object()
+                                           ? stage.Backdrop.value("shapes", nlohmann::json())
+                                           : nlohmann::json();
+        if (!shapes.is_array() || shapes.empty()) {
+            return std::nullopt;
+        }
+        const nlohmann::json& water = shapes[0];
+        if (!water.contains("fill") || !water.contains("gradient") || !water["fill"].is_string() ||
+            !water["gradient"].value("to", nlohmann::json()).is_string()) {
+            return std::nullopt;
+        }
+        auto top = bl::Color::FromHex(water["fill"].get<std::string>());
+        auto bottom = bl::Color::FromHex(water["gradient"]["to"].get<std::string>());
+        if (!top || !bottom) {
+            return std::nullopt;
+        }
+        return Sea{stage.File, *top, *bottom};
+    };
+    std::vector<Sea> sets;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        std::optional<Sea> sea = seaOf(stages[i]);
+        ASSERT_TRUE(sea) << stages[i].File << ": the backdrop starts with the sea's gradient";
+        if (i % c_set_size == 0) {
+            sets.push_back(*sea);
+        } else {
+            EXPECT_EQ(sea->top, sets.back().top) << sea->file << " wears its set's sea";
+            EXPECT_EQ(sea->bottom, sets.back().bottom) << sea->file << " wears its set's sea";
+        }
+    }
+    const Vision& normal = c_visions[0];
+    for (std::size_t a = 0; a < sets.size(); ++a) {
+        for (std::size_t b = a + 1; b < sets.size(); ++b) {
+            SCOPED_TRACE(sets[a].file + " " + sets[b].file);
+            EXPECT_GE(DeltaE(sets[a].top, sets[b].top, normal.m), 15.0);
+            EXPECT_GE(DeltaE(sets[a].bottom, sets[b].bottom, normal.m), 15.0);
         }
     }
 }

@@ -201,10 +201,16 @@ TEST(MoneyDisplay, BalanceTextIncomeTextAndTheBalanceCheck) {
     Money::Add(shop.e, -1);
     EXPECT_EQ(checks.back(), "short") << "199 is below the new price of 340";
 
-    // The income text follows the upgrade's count at once.
+    // The income text follows the upgrade's count at once, and the level a won stage stores.
     income.SetCount(5);
     shop.ads.World.Step(1);
     EXPECT_EQ(bl::test::FindText(shop.ads.World, "IncomeShownText"), "+550");
+    const int before = static_cast<int>(IncomeUpgrade::NextWinReward(shop.e));
+    Keys::Level.Write(shop.e, Keys::Level.Read(shop.e) + 1);
+    shop.ads.World.Step(1);
+    EXPECT_EQ(bl::test::FindText(shop.ads.World, "IncomeShownText"),
+              ShortReward(IncomeUpgrade::NextWinReward(shop.e)));
+    EXPECT_NE(IncomeUpgrade::NextWinReward(shop.e), before) << "the next level pays another sum";
 }
 
 TEST(MoneyDisplay, RewardTexts) {

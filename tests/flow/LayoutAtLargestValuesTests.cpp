@@ -15,9 +15,9 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/DebugConsole.h"
-#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
+#include "platform/ui/DebugConsoleWindow.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/EndStagePanel.h"
 #include "scenes/GameplayScene.h"
@@ -55,7 +55,7 @@ void Largest(bl::Engine& e) {
 
 struct MenuAtLargest {
     explicit MenuAtLargest(bool developer) {
-        bl::DebugConsoleWindow::DeveloperMode = developer;
+        bl::DebugConsole::DeveloperMode = developer;
         bl::Engine& e = world.GetEngine();
         e.Services().Device().SetOpener([](const std::string&) { return true; });
         Largest(e);
@@ -65,7 +65,7 @@ struct MenuAtLargest {
         world.Step(3);
         e.Render().SetStillLayer(false);
     }
-    ~MenuAtLargest() { bl::DebugConsoleWindow::DeveloperMode = false; }
+    ~MenuAtLargest() { bl::DebugConsole::DeveloperMode = false; }
     bl::GameObject* Find(const char* name) {
         for (auto* t : world.GetEngine().FindObjectsOfType<bl::ui::RectTransform>(true)) {
             if (t->GetGameObject().Name == name) {
@@ -196,7 +196,7 @@ TEST(LayoutAtLargestValues, TheConsentCardOfTheFirstStart) {
 TEST(LayoutAtLargestValues, TheConsoleWithTheCommandList) {
     bl::test::HeadlessWorld world;
     bl::Engine& e = world.GetEngine();
-    bl::DebugConsoleWindow::DeveloperMode = true;
+    bl::DebugConsole::DeveloperMode = true;
     bl::DebugConsole::Reset();
     for (const char* name : {"money", "Level", "UseAds", "ShowDebugAd"}) {
         bl::DebugConsole::Instance().RegisterCommand(name, "Turn something on and off at once",
@@ -209,7 +209,7 @@ TEST(LayoutAtLargestValues, TheConsoleWithTheCommandList) {
     auto faults = bl::test::LayoutFaults(e, console.GetGameObject());
     EXPECT_TRUE(faults.empty()) << Join(faults);
     bl::DebugConsole::Reset();
-    bl::DebugConsoleWindow::DeveloperMode = false;
+    bl::DebugConsole::DeveloperMode = false;
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/DebugConsole.h"
-#include "platform/services/DebugConsoleWindow.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
@@ -45,7 +44,7 @@ using bl::test::FindText;
 // The menu scene on the headless fixture, after `before` has prepared the stores.
 struct Menu {
     explicit Menu(const std::function<void(bl::Engine&)>& before = {}, bool developer = false) {
-        bl::DebugConsoleWindow::DeveloperMode = developer;
+        bl::DebugConsole::DeveloperMode = developer;
         bl::Engine& e = Engine();
         e.Services().Device().SetOpener([this](const std::string& url) {
             Opened.push_back(url);
@@ -60,7 +59,7 @@ struct Menu {
         e.Scenes().LoadScene(c_menu_scene);
         world.Step(3);
     }
-    ~Menu() { bl::DebugConsoleWindow::DeveloperMode = false; }
+    ~Menu() { bl::DebugConsole::DeveloperMode = false; }
     bl::Engine& Engine() { return world.GetEngine(); }
     bool Shown(const char* name) {
         bl::GameObject* o = Engine().Find(name);

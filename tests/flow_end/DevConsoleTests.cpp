@@ -4,10 +4,10 @@
 #include "ads/AdsWork.h"
 #include "economy/Money.h"
 #include "model/Level.h"
-#include "platform/services/AdNetwork.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/services/DebugConsole.h"
-#include "platform/services/DebugConsoleWindow.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DebugConsoleWindow.h"
 #include "platform/ui/UiFactory.h"
 #include "scenes/DebugMenu.h"
 #include "scenes/DevConsole.h"
@@ -21,12 +21,12 @@ constexpr int c_min = std::numeric_limits<int>::min();
 
 struct ConsoleWorld : flowtest::FlowWorld {
     explicit ConsoleWorld(bool developer = false) {
-        bl::DebugConsoleWindow::DeveloperMode = developer;
+        bl::DebugConsole::DeveloperMode = developer;
         bl::ui::CreateEventSystem(Engine());
         auto& canvas = bl::ui::CreateCanvas(Engine(), "DevCanvas");
         BuildDevCommands(canvas.GetGameObject());
         World.Step(2);
-        bl::DebugConsoleWindow::DeveloperMode = false;
+        bl::DebugConsole::DeveloperMode = false;
     }
     bl::DebugConsole::Result Run(const std::string& line) {
         auto result = bl::DebugConsole::Instance().Execute(line);
@@ -156,7 +156,7 @@ TEST(DevConsole, WindowOpensWithBackquoteInDeveloperModeAndRunsTypedLines) {
     for (bool developer : {false, true}) {
         SCOPED_TRACE(developer);
         ConsoleWorld w;
-        bl::DebugConsoleWindow::DeveloperMode = developer;
+        bl::DebugConsole::DeveloperMode = developer;
         auto& window = bl::CreateDebugConsoleWindow(w.Engine());
         Money::SetMoneyCount(w.Engine(), 100);
         w.World.Step();
@@ -172,6 +172,6 @@ TEST(DevConsole, WindowOpensWithBackquoteInDeveloperModeAndRunsTypedLines) {
             EXPECT_EQ(window.History().back(), "money 25");
             EXPECT_EQ(bl::test::FindText(w.World, "ConsoleHistory"), "money 25");
         }
-        bl::DebugConsoleWindow::DeveloperMode = false;
+        bl::DebugConsole::DeveloperMode = false;
     }
 }

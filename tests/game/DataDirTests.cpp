@@ -4,9 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,34 +15,22 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fixtures/ChildProcess.h"
 #include "tests/game/GameRun.h"
-
-extern char** environ;
 
 namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Starts the game in the background with `args`; its output goes to `logFile`.
-pid_t StartGame(std::vector<std::string> args, const fs::path& logFile) {
-    args.insert(args.begin(), BLOBLANDS_BINARY);
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+// The game in the background with `args`; its errors go to `logFile`.
+bl::test::ChildOptions InBackground(std::vector<std::string> args, const fs::path& logFile) {
+    bl::test::ChildOptions options;
+    options.Args = std::move(args);
+    options.Args.insert(options.Args.begin(), BLOBLANDS_BINARY);
+    options.OutFile = "/dev/null";
+    options.ErrFile = logFile;
+    return options;
 }
 
 // Whether some process holds the lock of `dir` (a lock this process takes would fail).
@@ -74,10 +60,10 @@ TEST(DataDir, ASecondCopyOnTheSameDataDirectoryIsRefusedAndTheLockDiesWithTheFir
     TempDir dir;
     const fs::path data = dir.Path() / "data";
     fs::create_directories(data);
-    const pid_t first = StartGame(
+    bl::test::ChildProcess first(InBackground(
         {"--headless", "--seed", "5", "--data-dir", data.string(), "--autoplay", "1000000"},
-        dir.Path() / "first.txt");
-    ASSERT_GT(first, 0);
+        dir.Path() / "first.txt"));
+    ASSERT_TRUE(first.Started());
     // Waits for the first copy to start (a bound for a loaded machine, not a timing check).
     for (int i = 0; i < 3000 && !LockHeld(data); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -96,9 +82,8 @@ TEST(DataDir, ASecondCopyOnTheSameDataDirectoryIsRefusedAndTheLockDiesWithTheFir
     EXPECT_TRUE(second.Trace.empty());
 
     // kill -9 leaves no stale lock: the next copy starts, and finds the first one's progress.
-    ASSERT_EQ(::kill(first, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    ASSERT_TRUE(first.Send(SIGKILL));
+    EXPECT_EQ(first.Wait().Signal, SIGKILL);
     const int starts = StagesStarted(data);
     EXPECT_GE(starts, 3);
     EXPECT_FALSE(LockHeld(data));
@@ -154,10 +139,11 @@ TEST(DataDir, ACopyWhoseLockFileWasReplacedStopsSavingAndSaysSo) {
     const fs::path data = dir.Path() / "data";
     fs::create_directories(data);
     const fs::path firstLog = dir.Path() / "first.txt";
-    const pid_t first = StartGame({"--headless", "--seed", "5", "--data-dir", data.string(),
-                                   "--autoplay", "1000000", "--log-level", "info"},
-                                  firstLog);
-    ASSERT_GT(first, 0);
+    bl::test::ChildProcess first(
+        InBackground({"--headless", "--seed", "5", "--data-dir", data.string(), "--autoplay",
+                      "1000000", "--log-level", "info"},
+                     firstLog));
+    ASSERT_TRUE(first.Started());
     for (int i = 0; i < 3000 && StagesStarted(data) < 2; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -189,9 +175,8 @@ TEST(DataDir, ACopyWhoseLockFileWasReplacedStopsSavingAndSaysSo) {
     const std::string secondsPrefs = ReadText(data / "prefs.json");
     // The first copy goes on playing, and closing it (which saves) writes nothing either.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_EQ(::kill(first, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    ASSERT_TRUE(first.Send(SIGTERM));
+    first.Wait();
     EXPECT_EQ(ReadText(data / "prefs.json"), secondsPrefs);
 }
 

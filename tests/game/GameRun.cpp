@@ -1,13 +1,9 @@
 #include "tests/game/GameRun.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -16,8 +12,7 @@
 #include "platform/base/Log.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SaveFile.h"
-
-extern char** environ;
+#include "tests/fixtures/ChildProcess.h"
 
 namespace gametest {
 
@@ -45,93 +40,55 @@ GameRun RunGame(const fs::path& dataDir, const std::string& script, const RunOpt
     fs::create_directories(dataDir);
     const fs::path scriptFile = dataDir / "scenario.txt";
     const fs::path traceFile = options.Trace.empty() ? dataDir / "trace.jsonl" : options.Trace;
-    const fs::path logFile = dataDir / "stderr.txt";
-    const fs::path outFile = dataDir / "stdout.txt";
     std::ofstream(scriptFile) << script;
     if (options.Trace.empty()) {
         fs::remove(traceFile);
     }
 
-    std::vector<std::string> args{
-        BLOBLANDS_BINARY, "--headless",     "--seed",  std::to_string(options.Seed),
-        "--data-dir",     dataDir.string(), "--trace", traceFile.string()};
+    bl::test::ChildOptions child;
+    child.Args = {BLOBLANDS_BINARY, "--headless",     "--seed",  std::to_string(options.Seed),
+                  "--data-dir",     dataDir.string(), "--trace", traceFile.string()};
     if (!script.empty()) {
-        args.insert(args.end(), {"--script", scriptFile.string()});
+        child.Args.insert(child.Args.end(), {"--script", scriptFile.string()});
     }
-    args.insert(args.end(), options.Args.begin(), options.Args.end());
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-
+    child.Args.insert(child.Args.end(), options.Args.begin(), options.Args.end());
     // The environment as it is, with the content folder and the log level replaced when asked.
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string_view entry(*e);
-        if (!entry.starts_with("BLOBLANDS_CONTENT=") && !entry.starts_with("BLOBLANDS_LOG=")) {
-            env.emplace_back(entry);
-        }
-    }
+    child.Unset = {"BLOBLANDS_CONTENT", "BLOBLANDS_LOG"};
     if (!options.Content.empty()) {
-        env.push_back("BLOBLANDS_CONTENT=" + options.Content.string());
+        child.Set["BLOBLANDS_CONTENT"] = options.Content.string();
     }
     if (!options.LogLevel.empty()) {
-        env.push_back("BLOBLANDS_LOG=" + options.LogLevel);
+        child.Set["BLOBLANDS_LOG"] = options.LogLevel;
     }
-    std::vector<char*> envp;
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
+    child.OutFile = dataDir / "stdout.txt";
+    child.ErrFile = dataDir / "stderr.txt";
+    child.Limit = options.Limit;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    GameRun run;
-    pid_t pid = 0;
-    const bool spawned =
-        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned) {
-        int status = 0;
-        bool ended = false;
-        if (options.Signal != 0) {
-            // Polls the trace until the awaited line shows (or the run ends), then signals.
-            auto traced = [&] {
-                std::ifstream in(traceFile);
-                for (std::string line; std::getline(in, line);) {
-                    if (line.find(options.SignalOnTrace) != std::string::npos) {
-                        return true;
-                    }
+    bl::test::ChildProcess game(std::move(child));
+    if (options.Signal != 0) {
+        // Polls the trace until the awaited line shows (or the run ends), then signals.
+        auto traced = [&] {
+            std::ifstream in(traceFile);
+            for (std::string line; std::getline(in, line);) {
+                if (line.find(options.SignalOnTrace) != std::string::npos) {
+                    return true;
                 }
-                return false;
-            };
-            for (int i = 0; i < 3000 && !ended; ++i) {
-                if (traced()) {
-                    kill(pid, options.Signal);
-                    break;
-                }
-                ended = waitpid(pid, &status, WNOHANG) == pid;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-        }
-        if (ended || waitpid(pid, &status, 0) == pid) {
-            run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return false;
+        };
+        while (!game.Poll()) {
+            if (traced()) {
+                game.Send(options.Signal);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-
-    auto read = [](const fs::path& file) {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    run.Log = read(logFile);
-    run.Output = read(outFile);
+    const bl::test::ChildResult ended = game.Wait();
+    GameRun run;
+    run.Code = ended.Code;
+    run.Log = ended.Errors;
+    run.Output = ended.Output;
     // Only a plain file is read back: a device given as the trace (/dev/full) reads for ever.
     std::ifstream trace;
     if (fs::is_regular_file(traceFile)) {

@@ -3,6 +3,7 @@
 // goes from start to exit, and reads what it left behind: the exit code, the log, the trace
 // and the stores in its data folder.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -43,6 +44,8 @@ struct RunOptions {
     // Sends `Signal` to the run once its trace holds a line with `SignalOnTrace` (0: none).
     int Signal = 0;
     std::string SignalOnTrace;
+    // Past this the run is killed and the test fails.
+    std::chrono::milliseconds Limit = std::chrono::minutes(5);
 };
 
 // Runs `bloblands --headless --seed S --data-dir DIR --script (the script) --trace (a file)`

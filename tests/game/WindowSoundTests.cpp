@@ -5,11 +5,7 @@
 // music does not repeat within a minute, and no recording ever reaches full scale.
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +13,9 @@
 #include <complex>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -25,9 +23,8 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Synth.h"
 #include "platform/base/Log.h"
+#include "tests/fixtures/ChildProcess.h"
 #include "tests/game/GameRun.h"
-
-extern char** environ;
 
 namespace gametest {
 namespace {
@@ -48,55 +45,37 @@ struct WindowRun {
     double SoundAfter = 0;
     int DiskDelay = -1;
     fs::path Dir;
-    pid_t Pid = -1;
+    std::shared_ptr<bl::test::ChildProcess> Child;
     bool Seen = false;
-    int Status = -1;
+    std::optional<bl::test::ChildResult> Result;  // once it has ended
 };
 
 void Start(WindowRun& run, const fs::path& root) {
     run.Dir = root / run.Name;
     fs::create_directories(run.Dir / "data");
     std::ofstream(run.Dir / "data" / "prefs.json") << run.Prefs;
-    std::vector<std::string> args{BLOBLANDS_BINARY,
-                                  "--seed",
-                                  "4",
-                                  "--data-dir",
-                                  (run.Dir / "data").string(),
-                                  "--trace",
-                                  (run.Dir / "trace.jsonl").string()};
-    args.insert(args.end(), run.Args.begin(), run.Args.end());
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string_view entry(*e);
-        if (!entry.starts_with("SDL_AUDIODRIVER=") && !entry.starts_with("SDL_VIDEODRIVER=") &&
-            !entry.starts_with("SDL_DISKAUDIOFILE=") && !entry.starts_with("SDL_DISKAUDIODELAY=")) {
-            env.emplace_back(entry);
-        }
-    }
-    env.push_back("SDL_VIDEODRIVER=dummy");
-    env.push_back("SDL_AUDIODRIVER=disk");
-    env.push_back("SDL_DISKAUDIOFILE=" + (run.Dir / "mix.raw").string());
+    bl::test::ChildOptions options;
+    options.Args = {BLOBLANDS_BINARY,
+                    "--seed",
+                    "4",
+                    "--data-dir",
+                    (run.Dir / "data").string(),
+                    "--trace",
+                    (run.Dir / "trace.jsonl").string()};
+    options.Args.insert(options.Args.end(), run.Args.begin(), run.Args.end());
+    options.Set = {{"SDL_VIDEODRIVER", "dummy"},
+                   {"SDL_AUDIODRIVER", "disk"},
+                   {"SDL_DISKAUDIOFILE", (run.Dir / "mix.raw").string()}};
     if (run.DiskDelay >= 0) {
-        env.push_back("SDL_DISKAUDIODELAY=" + std::to_string(run.DiskDelay));
+        options.Set["SDL_DISKAUDIODELAY"] = std::to_string(run.DiskDelay);
+    } else {
+        options.Unset = {"SDL_DISKAUDIODELAY"};
     }
-    std::vector<char*> argv, envp;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (run.Dir / "stderr.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&run.Pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-        run.Pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    options.OutFile = "/dev/null";
+    options.ErrFile = run.Dir / "stderr.txt";
+    // RunAll closes the window itself; this bound is for a game that ignores even that.
+    options.Limit = std::chrono::minutes(3);
+    run.Child = std::make_shared<bl::test::ChildProcess>(std::move(options));
 }
 
 bool TraceHas(const WindowRun& run) {
@@ -131,12 +110,10 @@ void RunAll(std::vector<WindowRun>& runs, const fs::path& root) {
         left = 0;
         for (std::size_t i = 0; i < runs.size(); ++i) {
             WindowRun& run = runs[i];
-            if (run.Pid <= 0 || run.Status != -1) {
+            if (!run.Child->Started() || run.Result) {
                 continue;
             }
-            int status = 0;
-            if (waitpid(run.Pid, &status, WNOHANG) == run.Pid) {
-                run.Status = status;
+            if ((run.Result = run.Child->Poll())) {
                 continue;
             }
             ++left;
@@ -154,11 +131,11 @@ void RunAll(std::vector<WindowRun>& runs, const fs::path& root) {
                     after >= run.SoundAfter * bl::c_audio_rate * 2 * sizeof(float) ? now : giveUp;
             }
             if (!stopped[i] && now >= stopAt[i]) {
-                kill(run.Pid, SIGTERM);
+                run.Child->Send(SIGTERM);
                 stopped[i] = true;
                 stopAt[i] = now + std::chrono::seconds(20);
             } else if (stopped[i] && now >= stopAt[i]) {
-                kill(run.Pid, SIGKILL);
+                run.Child->Send(SIGKILL);
                 stopAt[i] = Clock::time_point::max();
             }
         }
@@ -358,8 +335,9 @@ TEST(WindowSound, MenuMusicFollowsItsSwitchAndABattleSoundsItsSendsAndCaptures) 
     for (const auto& r : runs) {
         SCOPED_TRACE(r.Name);
         ASSERT_TRUE(r.Seen) << "the trace never showed " << r.Until;
-        EXPECT_TRUE(WIFEXITED(r.Status) && WEXITSTATUS(r.Status) == 0)
-            << "closing the window ends the game cleanly";
+        ASSERT_TRUE(r.Result);
+        EXPECT_EQ(r.Result->Code, 0)
+            << "closing the window ends the game cleanly, but it " << r.Result->Describe();
     }
     const std::vector<float> musicOn = LeftChannel(runs[0].Dir / "mix.raw");
     const std::vector<float> musicOff = LeftChannel(runs[1].Dir / "mix.raw");

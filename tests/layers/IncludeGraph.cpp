@@ -21,6 +21,29 @@ constexpr std::array<std::string_view, 6> c_layer_order = {"ads",   "analytics",
 constexpr std::array<std::string_view, 9> c_scanned = {
     "app", "model", "battle", "economy", "skins", "scenes", "ads", "analytics", "platform"};
 
+// The engine layer's folders from the lowest up (a folder's subfolders are part of it, as
+// services/analytics): a folder includes only its own files and those of a lower rank; folders
+// of one rank stand side by side and include neither the other.
+struct EngineFolder {
+    std::string_view name;
+    int rank;
+};
+constexpr std::array<EngineFolder, 10> c_engine_order = {{{"base", 0},
+                                                          {"store", 1},
+                                                          {"runtime", 2},
+                                                          {"input", 3},
+                                                          {"physics", 3},
+                                                          {"render", 3},
+                                                          {"services", 4},
+                                                          {"audio", 5},
+                                                          {"ui", 6},
+                                                          {"adnetwork", 7}}};
+// The engine itself (its loop, its backend interface, the scene loads) runs the parts built on
+// the runtime: these files alone of runtime/ may include them.
+constexpr std::array<std::string_view, 4> c_engine_loop = {
+    "platform/runtime/Backend.h", "platform/runtime/Engine.h", "platform/runtime/Engine.cpp",
+    "platform/runtime/SceneManager.cpp"};
+
 enum class Kind { Game, Model, Platform, Backend, App, Sdl, Box2d, Other };
 
 // Where a file or an included path sits: its layer and, for the game and the backends, which
@@ -65,13 +88,47 @@ Place PlaceOf(std::string_view path) {
     return {};
 }
 
+std::optional<int> EngineRank(std::string_view folder) {
+    for (const auto& entry : c_engine_order) {
+        if (entry.name == folder) {
+            return entry.rank;
+        }
+    }
+    return std::nullopt;
+}
+
+// Why the engine file `from_path` in folder `from` may not include `to`, a file of the engine
+// layer's folder `to`; empty when it may.
+std::string EngineOrderBroken(std::string_view from_path, const std::string& from,
+                              const std::string& to) {
+    if (from == to) {
+        return {};
+    }
+    const auto from_rank = EngineRank(from);
+    const auto to_rank = EngineRank(to);
+    if (!from_rank || !to_rank) {
+        return "platform/" + (from_rank ? to : from) + " has no place in the engine's order";
+    }
+    if (*to_rank < *from_rank) {
+        return {};
+    }
+    if (from == "runtime" &&
+        std::find(c_engine_loop.begin(), c_engine_loop.end(), from_path) != c_engine_loop.end()) {
+        return {};
+    }
+    if (*to_rank == *from_rank) {
+        return "platform/" + from + " and platform/" + to + " stand side by side";
+    }
+    return "platform/" + from + " sits below platform/" + to + " and must not include it";
+}
+
 std::size_t LayerRank(std::string_view subsystem) {
     return static_cast<std::size_t>(
         std::find(c_layer_order.begin(), c_layer_order.end(), subsystem) - c_layer_order.begin());
 }
 
-// Why `from` may not include `to`; empty when it may.
-std::string BrokenRule(const Place& from, const Place& to) {
+// Why `from` (the file `from_path`) may not include `to`; empty when it may.
+std::string BrokenRule(std::string_view from_path, const Place& from, const Place& to) {
     switch (from.kind) {
         case Kind::Game:
             if (to.kind == Kind::Game && LayerRank(to.name) > LayerRank(from.name)) {
@@ -110,6 +167,9 @@ std::string BrokenRule(const Place& from, const Place& to) {
             }
             if (to.kind == Kind::Box2d && from.name != "physics") {
                 return "only platform/physics sees Box2D";
+            }
+            if (to.kind == Kind::Platform) {
+                return EngineOrderBroken(from_path, from.name, to.name);
             }
             return {};
         case Kind::Backend:
@@ -201,7 +261,7 @@ std::vector<std::string> LayerViolations(const std::vector<SourceFile>& files) {
         Place from = PlaceOf(file.path);
         for (std::size_t i = 0; i < file.includes.size(); ++i) {
             const std::string& include = file.includes[i];
-            std::string rule = BrokenRule(from, PlaceOf(include));
+            std::string rule = BrokenRule(file.path, from, PlaceOf(include));
             if (!rule.empty()) {
                 std::string where = file.path;
                 if (i < file.lines.size()) {

@@ -5,12 +5,15 @@
 //   scenes/ battle/ skins/ economy/ analytics/ ads/   the game, one subsystem a directory,
 //                                          highest first: each includes only those below it
 //   model/                                 what every subsystem shares; knows no subsystem
-//   platform/                              the engine layer; only platform/physics sees Box2D
+//   platform/                              the engine layer; only platform/physics sees Box2D;
+//                                          its folders ordered base, store, runtime, then
+//                                          input/physics/render, services, audio, ui, adnetwork
 //   platform/backend/headless, /sdl        the backends; only the SDL one sees SDL
 //
 // Includes point downwards only: the game never reaches a backend, SDL or Box2D, the shared
 // model knows no subsystem, the engine layer never knows the game or a backend, and no backend
-// knows another. The build holds the same layers (each library sees only its own folder and
+// knows another; inside the engine layer a folder includes none above it (the engine's loop in
+// runtime/ excepted, which runs the parts built on it). The build holds the same layers (each library sees only its own folder and
 // those below it); this check names every wrong include, headers included, at once.
 
 #include <filesystem>

@@ -14,40 +14,10 @@
 #include "platform/base/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Sprite.h"
+#include "tests/fixtures/PainterCanvas.h"
 
 namespace bl {
 namespace {
-
-// A software renderer over a picture of its own, as the headless screenshots use.
-struct Canvas {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    Log log;
-    std::unique_ptr<SdlPainter> painter;
-
-    Canvas(int w, int h, SdlSpriteAtlas::Renderers atlas = SdlSpriteAtlas::Renderers::Any) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
-        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-        log.SetEcho(false);
-        std::string error;
-        if (renderer)
-            painter = std::make_unique<SdlPainter>(renderer, FontFiles::Find(error), log, atlas);
-    }
-    ~Canvas() {
-        painter.reset();
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
-        if (surface)
-            SDL_FreeSurface(surface);
-    }
-    std::vector<std::uint32_t> Draw(const DrawList& list) {
-        painter->Draw(list);
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(surface->w) * surface->h);
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(),
-                             surface->w * 4);
-        return pixels;
-    }
-};
 
 int Channel(std::uint32_t p, int i) {
     return static_cast<int>((p >> (24 - 8 * i)) & 0xFF);

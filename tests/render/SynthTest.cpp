@@ -116,39 +116,67 @@ TEST_F(SynthTest, NoiseIsTheSameEveryRun) {
     EXPECT_LE(Peak(a->samples, 0, a->samples.size()), 1.0f);
 }
 
-TEST_F(SynthTest, BadDescriptionNamesTheFieldAndGivesSilence) {
+// Every line a bad clip gives: one for each thing wrong, named by the field of the form it is in
+// (a tone, a group, a rest), and the clip is silent.
+TEST_F(SynthTest, ABadClipIsSilentAndEachProblemHasOneClearLine) {
     struct Case {
-        std::string text, wantField;
+        std::string text;
+        std::vector<std::string> lines;  // after "sounds/pop.json: ", before "; sound silent"
     };
     const std::vector<Case> cases = {
-        {R"({"wave": "saw", "from": 440, "duration": 1})", "wave"},
-        {R"({"wave": "sine", "duration": 1})", "from"},
-        {R"({"wave": "sine", "from": 440})", "duration"},
-        {R"({"wave": "sine", "from": 440, "duration": -1})", "duration"},
-        {R"({"wave": "sine", "from": 90000, "duration": 1})", "from"},
-        {R"({"wave": "sine", "from": "Z9", "duration": 1})", "from"},
-        {R"({"wave": "sine", "from": 440, "duration": 1, "volume": 2})", "volume"},
-        {R"({"wave": "sine", "from": 440, "duration": 1, "pitch": 2})", "pitch"},
+        {R"({"wave": "saw", "from": 440, "duration": 1})",
+         {"wave: must be sine, square, triangle or noise"}},
+        {R"({"wave": "sine", "duration": 1})", {"from: missing"}},
+        {R"({"wave": "sine", "from": 440})", {"duration: missing"}},
+        {R"({"wave": "sine", "from": 440, "duration": -1})",
+         {"duration: must be a number of seconds from 0.001 to 30"}},
+        {R"({"wave": "sine", "from": 90000, "duration": 1})",
+         {"from: must be a frequency from 20 to 20000 Hz or a note name like \"A4\" or \"C#5\""}},
+        {R"({"wave": "sine", "from": "Z9", "duration": 1})",
+         {"from: must be a frequency from 20 to 20000 Hz or a note name like \"A4\" or \"C#5\""}},
+        // A note the pattern allows but nobody hears: the renderer's own check.
+        {R"({"wave": "sine", "from": "C0", "duration": 1})", {"from: is out of hearing"}},
+        {R"({"wave": "sine", "from": 440, "duration": 1, "volume": 2})",
+         {"volume: must be a number from 0 to 1"}},
+        {R"({"wave": "sine", "from": 440, "duration": 1, "pitch": 2})",
+         {"pitch: not allowed here"}},
+        {R"({"wave": "sine", "from": 440, "duration": 1, "rest": 1})", {"rest: not allowed here"}},
+        {R"({"rest": 1, "volume": 0.5})", {"volume: not allowed here"}},
         {R"({"sequence": [{"wave": "sine", "from": 440, "duration": 1}, {"wave": 3}]})",
-         "sequence[1].wave"},
-        {R"({"mix": []})", "mix"},
-        {R"({"mix": [{"sequence": [{"rest": "x"}]}]})", "mix[0].sequence[0].rest"},
-        {R"({"sequence": [{"wave": "sine", "from": 440, "duration": 1}], "mix": []})", "clip"},
-        {R"({"sequence": [{"wave": "sine", "from": 440, "duration": 20}], "repeat": 2})", "clip"},
-        {R"([1, 2])", "clip"},
-        // A clip file may name its schema, as a text and on top only.
-        {R"({"$schema": 1, "wave": "sine", "from": 440, "duration": 1})", "$schema"},
-        {R"({"sequence": [{"$schema": "../schemas/sound.schema.json", "rest": 1}]})",
-         "sequence[0].$schema"},
+         {"sequence[1].duration: missing", "sequence[1].from: missing",
+          "sequence[1].wave: must be sine, square, triangle or noise"}},
+        {R"({"mix": []})", {"mix: must be a list of tones or clips"}},
+        {R"({"mix": [{"sequence": [{"rest": "x"}]}]})",
+         {"mix[0].sequence[0].rest: must be a number of seconds from 0 to 30"}},
+        {R"({"sequence": [{"rest": 1}], "repeat": 65})", {"repeat: must be a number from 1 to 64"}},
+        {R"({"sequence": [{"rest": 1}], "mix": [{"rest": 1}]})",
+         {"clip: must be exactly one of a tone (\"wave\"), \"sequence\", \"mix\" or \"rest\""}},
+        {R"({"volume": 1})",
+         {"clip: must be exactly one of a tone (\"wave\"), \"sequence\", \"mix\" or \"rest\""}},
+        {R"({"sequence": [{"rest": 1}, {"mix": [{"rest": 1}], "sequence": [{"rest": 1}]}]})",
+         {"sequence[1]: must be exactly one of a tone (\"wave\"), \"sequence\", \"mix\" or "
+          "\"rest\""}},
+        {R"({"sequence": [{"wave": "sine", "from": 440, "duration": 20}], "repeat": 2})",
+         {"clip: makes the clip longer than 30 s"}},
+        {R"([1, 2])", {"clip: not a JSON object"}},
+        {R"({"$schema": 1, "wave": "sine", "from": 440, "duration": 1})",
+         {"$schema: must be the path of this file's schema, a text"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         LogCapture lines(log);
         auto clip = Synth::Parse(json::parse(c.text), "sounds/pop.json", log);
         EXPECT_TRUE(clip->samples.empty());
-        ASSERT_EQ(lines.Lines().size(), 1u);
-        EXPECT_EQ(lines.Lines()[0].text.rfind("sounds/pop.json: " + c.wantField + ": ", 0), 0u)
-            << lines.Lines()[0].text;
+        std::vector<std::string> got;
+        for (const auto& line : lines.Lines()) {
+            EXPECT_EQ(line.level, LogLevel::Error);
+            got.push_back(line.text);
+        }
+        std::vector<std::string> want;
+        for (const std::string& line : c.lines) {
+            want.push_back("sounds/pop.json: " + line + "; sound silent");
+        }
+        EXPECT_EQ(got, want);
     }
 }
 

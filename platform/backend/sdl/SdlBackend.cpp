@@ -1,4 +1,5 @@
-// Sections: renderer choice · window creation · input · presenting and pacing · screenshots.
+// Sections: renderer choice · software GL · window creation · input · presenting and pacing ·
+// screenshots · the build's window backend.
 
 #include "platform/backend/sdl/SdlBackend.h"
 
@@ -9,13 +10,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/sdl/DeferredAudio.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlPainter.h"
+#include "platform/backend/sdl/SoftwareGlChoice.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Log.h"
 #include "platform/render/Sprite.h"
@@ -38,6 +42,12 @@ struct SdlBackend::State {
     DrawList last;                       // the frame on screen, for screenshots
     Uint64 start = 0, lastPresent = 0;   // lastPresent: 0 until the first frame
     double framePeriod = 1.0 / 60;
+    FontFiles fonts;
+    // On a software GL without a kept choice: the renderers are timed before the second frame.
+    bool timeRenderers = false;
+    std::string glDriver, choiceFile;
+    std::uint64_t presented = 0;
+    bool software = false;  // the window draws with SDL's software renderer
 
     ~State() {
         painter.reset();
@@ -51,6 +61,8 @@ struct SdlBackend::State {
     }
 
     Vec2 WindowToLogical(float x, float y) const {
+        if (!painter)
+            return {};
         int ww = 1, wh = 1, pw = 1, ph = 1;
         SDL_GetWindowSize(window, &ww, &wh);
         SDL_GetRendererOutputSize(renderer, &pw, &ph);
@@ -177,6 +189,180 @@ bool SavePng(SDL_Renderer* renderer, const std::string& path, std::string& error
 
 }  // namespace
 
+// ---- software GL: timing and the kept choice ---------------------------------------------------
+
+namespace {
+
+// "GL_RENDERER | GL_VERSION" of the GL renderer's context (current after its creation), or
+// empty when `renderer` is not a GL one.
+std::string GlDriverName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString)
+        return {};
+    constexpr unsigned int c_gl_renderer = 0x1F01, c_gl_version = 0x1F02;
+    const unsigned char* name = getString(c_gl_renderer);
+    const unsigned char* version = getString(c_gl_version);
+    if (!name)
+        return {};
+    std::string text(reinterpret_cast<const char*>(name));
+    if (version)
+        text += std::string(" | ") + reinterpret_cast<const char*>(version);
+    return text;
+}
+
+std::optional<Drawer> KeptDrawer(const std::string& file, const std::string& driver) {
+    return file.empty() ? std::nullopt : RendererFile::Load(file, driver);
+}
+
+void KeepDrawer(const std::string& file, const std::string& driver, Drawer drawer, double gl,
+                double software, Log& log) {
+    std::string error;
+    if (!file.empty() && !RendererFile::Store(file, driver, drawer, gl, software, error))
+        log.Warning("cannot keep the renderer choice in " + file + ": " + error);
+}
+
+// A hidden window of the game's size with one renderer and a painter of the window's kind.
+struct TimedWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlPainter> painter;
+
+    TimedWindow(bool software, int w, int h, const FontFiles& fonts, Log& log) {
+        if (software)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        window =
+            SDL_CreateWindow("Bloblands", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window)
+            renderer = SDL_CreateRenderer(
+                window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+        if (renderer)
+            painter = std::make_unique<SdlPainter>(
+                renderer, fonts, log,
+                software ? SdlSpriteAtlas::Renderers::Any : SdlSpriteAtlas::Renderers::Blending);
+    }
+    ~TimedWindow() {
+        painter.reset();
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+    }
+    TimedWindow(const TimedWindow&) = delete;
+    TimedWindow& operator=(const TimedWindow&) = delete;
+
+    double Frame(const DrawList& frame) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        painter->Draw(frame);
+        SDL_RenderPresent(renderer);
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+};
+
+double Median(std::vector<double> times) {
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+constexpr int c_timed_units = 1500;
+
+bool OpenRenderer(SdlBackend::State& s, bool software) {
+    if (software)  // off: the frames go to the X server without a GL upload
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Uint32 flags = software ? SDL_RENDERER_SOFTWARE
+                            : SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    s.renderer = SDL_CreateRenderer(s.window, -1, flags);
+    if (!s.renderer)
+        return false;
+    s.painter = std::make_unique<SdlPainter>(
+        s.renderer, s.fonts, *s.log,
+        software ? SdlSpriteAtlas::Renderers::Any : SdlSpriteAtlas::Renderers::Blending);
+    s.software = software;
+    return true;
+}
+
+// Puts the game's window on SDL's software renderer or on GL; back on the other (false) when the
+// one asked for does not open. The painter's kept pictures are made again on the new renderer.
+bool SwitchRenderer(SdlBackend::State& s, bool software) {
+    if (s.renderer && s.software == software)
+        return true;
+    s.painter.reset();
+    if (s.renderer)
+        SDL_DestroyRenderer(s.renderer);
+    s.renderer = nullptr;
+    if (OpenRenderer(s, software))
+        return true;
+    s.log->Warning(std::string(software ? "SDL's software renderer" : "GL") +
+                   " does not open: " + SDL_GetError());
+    if (!OpenRenderer(s, !software)) {
+        // Neither opens again: nothing is left to draw with, and the game closes.
+        s.log->Error(std::string("the window lost its renderer: ") + SDL_GetError());
+        s.quit = true;
+    }
+    return false;
+}
+
+// Draws a busy battle on GL and on SDL's software renderer, frame about, in two hidden windows
+// of the game's size, so that both meet the same load; keeps the faster (GL unless clearly
+// slower) and switches the game's window to it.
+void ChooseByTiming(SdlBackend::State& s) {
+    const Uint64 began = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(s.window, &w, &h);
+    std::vector<double> gl, software;
+    {
+        TimedWindow glWindow(false, w, h, s.fonts, *s.log);
+        TimedWindow softwareWindow(true, w, h, s.fonts, *s.log);
+        const bool glOk = glWindow.painter != nullptr,
+                   softwareOk = softwareWindow.painter != nullptr;
+        // The first two frames of each fill the atlas, the glyph cache and the GL's shaders.
+        constexpr int c_warm = 2, c_rounds = 7;
+        constexpr double c_budget = 0.6;  // seconds: fewer rounds on a very slow machine
+        for (int f = 0; f < c_warm + c_rounds; ++f) {
+            const DrawList frame = BusyBattleFrame(c_timed_units, f);
+            if (glOk) {
+                double t = glWindow.Frame(frame);
+                if (f >= c_warm)
+                    gl.push_back(t);
+            }
+            if (softwareOk) {
+                double t = softwareWindow.Frame(frame);
+                if (f >= c_warm)
+                    software.push_back(t);
+            }
+            if (f < c_warm + 2)
+                continue;
+            // Three rounds settle a wide gap; the budget bounds a very slow machine.
+            const double a = Median(gl), b = Median(software);
+            if (a > 3 * b || b > 3 * a ||
+                static_cast<double>(SDL_GetPerformanceCounter() - began) / frequency > c_budget)
+                break;
+        }
+    }
+    const double glSeconds = Median(gl), softwareSeconds = Median(software);
+    Drawer drawer = FasterDrawer(glSeconds, softwareSeconds);
+    if (!SwitchRenderer(s, drawer == Drawer::Software))
+        drawer = s.software ? Drawer::Software : Drawer::Gl;
+    const double took = static_cast<double>(SDL_GetPerformanceCounter() - began) / frequency;
+    s.log->Info(
+        "software GL '" + s.glDriver + "': a busy battle's frame takes " +
+        std::to_string(glSeconds * 1000) + " ms on it, " + std::to_string(softwareSeconds * 1000) +
+        " ms on SDL's software renderer: " + (drawer == Drawer::Software ? "software" : "GL") +
+        " kept (timed in " + std::to_string(took * 1000) + " ms)");
+    // A renderer that could not draw at all leaves nothing to keep: timed again next start.
+    if (!gl.empty() || !software.empty())
+        KeepDrawer(s.choiceFile, s.glDriver, drawer, glSeconds, softwareSeconds, *s.log);
+}
+
+}  // namespace
+
 // ---- window creation -------------------------------------------------------------------------
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& log,
@@ -206,6 +392,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
     auto state = std::make_unique<State>();
     state->log = &log;
     state->vsync = options.vsync;
+    state->fonts = fonts;
+    state->choiceFile = options.rendererChoiceFile;
     if (TTF_Init() != 0) {
         error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
         return nullptr;
@@ -220,48 +408,50 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, Log& l
         size = {std::max(1, static_cast<int>(size.first * fit)),
                 std::max(1, static_cast<int>(size.second * fit))};
     }
-    auto open = [&](bool software, bool vsync) -> bool {
+    auto open = [&](bool software) -> bool {
         state->painter.reset();
         if (state->renderer)
             SDL_DestroyRenderer(state->renderer);
         if (state->window)
             SDL_DestroyWindow(state->window);
         state->renderer = nullptr;
-        // Off: the software renderer's frames go to the X server without a GL upload.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
         state->window = SDL_CreateWindow("Bloblands", SDL_WINDOWPOS_CENTERED,
                                          SDL_WINDOWPOS_CENTERED, size.first, size.second,
                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!state->window)
-            return false;
-        Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-        if (!software && vsync)
-            flags |= SDL_RENDERER_PRESENTVSYNC;
-        state->renderer = SDL_CreateRenderer(state->window, -1, flags);
-        if (!state->renderer)
-            return false;
         // A window on SDL's software renderer draws sprites from the atlas too (within a pixel
         // of their triangles): drawing every unit's triangles was most of its frame.
-        state->painter = std::make_unique<SdlPainter>(
-            state->renderer, fonts, log,
-            software ? SdlSpriteAtlas::Renderers::Any : SdlSpriteAtlas::Renderers::Blending);
-        return true;
+        return state->window && OpenRenderer(*state, software);
     };
     bool software = options.renderer == RendererChoice::Software ||
                     (options.renderer == RendererChoice::Auto && HasNoScreen());
-    // On a GL that rasterises on the CPU (llvmpipe under Xvfb) too: the window's frame is built
-    // for it (the still layer kept in a texture, the sprites as quads of one atlas), and SDL's
-    // own software renderer draws every sprite as its triangles, a busy battle tens of times
-    // slower. So the software renderer is never chosen by timing, only asked for, or taken when
-    // there is no screen or no GL.
-    bool opened = open(software, options.vsync);
+    bool opened = open(software);
     if (!opened && !software) {
         software = true;
-        opened = open(true, false);
+        opened = open(true);
     }
     if (!opened) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
+    }
+    // A GL that rasterises on the CPU (llvmpipe under Xvfb, a machine without a GPU driver) may
+    // draw the game slower than SDL's software renderer or faster: the choice made on this
+    // driver before is taken; without one, the two are timed before the second frame.
+    if (!software && options.renderer == RendererChoice::Auto) {
+        std::string driver = GlDriverName(state->renderer);
+        if (IsSoftwareGl(driver)) {
+            state->glDriver = driver;
+            std::optional<Drawer> kept = KeptDrawer(state->choiceFile, driver);
+            // Until the timing, the first frames are drawn on the software renderer: GL's first
+            // frame on the CPU compiles its shaders, the software renderer's has none to make.
+            state->timeRenderers = !kept;
+            if (!kept || *kept == Drawer::Software)
+                software = SwitchRenderer(*state, true);
+            if (!state->renderer) {
+                error = std::string("cannot open the window: ") + SDL_GetError();
+                return nullptr;
+            }
+        }
     }
     SDL_SetWindowMinimumSize(state->window, 135, 240);
     SDL_RendererInfo info;
@@ -292,11 +482,11 @@ std::string SdlBackend::RendererName() const {
 }
 
 size_t SdlBackend::CachedTexts() const {
-    return _state->painter->CachedTexts();
+    return _state->painter ? _state->painter->CachedTexts() : 0;
 }
 
 std::uint64_t SdlBackend::StillRedraws() const {
-    return _state->painter->StillRedraws();
+    return _state->painter ? _state->painter->StillRedraws() : 0;
 }
 
 double SdlBackend::RealTime() {
@@ -314,7 +504,8 @@ void SdlBackend::PollInput(Input& input) {
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 // The kept textures lost what was drawn into them.
-                _state->painter->ForgetKeptPictures();
+                if (_state->painter)
+                    _state->painter->ForgetKeptPictures();
                 break;
             case SDL_QUIT:
                 s.quit = true;
@@ -411,9 +602,18 @@ AudioDevice& SdlBackend::Audio() {
 // ---- presenting and pacing -------------------------------------------------------------------
 
 void SdlBackend::Present(const DrawList& frame) {
-    _state->painter->Draw(frame);
-    SDL_RenderPresent(_state->renderer);
-    _state->last = frame;
+    State& s = *_state;
+    // The timing waits for the first frame to be on screen: the game shows at once.
+    if (s.timeRenderers && s.presented > 0) {
+        s.timeRenderers = false;
+        ChooseByTiming(s);
+    }
+    if (!s.painter)
+        return;
+    s.painter->Draw(frame);
+    SDL_RenderPresent(s.renderer);
+    s.last = frame;
+    ++s.presented;
 }
 
 void SdlBackend::WaitForNextFrame() {
@@ -436,6 +636,10 @@ void SdlBackend::WaitForNextFrame() {
 // ---- screenshots -----------------------------------------------------------------------------
 
 bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
+    if (!_state->painter) {
+        error = "the window has no renderer";
+        return false;
+    }
     // What was presented is gone from the back buffer; draw the kept frame again to read it.
     _state->painter->Draw(_state->last);
     return SavePng(_state->renderer, path, error);
@@ -513,6 +717,48 @@ bool RenderDrawListToPng(const DrawList& list, int width, int height, const std:
     return WithOffscreenRenderer(list, width, height, error, [&](SDL_Renderer* renderer) {
         return SavePng(renderer, path, error);
     });
+}
+
+// ---- the build's window backend ----------------------------------------------------------------
+
+std::unique_ptr<Backend> CreateWindowBackend(const std::string& dataDir, Log& log,
+                                             std::string& error) {
+    // Without a display SDL would fall back to an invisible offscreen window: say so instead.
+    // A variable set to nothing (DISPLAY= in a script) names no display either.
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error =
+            "no display (DISPLAY and WAYLAND_DISPLAY are unset or empty); run with --headless "
+            "to play without a window";
+        return nullptr;
+    }
+    SdlOptions sdl;
+    sdl.rendererChoiceFile = (std::filesystem::path(dataDir) / "renderer.json").string();
+    // BLOBLANDS_RENDERER=gl or software forces a renderer.
+    if (const char* forced = std::getenv("BLOBLANDS_RENDERER")) {
+        if (std::string_view(forced) == "gl") {
+            sdl.renderer = RendererChoice::Accelerated;
+        } else if (std::string_view(forced) == "software") {
+            sdl.renderer = RendererChoice::Software;
+        } else if (*forced) {
+            log.Warning(std::string("BLOBLANDS_RENDERER must be gl or software, not '") + forced +
+                        "': choosing as usual");
+        }
+    }
+    std::string why;
+    auto backend = SdlBackend::Create(sdl, log, why);
+    if (!backend) {
+        error = "cannot open a window (" + why + "); run with --headless to play without one";
+    }
+    return backend;
+}
+
+bool DrawFrameToPng(const DrawList& frame, int width, int height, const std::string& path,
+                    std::string& error) {
+    return RenderDrawListToPng(frame, width, height, path, error);
 }
 
 }  // namespace bl

@@ -16,7 +16,8 @@ namespace bl {
 class Log;
 
 enum class RendererChoice {
-    Auto,         // accelerated (a software GL too); software only without a screen
+    Auto,         // accelerated; on a software GL the faster of the two (timed once, kept);
+                  // software without a screen
     Accelerated,  // the GPU renderer, falling back to software if there is none
     Software,     // SDL's software renderer writing straight to the window's surface
 };
@@ -28,6 +29,9 @@ struct SdlOptions {
     RendererChoice renderer = RendererChoice::Auto;
     bool vsync = true;  // pace frames to the display
     bool audio = true;  // false: the null sound device, without trying the machine's
+    // Where the choice made on a software GL is kept (renderer.json in the data folder); empty:
+    // timed on every start that needs it, kept nowhere.
+    std::string rendererChoiceFile;
 };
 
 class SdlBackend final : public Backend {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/backend/web/WebAudio.h"
@@ -14,6 +15,9 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Log.h"
 #include "platform/render/Letterbox.h"
+#include "platform/runtime/Engine.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiQuery.h"
 
 // ---- the page's side ---------------------------------------------------------------------------
 
@@ -158,7 +162,9 @@ struct WebBackend::State {
     double start = 0;
     bool visible = true, windowFocus = true;
     bool presented = false;
-    std::function<void()> onHidden;
+    // The game's frame, and its engine for the page's queries; set by RunFrames.
+    std::function<void()> frame;
+    Engine* engine = nullptr;
     struct Event {
         enum Kind { Down, Move, Up, KeyDown, KeyUp, Text } kind;
         float x = 0, y = 0;
@@ -259,8 +265,29 @@ bool WebBackend::SaveScreenshot(const std::string&, std::string& error) {
     return false;
 }
 
-void WebBackend::SetOnHidden(std::function<void()> onHidden) {
-    _state->onHidden = std::move(onHidden);
+void WebBackend::RunFrames(Engine& engine, std::function<void()> frame) {
+    _state->engine = &engine;
+    _state->frame = std::move(frame);
+    emscripten_set_main_loop_arg([](void* state) { static_cast<State*>(state)->frame(); },
+                                 _state.get(), 0, true);
+}
+
+std::function<bool(const std::string& url)> WebBackend::LinkOpener() const {
+    return &OpenInBrowserTab;
+}
+
+std::unique_ptr<Backend> CreateWindowBackend(const std::string&, Log& log, std::string& error) {
+    std::string why;
+    auto backend = WebBackend::Create(log, why);
+    if (!backend) {
+        error = "cannot draw in this page (" + why + ")";
+    }
+    return backend;
+}
+
+bool DrawFrameToPng(const DrawList&, int, int, const std::string&, std::string& error) {
+    error = "the page draws no frame offscreen; the browser's own screenshot shows the canvas";
+    return false;
 }
 
 // ---- input and focus ---------------------------------------------------------------------------
@@ -347,13 +374,33 @@ EMSCRIPTEN_KEEPALIVE void bl_web_visible(int visible) {
     bl::g_page->audio->SetSuspended(hidden);
     if (hidden && wasVisible) {
         // No frame runs in a hidden tab: run the one that pauses the battle and keeps it now.
-        if (bl::g_page->onHidden)
-            bl::g_page->onHidden();
+        if (bl::g_page->frame)
+            bl::g_page->frame();
         bl::FlushPersistentStorage();
     }
 }
 
 EMSCRIPTEN_KEEPALIVE void bl_web_flush_again() {
     bl::FlushPersistentStorage();
+}
+
+// Where a press reaches the named button and how large it is on screen, in logical screen
+// pixels (origin bottom-left): `out` gets x, y, width, height. The browser test finds the
+// buttons it taps with it, as a scenario's `press` does. 0 when the button is not there to press.
+EMSCRIPTEN_KEEPALIVE int bl_web_press_point(const char* name, float* out) {
+    if (!bl::g_page || !bl::g_page->engine || !name || !out)
+        return 0;
+    bl::Engine& engine = *bl::g_page->engine;
+    std::string why;
+    const std::optional<bl::Vec2> at = bl::ui::PressPoint(engine, name, why);
+    const bl::ui::RectTransform* rect = bl::ui::FindRect(engine, name);
+    if (!at || !rect)
+        return 0;
+    const bl::Vec2 size = rect->ScreenRect().Size();
+    out[0] = at->x;
+    out[1] = at->y;
+    out[2] = size.x;
+    out[3] = size.y;
+    return 1;
 }
 }

@@ -32,11 +32,13 @@ public:
     bool HasFocus() const override;
     AudioDevice& Audio() override;
     bool SaveScreenshot(const std::string& path, std::string& error) override;
-
-    // Called when the tab is hidden (another tab, the phone's home screen), from the page's
-    // event and not from a frame: the browser runs no more frames after it, so the caller runs
-    // one itself, which pauses and keeps the battle, and the storage is flushed after it.
-    void SetOnHidden(std::function<void()> onHidden);
+    // Hands `frame` to the browser, which calls it once a display frame, and once more when the
+    // tab is hidden (another tab, the phone's home screen): no frame comes after that until it
+    // shows again, so that one pauses and keeps the battle, and the storage is flushed after
+    // it. Never returns. The page's own queries (bl_web_press_point) read `engine`.
+    void RunFrames(Engine& engine, std::function<void()> frame) override;
+    // Opens addresses in a tab of their own (OpenInBrowserTab).
+    std::function<bool(const std::string& url)> LinkOpener() const override;
 
     struct State;
 

@@ -1,4 +1,4 @@
-#include "platform/services/DebugConsoleWindow.h"
+#include "platform/ui/DebugConsoleWindow.h"
 
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
@@ -12,7 +12,7 @@
 namespace bl {
 
 void DebugConsoleWindow::SetOpen(bool open) {
-    _open = open && DeveloperMode;
+    _open = open && DebugConsole::DeveloperMode;
     GetInput().SetTyping(_open);
     for (auto& child : GetGameObject().Children()) {
         child->SetActive(_open);

@@ -18,8 +18,6 @@ class Text;
 
 class DebugConsoleWindow : public Component {
 public:
-    // Set by the application's developer flag; without it the window never opens.
-    static inline bool DeveloperMode = false;
     // Lines kept in the window's history.
     static constexpr std::size_t c_history_lines = 12;
     // The last answer is shown wrapped into lines of about this many characters, at most this

@@ -1,4 +1,4 @@
-#include "platform/services/AdType.h"
+#include "platform/adnetwork/AdType.h"
 
 namespace bl {
 

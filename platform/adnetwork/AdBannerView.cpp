@@ -1,8 +1,8 @@
-#include "platform/services/AdBannerView.h"
+#include "platform/adnetwork/AdBannerView.h"
 
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/AdNetwork.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -1,12 +1,12 @@
-#include "platform/services/AdDebuggerView.h"
+#include "platform/adnetwork/AdDebuggerView.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/AdNetwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -1,13 +1,13 @@
-#include "platform/services/AdNetwork.h"
+#include "platform/adnetwork/AdNetwork.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/adnetwork/AdBannerView.h"
+#include "platform/adnetwork/AdDebuggerView.h"
+#include "platform/adnetwork/AdOverlayView.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/services/AdBannerView.h"
-#include "platform/services/AdDebuggerView.h"
-#include "platform/services/AdOverlayView.h"
 #include "platform/services/Services.h"
 
 namespace bl {

@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/adnetwork/AdType.h"
 #include "platform/render/Color.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Random.h"
-#include "platform/services/AdType.h"
 
 namespace bl {
 
