@@ -13,9 +13,9 @@
 namespace app {
 
 // Who plays the player's side. The bots make a move every few seconds, each game on a fresh save
-// (no upgrades); the strong bot keeps the fast bot's rules and pace and answers every enemy
-// send at once (battle/PlayerBot.h). A
-// career ("career:KIND", "career" being the medium bot's) is that bot playing levels 1, 2, … in
+// (no upgrades); the strong bot keeps the fast bot's rules and pace, answers every enemy
+// send at once and picks each move by playing its candidates forward in forked copies of the
+// battle (battle/PlayerBot.h, battle/BattleFutures.h). A career ("career:KIND", "career" being the medium bot's) is that bot playing levels 1, 2, … in
 // a row with one save, buying upgrades in the menu between stages (app/Autoplay.h says how).
 // Each kind is one row of the table in Simulation.cpp.
 enum class PlayerKind {
