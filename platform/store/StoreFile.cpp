@@ -287,7 +287,7 @@ std::string StoreFile::Decode(std::string text, const EntryDecoder& decode,
 }
 
 bool StoreFile::Write(const nlohmann::json& keys) {
-    if ((_mayWrite && !_mayWrite()) || WritesHeld()) {
+    if (WritesHeld() || (_mayWrite && !_mayWrite())) {
         return false;
     }
     if (_writeBlocked) {
@@ -327,7 +327,7 @@ std::vector<std::string> StoreFile::TakeNotices() {
 }
 
 bool StoreFile::Delete() {
-    if ((_mayWrite && !_mayWrite()) || WritesHeld()) {
+    if (WritesHeld() || (_mayWrite && !_mayWrite())) {
         return false;
     }
     RemoveStaleTempFiles(_path);
