@@ -262,10 +262,11 @@ std::vector<PlayerBot::Plan> PlayerBot::Candidates(const std::vector<Node*>& nod
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Plan> plans;
-    for (auto& [cost, plan] : found) {
+    for (auto& entry : found) {
         if (plans.size() >= most) {
             break;
         }
+        Plan& plan = entry.second;
         const bool seen = std::any_of(plans.begin(), plans.end(), [&](const Plan& p) {
             return p.Target == plan.Target && p.From == plan.From;
         });
